@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+// The clock generator's record: what the previous block left behind, and the four messages it
+// sends, built once.
+struct MidiClockState
+{
+    static constexpr juce::uint8 continuePending = 2;
+    static constexpr juce::uint8 loopStopSent = 1;
+
+    bool clockEnabled = true;
+    bool transportRunning = false;
+    double expectedPosition = -999.0;   // quarter notes; far from anything, so the first block is a jump
+    double jumpTolerance = 0.001;       // seconds
+    double songPosition = 0.0;          // quarter notes, a multiple of a sixteenth
+    juce::uint8 clockFlags = 0;
+
+    juce::MidiMessage clockMessage { juce::MidiMessage::midiClock() };
+    juce::MidiMessage continueMessage { juce::MidiMessage::midiContinue() };
+    juce::MidiMessage stopMessage { juce::MidiMessage::midiStop() };
+    juce::MidiMessage songPositionMessage { juce::MidiMessage::songPositionPointer (0) };
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The 32-bit codes the controller state posts to its listeners: the kind in the top byte, its
+// fields in the lower bytes.
+namespace MidiCntrEvent
+{
+    constexpr juce::uint32 noteOff           = 0x08000000;
+    constexpr juce::uint32 noteOn            = 0x09000000;
+    constexpr juce::uint32 controller        = 0x0B000000;
+    constexpr juce::uint32 pitchBend         = 0x0E000000;
+    constexpr juce::uint32 parameterValue    = 0x10000000;
+    constexpr juce::uint32 editBufferChanged = 0x11000000;
+    constexpr juce::uint32 globalsReceived   = 0x12000000;
+    constexpr juce::uint32 offline           = 0x13000000;
+    constexpr juce::uint32 transferDone      = 0x16000000;
+    constexpr juce::uint32 slotReceived      = 0x17000000;
+    constexpr juce::uint32 programStored     = 0x19000000;
+    constexpr juce::uint32 comboBankDone     = 0x1B000000;
+    constexpr juce::uint32 namesDone         = 0x1C000000;
+    constexpr juce::uint32 dumpBankDone      = 0x1D000000;
+    constexpr juce::uint32 editBufferNamed   = 0x1E000000;
+    constexpr juce::uint32 comboEditBuffer   = 0x1F000000;
+    constexpr juce::uint32 dumpEditBuffer    = 0x20000000;
+
+    constexpr int kindOf (juce::uint32 code)  { return (int) (code >> 24); }
+
+    constexpr juce::uint32 makeParameterValue (int index, int value)
+    {
+        return parameterValue + (juce::uint32) (index & 0xff) * 256u + (juce::uint32) (value & 0xff);
+    }
+}

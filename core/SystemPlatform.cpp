@@ -1,0 +1,38 @@
+#include "core/SystemPlatform.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+std::optional<int> SystemPlatform::userAreaWidth() const
+{
+    // A build step or a test may construct the processor on a machine with no display at all.
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return std::nullopt;
+
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        return display->userArea.getWidth();
+
+    return std::nullopt;
+}
+
+bool SystemPlatform::hostIsLogic() const
+{
+    return juce::PluginHostType().isLogic();
+}
+
+juce::uint32 SystemPlatform::millisecondCounter() const
+{
+    return juce::Time::getMillisecondCounter();
+}
+
+juce::File SystemPlatform::settingsFolder() const
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+               .getChildFile ("VorlanPrefs");
+}
+
+Platform& Platform::system()
+{
+    static SystemPlatform platform;
+    return platform;
+}

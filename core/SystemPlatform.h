@@ -1,0 +1,12 @@
+#pragma once
+
+#include "core/Platform.h"
+
+class SystemPlatform final : public Platform
+{
+public:
+    std::optional<int> userAreaWidth() const override;
+    bool hostIsLogic() const override;
+    juce::uint32 millisecondCounter() const override;
+    juce::File settingsFolder() const override;
+};

@@ -1,0 +1,316 @@
+#include "core/VorlanAudioProcessor.h"
+
+#include "core/EditorSize.h"
+#include "core/ParameterNames.h"
+#include "core/StateChunks.h"
+#include "model/ParDes.h"
+#include "model/ProgramRecord.h"
+#include "window/VorlanAudioProcessorEditor.h"
+
+#include <cmath>
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
+namespace
+{
+constexpr int clockBufferBytes = 2048;
+
+int sampleRateIndexFor (double wholeHertz)
+{
+    static constexpr std::pair<int, int> rates[] { { 48000, 1 }, { 88200, 2 }, { 96000, 3 },
+                                                   { 176400, 4 }, { 192000, 5 } };
+    for (auto [rate, index] : rates)
+        if ((int) wholeHertz == rate)
+            return index;
+
+    return 0;
+}
+}
+
+VorlanAudioProcessor::VorlanAudioProcessor (Platform& platform)
+    : controllerState (platform)
+{
+    controllerState.valueQueue->addChangeListener (this);
+    controllerState.gestureEndQueue->addChangeListener (this);
+    controllerState.gestureBeginQueue->addChangeListener (this);
+
+    clockBuffer.ensureSize (clockBufferBytes);
+
+    const auto size = editorSizeForDisplayWidth (platform.userAreaWidth());
+    editorWidth = size.x;
+    editorHeight = size.y;
+
+    setLatencySamples (0);
+}
+
+VorlanAudioProcessor::~VorlanAudioProcessor()
+{
+    controllerState.valueQueue->removeChangeListener (this);
+    controllerState.gestureEndQueue->removeChangeListener (this);
+    controllerState.gestureBeginQueue->removeChangeListener (this);
+}
+
+//==================================================================================================
+const juce::String VorlanAudioProcessor::getName() const    { return "Tessova"; }
+double VorlanAudioProcessor::getTailLengthSeconds() const   { return 0.0; }
+bool VorlanAudioProcessor::acceptsMidi() const              { return true; }
+bool VorlanAudioProcessor::producesMidi() const             { return true; }
+bool VorlanAudioProcessor::supportsMPE() const              { return false; }
+bool VorlanAudioProcessor::isMidiEffect() const             { return false; }
+bool VorlanAudioProcessor::hasEditor() const                { return true; }
+bool VorlanAudioProcessor::silenceInProducesSilenceOut() const { return false; }
+
+bool VorlanAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannels();
+    const auto out = layouts.getMainOutputChannels();
+    return in == out && in <= 2;
+}
+
+const juce::String VorlanAudioProcessor::getInputChannelName (int channelIndex) const
+{
+    return juce::String (channelIndex + 1);
+}
+
+const juce::String VorlanAudioProcessor::getOutputChannelName (int channelIndex) const
+{
+    return juce::String (channelIndex + 1);
+}
+
+bool VorlanAudioProcessor::isInputChannelStereoPair (int) const   { return true; }
+bool VorlanAudioProcessor::isOutputChannelStereoPair (int) const  { return true; }
+
+//==================================================================================================
+void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    const auto wholeHertz = std::floor (sampleRate);
+    controllerState.sampleRate = wholeHertz;
+    controllerState.sampleRateIndex = sampleRateIndexFor (wholeHertz);
+    controllerState.blockSize = samplesPerBlock;
+    setLatencySamples (0);
+    refreshClockAndHostBuffer();
+}
+
+void VorlanAudioProcessor::releaseResources()
+{
+    refreshClockAndHostBuffer();
+}
+
+void VorlanAudioProcessor::refreshClockAndHostBuffer()
+{
+    {
+        const juce::ScopedLock sl (clockLock);
+        clockState.clockEnabled = controllerState.clockSwitch;
+    }
+
+    const juce::ScopedLock sl (controllerState.stateLock);
+    controllerState.hostMidiBuffer.clear();
+}
+
+void VorlanAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    // No sound of our own: outputs without a matching input are silent, the rest pass unchanged.
+    for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+        audio.clear (channel, 0, audio.getNumSamples());
+
+    midi.clear();
+}
+
+//==================================================================================================
+juce::AudioProcessorEditor* VorlanAudioProcessor::createEditor()
+{
+    controllerState.transferBusy = false;
+    controllerState.transferToBanks = false;
+    return new VorlanAudioProcessorEditor (*this);
+}
+
+//==================================================================================================
+int VorlanAudioProcessor::getNumPrograms()     { return numHostPrograms; }
+int VorlanAudioProcessor::getCurrentProgram()  { return controllerState.currentHostProgram; }
+
+void VorlanAudioProcessor::setCurrentProgram (int index)
+{
+    if (! juce::isPositiveAndBelow (index, numHostPrograms))
+        return;
+
+    controllerState.currentHostProgram = index;
+
+    if (! controllerState.hostProgramMode)
+    {
+        controllerState.reloadEditBuffer();
+        return;
+    }
+
+    {
+        const juce::ScopedLock sl (getCallbackLock());
+        controllerState.editorByteQueue.add (MidiCntrState::hostProgramChangedByte);
+    }
+
+    sendChangeMessage();
+}
+
+const juce::String VorlanAudioProcessor::getProgramName (int index)
+{
+    const juce::ScopedLock sl (controllerState.stateLock);
+    return controllerState.hostProgramStore->getProgramName (index);
+}
+
+void VorlanAudioProcessor::changeProgramName (int index, const juce::String& newName)
+{
+    if (controllerState.hostProgramMode || ! juce::isPositiveAndBelow (index, numHostPrograms))
+        return;
+
+    {
+        const juce::ScopedLock sl (controllerState.stateLock);
+        controllerState.hostProgramStore->setProgramName (index, newName);
+    }
+
+    controllerState.currentHostProgram = index;
+    controllerState.reloadEditBuffer();
+}
+
+//==================================================================================================
+void VorlanAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const juce::ScopedLock sl (controllerState.stateLock);
+    const auto chunk = StateChunks::writeBank (controllerState.hostProgramStore->data);
+    destData.append (chunk.getData(), chunk.getSize());
+}
+
+void VorlanAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (const auto records = StateChunks::readBank (data, sizeInBytes))
+    {
+        const juce::ScopedLock sl (controllerState.stateLock);
+        controllerState.hostProgramStore->setProgram (0, *records);
+    }
+}
+
+void VorlanAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock& destData)
+{
+    const juce::ScopedLock sl (controllerState.stateLock);
+    const auto stored = controllerState.hostProgramStore->storeEditBuffer (controllerState.currentHostProgram);
+    const auto chunk = StateChunks::writeProgram ({ static_cast<const juce::uint8*> (stored.getData()),
+                                                    (int) stored.getSize() });
+    destData.append (chunk.getData(), chunk.getSize());
+}
+
+void VorlanAudioProcessor::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
+{
+    const auto record = StateChunks::readProgram (data, sizeInBytes);
+
+    if (! record)
+        return;
+
+    {
+        const juce::ScopedLock sl (controllerState.stateLock);
+        controllerState.hostProgramStore->setProgram (controllerState.currentHostProgram, *record);
+        controllerState.hostProgramStore->setEditBuffer (*record);
+    }
+
+    controllerState.reloadEditBuffer();
+}
+
+//==================================================================================================
+int VorlanAudioProcessor::getNumParameters()
+{
+    return numHostParameters;
+}
+
+const juce::String VorlanAudioProcessor::getParameterName (int index)
+{
+    return ParameterNames::nameOf (index);
+}
+
+float VorlanAudioProcessor::getParameter (int index)
+{
+    if (! juce::isPositiveAndBelow (index, numHostParameters))
+        return 0.0f;
+
+    const auto maximum = controllerState.rangeMax[index];
+
+    if (maximum <= 0)
+        return 0.0f;
+
+    return (float) controllerState.hostProgramStore->editBuffer[index] / (float) maximum;
+}
+
+const juce::String VorlanAudioProcessor::getParameterText (int index)
+{
+    if (! juce::isPositiveAndBelow (index, numHostParameters))
+        return {};
+
+    return ParDes::getParameterText ((juce::uint16) controllerState.rangeTextType[index],
+                                     controllerState.hostProgramStore->editBuffer[index]);
+}
+
+void VorlanAudioProcessor::setParameter (int index, float hostValue)
+{
+    if (! juce::isPositiveAndBelow (index, numHostParameters))
+        return;
+
+    // Hosts keep values within 0 to 1; anything else (NaN included) is held to that range.
+    const auto x = hostValue > 0.0f ? juce::jmin (hostValue, 1.0f) : 0.0f;
+    const auto maximum = (float) controllerState.rangeMax[index];
+    const auto value = (int) std::nearbyint (maximum * x);   // ties go to the even value
+
+    auto& editBuffer = controllerState.hostProgramStore->editBuffer;
+
+    if (value == editBuffer[index])
+        return;
+
+    editBuffer.set (index, (juce::uint8) value);
+    controllerState.postEvent (MidiCntrEvent::makeParameterValue (index, value));
+}
+
+//==================================================================================================
+void VorlanAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == controllerState.valueQueue.get())
+        drainValues();
+    else if (source == controllerState.gestureBeginQueue.get())
+        drainGestureBegins();
+    else if (source == controllerState.gestureEndQueue.get())
+        drainGestureEnds();
+}
+
+void VorlanAudioProcessor::drainValues()
+{
+    for (const auto& entry : controllerState.valueQueue->takeValues())
+        if (juce::isPositiveAndBelow (entry.index, numHostParameters))
+            setParameterNotifyingHost (entry.index, entry.hostValue);
+}
+
+void VorlanAudioProcessor::drainGestureBegins()
+{
+    for (auto index : controllerState.gestureBeginQueue->takeBeginIndexes())
+    {
+        if (juce::isPositiveAndBelow (index, numHostParameters) && ! openGestures[(size_t) index])
+        {
+            openGestures[(size_t) index] = true;
+            beginParameterChangeGesture (index);
+        }
+    }
+}
+
+void VorlanAudioProcessor::drainGestureEnds()
+{
+    for (auto index : controllerState.gestureEndQueue->takeEndIndexes())
+    {
+        if (juce::isPositiveAndBelow (index, numHostParameters) && openGestures[(size_t) index])
+        {
+            openGestures[(size_t) index] = false;
+            endParameterChangeGesture (index);
+        }
+    }
+}
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+//==================================================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new VorlanAudioProcessor();
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/MidiClockState.h"
+#include "core/MidiCntrState.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+
+// The object the host talks to: an instrument that makes no sound of its own, exposes the program
+// being edited as 192 parameters and the host program store as 128 programs, and keeps that store
+// in the host's project.
+class VorlanAudioProcessor : public juce::AudioProcessor,
+                             public juce::ChangeBroadcaster,
+                             public juce::ChangeListener
+{
+public:
+    explicit VorlanAudioProcessor (Platform& platform = Platform::system());
+    ~VorlanAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    using juce::AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool supportsMPE() const override;
+    bool isMidiEffect() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override;
+    void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
+
+    // The indexed parameter interface, which the framework marks deprecated; this plug-in's
+    // parameters are plain indexes into the edit buffer.
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    using juce::AudioProcessor::getParameterName;
+    using juce::AudioProcessor::getParameterText;
+    int getNumParameters() override;
+    const juce::String getParameterName (int index) override;
+    float getParameter (int index) override;
+    const juce::String getParameterText (int index) override;
+    void setParameter (int index, float hostValue) override;
+
+    const juce::String getInputChannelName (int channelIndex) const override;
+    const juce::String getOutputChannelName (int channelIndex) const override;
+    bool isInputChannelStereoPair (int index) const override;
+    bool isOutputChannelStereoPair (int index) const override;
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+    bool silenceInProducesSilenceOut() const override;
+
+    // Message thread: drains the host-notification queues.
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    static constexpr int numHostParameters = 192;
+    static constexpr int numHostPrograms = 128;
+
+    int editorWidth = 1607;
+    int editorHeight = 860;
+
+    MidiCntrState controllerState;
+    MidiClockState clockState;
+    juce::MidiBuffer clockBuffer;
+    juce::CriticalSection clockLock;
+
+private:
+    void drainValues();
+    void drainGestureBegins();
+    void drainGestureEnds();
+    void refreshClockAndHostBuffer();
+
+    // Gestures the host has been told of and not yet told the end of (message thread only).
+    std::array<bool, numHostParameters> openGestures {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VorlanAudioProcessor)
+};

@@ -1,0 +1,79 @@
+#include "model/Bank_Program.h"
+
+#include "model/InitProgram.h"
+#include "model/ProgramRecord.h"
+
+Bank_Program::Bank_Program (const juce::String& bankName)
+    : name (bankName)
+{
+}
+
+void Bank_Program::initializeBank()
+{
+    const auto record = InitProgram::record();
+
+    editBuffer = record;
+    data.clearQuick();
+    data.ensureStorageAllocated (ProgramRecord::bankDataSize);
+
+    for (int slot = 0; slot < ProgramRecord::slotsPerBank; ++slot)
+        data.addArray (record);
+}
+
+juce::String Bank_Program::getProgramName (int slot) const
+{
+    return ProgramRecord::readName (data, ProgramRecord::size * slot + ProgramRecord::nameOffset);
+}
+
+void Bank_Program::setProgramName (int slot, const juce::String& newName)
+{
+    ProgramRecord::writeName (data, ProgramRecord::size * slot + ProgramRecord::nameOffset, newName);
+}
+
+juce::String Bank_Program::getEditBufferName() const
+{
+    return ProgramRecord::readName (editBuffer, ProgramRecord::nameOffset);
+}
+
+void Bank_Program::setProgram (int slot, const juce::Array<juce::uint8>& bytes)
+{
+    const auto start = ProgramRecord::size * slot;
+
+    for (int i = 0; i < bytes.size(); ++i)
+        ProgramRecord::writeByte (data, start + i, bytes.getUnchecked (i));
+}
+
+void Bank_Program::setEditBuffer (const juce::Array<juce::uint8>& bytes)
+{
+    for (int i = 0; i < bytes.size(); ++i)
+        ProgramRecord::writeByte (editBuffer, i, bytes.getUnchecked (i));
+}
+
+juce::MemoryBlock Bank_Program::storeEditBuffer (int slot)
+{
+    const auto start = ProgramRecord::size * slot;
+    juce::MemoryBlock stored ((size_t) ProgramRecord::size);
+
+    for (int i = 0; i < ProgramRecord::size; ++i)
+    {
+        const auto value = ProgramRecord::readByte (editBuffer, i);
+        ProgramRecord::writeByte (data, start + i, value);
+        stored[i] = (char) value;
+    }
+
+    return stored;
+}
+
+juce::Array<juce::uint8> Bank_Program::getProgram (int slot) const
+{
+    return ProgramRecord::slice (data, ProgramRecord::size * slot, ProgramRecord::size);
+}
+
+int Bank_Program::nameCharCode (const juce::String& text)
+{
+    if (text.length() != 1)
+        return 32;
+
+    const auto code = (int) text[0];
+    return code >= 20 && code <= 159 ? code : 32;
+}

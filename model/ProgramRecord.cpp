@@ -1,0 +1,58 @@
+#include "model/ProgramRecord.h"
+
+#include "model/Bank_Program.h"
+
+namespace ProgramRecord
+{
+void writeByte (juce::Array<juce::uint8>& bytes, int position, juce::uint8 value)
+{
+    if (position < 0)
+        return;
+
+    if (position < bytes.size())
+        bytes.set (position, value);
+    else
+        bytes.add (value);
+}
+
+juce::uint8 readByte (const juce::Array<juce::uint8>& bytes, int position)
+{
+    return bytes[position];   // juce::Array yields a default value outside its range
+}
+
+juce::String readName (const juce::Array<juce::uint8>& bytes, int offset)
+{
+    juce::String name;
+
+    for (int j = 0; j < nameLength; ++j)
+        if (const auto code = readByte (bytes, offset + j); code != 0)
+            name += juce::String::charToString ((juce::juce_wchar) code);
+
+    return name;
+}
+
+void writeName (juce::Array<juce::uint8>& bytes, int offset, const juce::String& name)
+{
+    auto padded = name.substring (0, nameLength);
+
+    while (padded.length() < nameLength)
+        padded += " ";
+
+    for (int j = 0; j < nameLength; ++j)
+        writeByte (bytes, offset + j,
+                   (juce::uint8) Bank_Program::nameCharCode (juce::String::charToString (padded[j])));
+}
+
+juce::Array<juce::uint8> slice (const juce::Array<juce::uint8>& bytes, int start, int count)
+{
+    start = juce::jmax (0, start);
+    const auto end = juce::jmin (bytes.size(), start + juce::jmax (0, count));
+
+    juce::Array<juce::uint8> part;
+
+    if (end > start)
+        part.addArray (bytes.getRawDataPointer() + start, end - start);
+
+    return part;
+}
+}

@@ -1,0 +1,307 @@
+#include "core/VorlanAudioProcessor.h"
+#include "core/StateChunks.h"
+#include "model/InitProgram.h"
+#include "tests/support/FakePlatform.h"
+#include "tests/support/RecordingListener.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
+namespace
+{
+struct ProcessorTest : ::testing::Test
+{
+    FakePlatform platform;
+    VorlanAudioProcessor processor { platform };
+    MidiCntrState& state = processor.controllerState;
+    RecordingStateListener events { state };
+
+    juce::uint8 editByte (int index) { return state.hostProgramStore->editBuffer[index]; }
+};
+}
+
+TEST_F (ProcessorTest, AnswersTheHostsFixedQuestions)
+{
+    EXPECT_EQ (processor.getName(), "Tessova");
+    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_TRUE (processor.acceptsMidi());
+    EXPECT_TRUE (processor.producesMidi());
+    EXPECT_FALSE (processor.isMidiEffect());
+    EXPECT_TRUE (processor.hasEditor());
+    EXPECT_EQ (processor.getNumPrograms(), 128);
+    EXPECT_EQ (processor.getNumParameters(), 192);
+    EXPECT_EQ (processor.getInputChannelName (0), "1");
+    EXPECT_EQ (processor.getOutputChannelName (1), "2");
+    EXPECT_EQ (processor.getProgramName (127), "Untitled        ");
+    EXPECT_EQ (processor.getParameterID (5), "5");
+    EXPECT_EQ (processor.getParameterName (192), "");
+}
+
+TEST_F (ProcessorTest, StartsWithTheModelInPlace)
+{
+    ASSERT_EQ (state.programBanks.size(), 4);
+    EXPECT_EQ (state.programBanks[0]->name, "Program Bank A");
+    EXPECT_EQ (state.programBanks[3]->name, "Program Bank D");
+    EXPECT_EQ (state.hostProgramStore->name, "Program Bank");
+    EXPECT_EQ (state.hostProgramStore->editBuffer, InitProgram::record());
+    EXPECT_EQ (state.currentHostProgram, 0);
+    EXPECT_FALSE (state.hostProgramMode);
+    EXPECT_EQ (state.uiScale, 1.0f);
+}
+
+TEST_F (ProcessorTest, OpensTheEditorAtTheFullSizeWithoutADisplay)
+{
+    EXPECT_EQ (processor.editorWidth, 1607);
+    EXPECT_EQ (processor.editorHeight, 860);
+
+    FakePlatform narrow;
+    narrow.displayWidth = 1280;
+    VorlanAudioProcessor other (narrow);
+    EXPECT_EQ (other.editorWidth, 1205);
+    EXPECT_EQ (other.editorHeight, 645);
+}
+
+TEST_F (ProcessorTest, SetParameterRoundsHalfToEvenAndPostsOnRealChanges)
+{
+    struct Case { int index; float x; int stored; bool posted; };
+    const Case cases[] {
+        { 10, 0.5f, 64, true },     // maximum 127: 63.5 goes to 64
+        { 10, 0.5f, 64, false },    // unchanged: nothing happens
+        { 34, 0.5f, 0, false },     // maximum 1: 0.5 goes to 0, which it already holds
+        { 34, 0.51f, 1, true },
+        { 66, 1.0f, 250, true },
+        { 103, 1.0f, 199, true },
+        { 150, 0.5f, 50, true },    // 50.5 goes to 50
+        { 30, 0.5f, 3, true },
+        { 16, 2.0f, 164, true },    // held to 1.0
+        { 16, -1.0f, 0, true },
+        { 16, std::numeric_limits<float>::quiet_NaN(), 0, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.index) + " " + juce::String (c.x));
+        events.take();
+        processor.setParameter (c.index, c.x);
+        EXPECT_EQ (editByte (c.index), c.stored);
+
+        const auto posted = events.take();
+        if (c.posted)
+            EXPECT_EQ (posted, juce::Array<juce::uint32> { MidiCntrEvent::makeParameterValue (c.index, c.stored) });
+        else
+            EXPECT_TRUE (posted.isEmpty());
+    }
+}
+
+TEST_F (ProcessorTest, IgnoresIndexesOutsideTheParameters)
+{
+    const auto before = state.hostProgramStore->editBuffer;
+    processor.setParameter (192, 1.0f);
+    processor.setParameter (-1, 1.0f);
+    EXPECT_EQ (state.hostProgramStore->editBuffer, before);
+    EXPECT_TRUE (events.take().isEmpty());
+    EXPECT_EQ (processor.getParameter (200), 0.0f);
+    EXPECT_EQ (processor.getParameterText (192), "");
+}
+
+TEST_F (ProcessorTest, ReadsValuesAndTextsFromTheEditBuffer)
+{
+    state.hostProgramStore->editBuffer.set (3, 64);
+    EXPECT_FLOAT_EQ (processor.getParameter (3), 64.0f / 100.0f);
+    EXPECT_EQ (processor.getParameterText (0), "C0");          // init program: 24
+    EXPECT_EQ (processor.getParameterText (66), "120 BPM");
+    EXPECT_EQ (processor.getParameterText (128), "0");
+
+    state.hostProgramStore->editBuffer.set (30, 200);           // above its maximum: not clamped
+    EXPECT_GT (processor.getParameter (30), 1.0f);
+}
+
+TEST_F (ProcessorTest, ChoosesHostProgramsAndNamesThem)
+{
+    state.hostProgramStore->setProgramName (5, "Five");
+    processor.setCurrentProgram (5);
+    EXPECT_EQ (processor.getCurrentProgram(), 5);
+    EXPECT_EQ (state.hostProgramStore->getEditBufferName(), "Five            ");
+    EXPECT_EQ (events.take(), juce::Array<juce::uint32> { MidiCntrEvent::editBufferChanged });
+
+    processor.setCurrentProgram (128);
+    processor.setCurrentProgram (-1);
+    EXPECT_EQ (processor.getCurrentProgram(), 5);
+    EXPECT_TRUE (events.take().isEmpty());
+
+    processor.changeProgramName (7, "Lead");
+    EXPECT_EQ (processor.getProgramName (7), "Lead            ");
+    EXPECT_EQ (processor.getCurrentProgram(), 7);
+    EXPECT_EQ (state.hostProgramStore->getEditBufferName(), "Lead            ");
+    EXPECT_EQ (events.take().size(), 1);
+
+    processor.changeProgramName (200, "Nope");
+    EXPECT_EQ (processor.getCurrentProgram(), 7);
+}
+
+TEST_F (ProcessorTest, HostProgramModeOnlyNamesTheSlot)
+{
+    state.hostProgramMode = true;
+    const auto before = state.hostProgramStore->editBuffer;
+
+    processor.setCurrentProgram (5);
+    processor.changeProgramName (6, "Ignored");
+
+    EXPECT_EQ (state.hostProgramStore->editBuffer, before);
+    EXPECT_EQ (processor.getProgramName (6), "Untitled        ");
+    EXPECT_EQ (state.editorByteQueue, juce::Array<juce::uint8> { 180 });
+    EXPECT_EQ (processor.getCurrentProgram(), 5);
+    EXPECT_TRUE (events.take().isEmpty());
+}
+
+TEST_F (ProcessorTest, BankChunkRoundTripsWithoutTouchingTheEditBuffer)
+{
+    state.hostProgramStore->setProgramName (9, "Saved");
+    processor.setParameter (3, 0.25f);
+    events.take();
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    EXPECT_EQ (saved.getSize(), 26651u);
+
+    FakePlatform otherPlatform;
+    VorlanAudioProcessor restored (otherPlatform);
+    RecordingStateListener restoredEvents (restored.controllerState);
+    const auto editBefore = restored.controllerState.hostProgramStore->editBuffer;
+
+    restored.setStateInformation (saved.getData(), (int) saved.getSize());
+
+    EXPECT_EQ (restored.controllerState.hostProgramStore->data, state.hostProgramStore->data);
+    EXPECT_EQ (restored.getProgramName (9), "Saved           ");
+    EXPECT_EQ (restored.controllerState.hostProgramStore->editBuffer, editBefore);
+    EXPECT_TRUE (restoredEvents.take().isEmpty());
+}
+
+TEST_F (ProcessorTest, RejectedOrShortChunksNeverChangeMoreThanTheyHold)
+{
+    const auto before = state.hostProgramStore->data;
+
+    juce::MemoryBlock programChunk;
+    processor.getCurrentProgramStateInformation (programChunk);
+    processor.setStateInformation (programChunk.getData(), (int) programChunk.getSize());
+    EXPECT_EQ (state.hostProgramStore->data, before);
+
+    juce::MemoryBlock bankChunk;
+    processor.getStateInformation (bankChunk);
+    processor.setCurrentProgramStateInformation (bankChunk.getData(), (int) bankChunk.getSize());
+    EXPECT_EQ (state.hostProgramStore->data, before);
+    EXPECT_TRUE (events.take().isEmpty());
+
+    // A bank chunk cut inside slot 2 replaces slots 0 and 1 only.
+    juce::Array<juce::uint8> bank;
+    bank.insertMultiple (0, 0x41, 26624);
+    auto shortChunk = StateChunks::writeBank (bank);
+    shortChunk.setSize (27 + 208 * 2 + 100);
+    processor.setStateInformation (shortChunk.getData(), (int) shortChunk.getSize());
+    EXPECT_EQ (processor.getProgramName (1), "AAAAAAAAAAAAAAAA");
+    EXPECT_EQ (processor.getProgramName (2), "Untitled        ");
+    EXPECT_EQ (state.hostProgramStore->data.size(), 26624);
+
+    processor.setStateInformation (nullptr, 0);
+    processor.setStateInformation (shortChunk.getData(), 10);
+}
+
+TEST_F (ProcessorTest, ProgramChunkStoresAndRestoresTheCurrentProgram)
+{
+    processor.setCurrentProgram (4);
+    processor.setParameter (3, 0.5f);
+    events.take();
+
+    juce::MemoryBlock chunk;
+    processor.getCurrentProgramStateInformation (chunk);
+    ASSERT_EQ (chunk.getSize(), 239u);
+    EXPECT_EQ (state.hostProgramStore->data[4 * 208 + 3], 50);   // the edit went into slot 4
+
+    juce::MemoryBlock bank;
+    processor.getStateInformation (bank);
+    EXPECT_EQ ((juce::uint8) bank[27 + 4 * 208 + 3], 50);
+
+    processor.setCurrentProgram (6);
+    events.take();
+    processor.setCurrentProgramStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_EQ (editByte (3), 50);
+    EXPECT_EQ (state.hostProgramStore->data[6 * 208 + 3], 50);
+    EXPECT_EQ (events.take(), juce::Array<juce::uint32> { MidiCntrEvent::editBufferChanged });
+}
+
+TEST_F (ProcessorTest, PrepareToPlayIndexesTheSampleRate)
+{
+    struct Case { double rate; int index; };
+    const Case cases[] { { 44100.0, 0 }, { 48000.0, 1 }, { 88200.0, 2 }, { 96000.7, 3 },
+                         { 176400.0, 4 }, { 192000.0, 5 }, { 32000.0, 0 } };
+
+    for (const auto& c : cases)
+    {
+        processor.prepareToPlay (c.rate, 256);
+        EXPECT_EQ (state.sampleRateIndex, c.index) << c.rate;
+    }
+
+    EXPECT_EQ (state.sampleRate, 32000.0);
+    EXPECT_EQ (state.blockSize, 256);
+}
+
+TEST_F (ProcessorTest, AudioPassesThroughUnchanged)
+{
+    processor.setPlayConfigDetails (2, 2, 48000.0, 64);
+    processor.prepareToPlay (48000.0, 64);
+
+    juce::AudioBuffer<float> audio (2, 64);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 64; ++i)
+            audio.setSample (ch, i, (float) (i + ch) / 100.0f);
+
+    const auto copy = audio;
+    juce::MidiBuffer midi;
+    processor.processBlock (audio, midi);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 64; ++i)
+            ASSERT_EQ (audio.getSample (ch, i), copy.getSample (ch, i));
+}
+
+TEST_F (ProcessorTest, SynthesizerChangesReachTheHostInsideOneGesturePerParameter)
+{
+    RecordingHost host (processor);
+    const int indexes[] { 3, 3, 7, 3, 9, 7, 9, 3, 7, 9 };
+
+    for (int i = 0; i < 10; ++i)
+    {
+        state.beginHostGesture (indexes[i]);
+        state.setHostParameter (indexes[i], 10 + i);
+    }
+
+    pumpMessages (200);
+    EXPECT_EQ (host.count ("begin"), 3);
+    EXPECT_EQ (host.count ("value"), 10);
+    EXPECT_EQ (host.count ("end"), 0);
+
+    pumpMessages (1200);
+    EXPECT_EQ (host.count ("end"), 3);
+    EXPECT_EQ (editByte (9), 19);
+}
+
+TEST_F (ProcessorTest, GesturesStayBalancedWhateverIsQueued)
+{
+    RecordingHost host (processor);
+
+    state.gestureBeginQueue->queueGestureBegin (4);
+    state.gestureBeginQueue->queueGestureBegin (4);
+    state.gestureBeginQueue->queueGestureBegin (-1);
+    state.gestureEndQueue->queueGestureEnd (8);          // never begun
+    pumpMessages (50);
+    state.gestureEndQueue->queueGestureEnd (4);
+    state.gestureEndQueue->queueGestureEnd (4);
+    state.valueQueue->queueValue (195, 0.5f);             // not a host parameter
+    pumpMessages (50);
+
+    EXPECT_EQ (host.log, juce::StringArray ({ "begin 4", "end 4" }));
+}
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -1,0 +1,83 @@
+#include "window/VorlanAudioProcessorEditor.h"
+
+#include "core/VorlanAudioProcessor.h"
+
+VorlanAudioProcessorEditor::VorlanAudioProcessorEditor (VorlanAudioProcessor& p)
+    : AudioProcessorEditor (p),
+      vorlanProcessor (p)
+{
+    auto& state = p.controllerState;
+
+    mainComp = std::make_unique<MainComp> (&state);
+    mainComp->buildInterface();
+    state.addListener (mainComp.get());
+    state.interfaceReady = true;
+
+    addAndMakeVisible (*mainComp);
+    mainComp->setBounds (0, 0, 10, 10);
+    mainComp->addChangeListener (this);
+
+    resizeCorner = std::make_unique<juce::ResizableCornerComponent> (this, &sizeLimits);
+    addAndMakeVisible (*resizeCorner);
+    sizeLimits.setSizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+
+    // Hosts may size the window too; only the corner is held to the limits.
+    setResizable (true, false);
+
+    setSize (p.editorWidth, p.editorHeight);
+
+    p.addChangeListener (this);
+}
+
+VorlanAudioProcessorEditor::~VorlanAudioProcessorEditor()
+{
+    vorlanProcessor.removeChangeListener (this);
+    resizeCorner.reset();
+    mainComp.reset();
+}
+
+void VorlanAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff00002f));
+}
+
+void VorlanAudioProcessorEditor::resized()
+{
+    const auto width = getWidth();
+    const auto height = getHeight();
+
+    if (mainComp != nullptr)
+        mainComp->setSize (width, height);
+
+    if (resizeCorner != nullptr)
+        resizeCorner->setBounds (width - cornerSize, height - cornerSize, cornerSize, cornerSize);
+
+    vorlanProcessor.editorWidth = width;
+    vorlanProcessor.editorHeight = height;
+}
+
+void VorlanAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == &vorlanProcessor)
+        showHostProgramChanges();
+}
+
+void VorlanAudioProcessorEditor::showHostProgramChanges()
+{
+    auto& state = vorlanProcessor.controllerState;
+    juce::Array<juce::uint8> notices;
+
+    {
+        const juce::ScopedLock sl (vorlanProcessor.getCallbackLock());
+        notices.swapWith (state.editorByteQueue);
+    }
+
+    for (auto notice : notices)
+    {
+        if (notice != MidiCntrState::hostProgramChangedByte || ! state.hostProgramMode)
+            continue;
+
+        const int slot = state.currentHostProgram;
+        mainComp->showHostSlot (slot, state.hostProgramStore->getProgramName (slot));
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "window/MainComp.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class VorlanAudioProcessor;
+
+// The plug-in's window: a resizable frame around the main component that remembers its size in
+// the processor and shows the host's program changes while host-program mode is on.
+class VorlanAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                   public juce::ChangeListener
+{
+public:
+    explicit VorlanAudioProcessorEditor (VorlanAudioProcessor& processor);
+    ~VorlanAudioProcessorEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    static constexpr int minWidth = 730, maxWidth = 1928, minHeight = 377, maxHeight = 996;
+    static constexpr int cornerSize = 16;
+
+    MainComp* getMainComp() const noexcept { return mainComp.get(); }
+
+private:
+    void showHostProgramChanges();
+
+    VorlanAudioProcessor& vorlanProcessor;
+    juce::ComponentBoundsConstrainer sizeLimits;
+    juce::TooltipWindow tooltipWindow { nullptr, 700 };
+    std::unique_ptr<MainComp> mainComp;
+    std::unique_ptr<juce::ResizableCornerComponent> resizeCorner;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VorlanAudioProcessorEditor)
+};
