@@ -71,9 +71,5 @@ juce::Array<juce::uint8> Bank_Program::getProgram (int slot) const
 
 int Bank_Program::nameCharCode (const juce::String& text)
 {
-    if (text.length() != 1)
-        return 32;
-
-    const auto code = (int) text[0];
-    return code >= 20 && code <= 159 ? code : 32;
+    return ProgramRecord::nameCharCode (text);
 }

@@ -1,7 +1,5 @@
 #include "model/ProgramRecord.h"
 
-#include "model/Bank_Program.h"
-
 namespace ProgramRecord
 {
 void writeByte (juce::Array<juce::uint8>& bytes, int position, juce::uint8 value)
@@ -18,6 +16,15 @@ void writeByte (juce::Array<juce::uint8>& bytes, int position, juce::uint8 value
 juce::uint8 readByte (const juce::Array<juce::uint8>& bytes, int position)
 {
     return bytes[position];   // juce::Array yields a default value outside its range
+}
+
+int nameCharCode (const juce::String& text)
+{
+    if (text.length() != 1)
+        return 32;
+
+    const auto code = (int) text[0];
+    return code >= 20 && code <= 159 ? code : 32;
 }
 
 juce::String readName (const juce::Array<juce::uint8>& bytes, int offset)
@@ -40,7 +47,7 @@ void writeName (juce::Array<juce::uint8>& bytes, int offset, const juce::String&
 
     for (int j = 0; j < nameLength; ++j)
         writeByte (bytes, offset + j,
-                   (juce::uint8) Bank_Program::nameCharCode (juce::String::charToString (padded[j])));
+                   (juce::uint8) nameCharCode (juce::String::charToString (padded[j])));
 }
 
 juce::Array<juce::uint8> slice (const juce::Array<juce::uint8>& bytes, int start, int count)

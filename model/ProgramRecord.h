@@ -20,6 +20,9 @@ namespace ProgramRecord
     // Reads 0 outside the array.
     juce::uint8 readByte (const juce::Array<juce::uint8>& bytes, int position);
 
+    // The name code of a one-character text: its code point when 20 to 159, else 32.
+    int nameCharCode (const juce::String& text);
+
     // The name by the reading rule: each non-zero byte of the 16 is one character.
     juce::String readName (const juce::Array<juce::uint8>& bytes, int offset);
 
