@@ -1,6 +1,7 @@
 #include "model/Syn_Program.h"
 
 #include "model/InitProgram.h"
+#include "model/PackedData.h"
 #include "model/ProgramRecord.h"
 
 Syn_Program::Syn_Program()
@@ -17,4 +18,10 @@ juce::String Syn_Program::takeNameFromData()
 {
     name = ProgramRecord::readName (data, ProgramRecord::nameOffset);
     return name;
+}
+
+void Syn_Program::unpackSysexData (const juce::Array<juce::uint8>& packed)
+{
+    if (packed.size() == 220)
+        data = PackedData::unpack (packed.getRawDataPointer(), packed.size());
 }

@@ -15,6 +15,9 @@ public:
     // The name member becomes the name read from data bytes 192 to 207, and is returned.
     juce::String takeNameFromData();
 
+    // For 220 packed bytes: data becomes the 192 decoded bytes (no name). Other lengths change nothing.
+    void unpackSysexData (const juce::Array<juce::uint8>& packed);
+
     juce::String name { "Untitled        " };
     juce::Array<juce::uint8> data;
 
