@@ -24,7 +24,7 @@ void decodeGroup (const juce::uint8* group, int payloadSize, juce::Array<juce::u
         }
     }
 
-    out.addArray (bytes, payloadSize);
+    out.addArray (static_cast<const juce::uint8*> (bytes), payloadSize);
 }
 }
 
