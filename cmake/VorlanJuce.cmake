@@ -30,6 +30,9 @@ target_compile_definitions(vorlan_juce
         JUCE_USE_OGGVORBIS=0
         JUCE_USE_MP3AUDIOFORMAT=0
         JUCE_STRICT_REFCOUNTEDPOINTER=1
+        # Parameter identifiers are the indices; hashed ids of "10" to "99" collide with the VST3
+        # wrapper's MIDI controller stand-ins, which follow the legacy parameters.
+        JUCE_FORCE_USE_LEGACY_PARAM_IDS=1
         JUCE_MODAL_LOOPS_PERMITTED=1
         JUCE_PLUGINHOST_VST3=1
         JUCE_PLUGINHOST_LV2=1

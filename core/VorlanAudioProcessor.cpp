@@ -224,6 +224,15 @@ const juce::String VorlanAudioProcessor::getParameterName (int index)
     return ParameterNames::nameOf (index);
 }
 
+juce::String VorlanAudioProcessor::getParameterID (int index)
+{
+    // LV2 makes URIs of the identifiers, and a URI name may not start with a digit.
+    if (wrapperType == wrapperType_LV2)
+        return "p" + juce::String (index);
+
+    return juce::String (index);
+}
+
 float VorlanAudioProcessor::getParameter (int index)
 {
     if (! juce::isPositiveAndBelow (index, numHostParameters))

@@ -53,6 +53,7 @@ public:
     const juce::String getParameterName (int index) override;
     float getParameter (int index) override;
     const juce::String getParameterText (int index) override;
+    juce::String getParameterID (int index) override;
     void setParameter (int index, float hostValue) override;
 
     const juce::String getInputChannelName (int channelIndex) const override;
