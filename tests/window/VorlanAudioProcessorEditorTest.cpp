@@ -1,0 +1,123 @@
+#include "core/VorlanAudioProcessor.h"
+#include "tests/support/FakePlatform.h"
+#include "tests/support/TestEnvironment.h"
+#include "window/VorlanAudioProcessorEditor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct EditorTest : ::testing::Test
+{
+    FakePlatform platform;
+    VorlanAudioProcessor processor { platform };
+    MidiCntrState& state = processor.controllerState;
+
+    std::unique_ptr<VorlanAudioProcessorEditor> open()
+    {
+        return std::unique_ptr<VorlanAudioProcessorEditor> (
+            dynamic_cast<VorlanAudioProcessorEditor*> (processor.createEditor()));
+    }
+
+    template <typename ChildType>
+    static ChildType* childOf (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+            if (auto* c = dynamic_cast<ChildType*> (child))
+                return c;
+        return nullptr;
+    }
+
+    static void drag (juce::Component& component, juce::Point<float> by)
+    {
+        auto source = juce::Desktop::getInstance().getMainMouseSource();
+        const auto time = juce::Time::getCurrentTime();
+        const juce::MouseEvent down (source, {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component,
+                                     time, {}, time, 1, false);
+        const juce::MouseEvent moved (source, by, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component,
+                                      time, {}, time, 1, true);
+        component.mouseDown (down);
+        component.mouseDrag (moved);
+        component.mouseUp (moved);
+    }
+};
+}
+
+TEST_F (EditorTest, FillsTheWindowWithTheMainComponentAndACorner)
+{
+    auto editor = open();
+    ASSERT_NE (editor, nullptr);
+
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1607, 860));
+    EXPECT_EQ (editor->getMainComp()->getBounds(), juce::Rectangle<int> (0, 0, 1607, 860));
+    auto* corner = childOf<juce::ResizableCornerComponent> (*editor);
+    ASSERT_NE (corner, nullptr);
+    EXPECT_EQ (corner->getBounds(), juce::Rectangle<int> (1591, 844, 16, 16));
+    EXPECT_TRUE (state.interfaceReady);
+    EXPECT_FLOAT_EQ (state.uiScale, 1.0f);
+}
+
+TEST_F (EditorTest, TheCornerKeepsTheSizeWithinItsLimits)
+{
+    auto editor = open();
+    auto* corner = childOf<juce::ResizableCornerComponent> (*editor);
+    ASSERT_NE (corner, nullptr);
+
+    drag (*corner, { 2000.0f, 2000.0f });
+    EXPECT_EQ (editor->getWidth(), 1928);
+    EXPECT_EQ (editor->getHeight(), 996);
+
+    drag (*corner, { -5000.0f, -5000.0f });
+    EXPECT_EQ (editor->getWidth(), 730);
+    EXPECT_EQ (editor->getHeight(), 377);
+    EXPECT_EQ (editor->getMainComp()->getWidth(), 730);
+}
+
+TEST_F (EditorTest, ReopensAtTheLastSizeAndFollowsEventsOnlyWhileOpen)
+{
+    {
+        auto editor = open();
+        editor->setSize (1000, 600);
+        EXPECT_FLOAT_EQ (state.uiScale, 1000.0f / 1607.0f);
+    }
+
+    EXPECT_EQ (processor.editorWidth, 1000);
+    EXPECT_EQ (processor.editorHeight, 600);
+
+    state.postEvent (MidiCntrEvent::editBufferChanged);
+    EXPECT_TRUE (state.takeEvents().isEmpty());   // nobody listens with the editor closed
+
+    auto editor = open();
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1000, 600));
+
+    state.postEvent (MidiCntrEvent::editBufferChanged);
+    pumpMessages (50);                            // the main component takes the queue
+    EXPECT_TRUE (state.takeEvents().isEmpty());
+}
+
+TEST_F (EditorTest, TakesTheHostProgramNoticesWhateverTheMode)
+{
+    auto editor = open();
+
+    state.hostProgramMode = true;
+    processor.setCurrentProgram (3);
+    processor.setCurrentProgram (4);
+    EXPECT_EQ (state.editorByteQueue.size(), 2);
+    pumpMessages (50);
+    EXPECT_TRUE (state.editorByteQueue.isEmpty());
+    EXPECT_EQ (processor.getCurrentProgram(), 4);
+
+    state.editorByteQueue.add (7);                // not a notice: dropped
+    processor.sendChangeMessage();
+    pumpMessages (50);
+    EXPECT_TRUE (state.editorByteQueue.isEmpty());
+}
+
+TEST_F (EditorTest, OpeningClearsTheTransferFlags)
+{
+    state.transferBusy = true;
+    state.transferToBanks = true;
+    auto editor = open();
+    EXPECT_FALSE (state.transferBusy);
+    EXPECT_FALSE (state.transferToBanks);
+}
