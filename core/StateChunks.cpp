@@ -21,6 +21,21 @@ bool startsWith (const void* data, int size, const juce::String& title)
     return data != nullptr && size >= length && std::memcmp (data, title.toRawUTF8(), (size_t) length) == 0;
 }
 
+// The title, the version and `count` bytes of `bytes` (0 where it is short).
+juce::MemoryBlock chunkOf (const juce::String& title, const juce::Array<juce::uint8>& bytes, int count)
+{
+    juce::MemoryBlock block;
+    appendText (block, title);
+    appendText (block, version);
+
+    const auto headerSize = block.getSize();
+    block.setSize (headerSize + (size_t) count, true);
+    if (const auto available = juce::jmin (count, bytes.size()); available > 0)
+        std::memcpy (static_cast<char*> (block.getData()) + headerSize, bytes.getRawDataPointer(), (size_t) available);
+
+    return block;
+}
+
 // The records that lie whole in [headerSize, size), at most `maxRecords`.
 juce::Array<juce::uint8> wholeRecords (const void* data, int size, int headerSize, int maxRecords)
 {
@@ -31,32 +46,12 @@ juce::Array<juce::uint8> wholeRecords (const void* data, int size, int headerSiz
 
 juce::MemoryBlock writeBank (const juce::Array<juce::uint8>& bankData)
 {
-    juce::MemoryBlock block;
-    appendText (block, bankTitle);
-    appendText (block, version);
-
-    for (int i = 0; i < ProgramRecord::bankDataSize; ++i)
-    {
-        const auto byte = ProgramRecord::readByte (bankData, i);
-        block.append (&byte, 1);
-    }
-
-    return block;
+    return chunkOf (bankTitle, bankData, ProgramRecord::bankDataSize);
 }
 
 juce::MemoryBlock writeProgram (const juce::Array<juce::uint8>& record)
 {
-    juce::MemoryBlock block;
-    appendText (block, programTitle);
-    appendText (block, version);
-
-    for (int i = 0; i < ProgramRecord::size; ++i)
-    {
-        const auto byte = ProgramRecord::readByte (record, i);
-        block.append (&byte, 1);
-    }
-
-    return block;
+    return chunkOf (programTitle, record, ProgramRecord::size);
 }
 
 std::optional<juce::Array<juce::uint8>> readBank (const void* data, int size)
