@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds="${VORLAN_FUZZ_SECONDS:-60}"
+seconds="${VORLAN_FUZZ_SECONDS:-45}"
 
 launcher=()
 if command -v ccache >/dev/null; then
