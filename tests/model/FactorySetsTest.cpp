@@ -136,8 +136,10 @@ TEST (FactorySets, WaveshapesAreExactWhereGivenAndDistinctBandLimitedShapesElsew
         for (size_t n = 2; n < shapes.size(); ++n)
         {
             double strongest = 0, aboveBand = 0;
-            for (int h = 1; h <= 64; ++h)
-                (h <= 40 ? strongest : aboveBand) = std::max (h <= 40 ? strongest : aboveBand, harmonicMagnitude (shapes[n], h));
+            for (int h = 1; h <= 40; ++h)
+                strongest = std::max (strongest, harmonicMagnitude (shapes[n], h));
+            for (int h = 41; h <= 64; ++h)
+                aboveBand = std::max (aboveBand, harmonicMagnitude (shapes[n], h));
 
             ASSERT_LT (aboveBand, strongest * 0.01) << "shape " << n + 1;
 
