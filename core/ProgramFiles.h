@@ -6,7 +6,7 @@
 
 // The program files the user keeps: a single-program file (one edit-buffer or program dump
 // message) and a program bank file (128 program dumps, each followed by its name message).
-// Pure functions over bytes; they never read outside the bytes they are given.
+// Pure functions over bytes, safe on any thread; they never read outside the bytes given.
 namespace ProgramFiles
 {
     constexpr int minimumSize = 10;                   // anything shorter holds no program
