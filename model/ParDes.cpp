@@ -210,3 +210,74 @@ juce::String ParDes::getModSourceText (int value)
                        "MIDI-Note Number", "MIDI-Expression", "Noise", "Osc 3", "Osc 4" },
                      value);
 }
+
+//==================================================================================================
+juce::String ParDes::getGlobalText (int globalIndex, int value)
+{
+    switch (globalIndex)
+    {
+        case 3:   return centred (value, 36);
+        case 4:   return decimal (value) + " BPM";
+        case 5:   return getClockDivideText (value);
+        case 6:
+        case 8:   return fromList (offOn, value);
+        case 7:   return fromList ({ "Internal", "Internal w/Send", "External", "External w/Send",
+                                     "External - Sequencer", "MIDI Notes Adv Seq",
+                                     "MIDI Clk In - No Start/Stop" }, value);
+        case 9:   return fromList ({ "Normal MIDI", "All MIDI Echoed", "MIDI Note Echoed" }, value);
+        case 10:  return decimal (value) + " dB";
+        case 11:  return centred (value, 50);
+        case 14:  return value == 0 ? juce::String ("All Channels") : "Channel " + decimal (value);
+        default:  return decimal (value);
+    }
+}
+
+std::unique_ptr<juce::LookAndFeel_V2> ParDes::createMenuLookAndFeel()
+{
+    auto lookAndFeel = std::make_unique<juce::LookAndFeel_V2>();
+    lookAndFeel->setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff000000));
+    lookAndFeel->setColour (juce::PopupMenu::textColourId, juce::Colour (0xffffffff));
+    lookAndFeel->setColour (juce::PopupMenu::headerTextColourId, juce::Colour (0xffffffff));
+    lookAndFeel->setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff808080));
+    lookAndFeel->setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xffffffff));
+    return lookAndFeel;
+}
+
+juce::PopupMenu ParDes::buildValueMenu (int paramId, int maxValue)
+{
+    juce::PopupMenu menu;
+
+    for (int value = 0; value <= maxValue; ++value)
+        menu.addItem (value + 1, getParameterText (paramId, value));
+
+    return menu;
+}
+
+void ParDes::showValueMenu (juce::Component& target, int paramId, int maxValue,
+                            std::function<void (int)> onChosen)
+{
+    auto menu = buildValueMenu (paramId, maxValue);
+    juce::Component::SafePointer<juce::Component> safeTarget (&target);
+
+    // The framework shows no window for an empty menu and would never call back: report a dismissal.
+    if (menu.getNumItems() == 0)
+    {
+        juce::MessageManager::callAsync ([safeTarget, onChosen = std::move (onChosen)]
+        {
+            if (safeTarget != nullptr && onChosen != nullptr)
+                onChosen (-1);
+        });
+        return;
+    }
+
+    std::shared_ptr<juce::LookAndFeel_V2> lookAndFeel = createMenuLookAndFeel();
+    menu.setLookAndFeel (lookAndFeel.get());
+
+    // The menu window is gone before this callback runs, so the look-and-feel may go with it.
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target),
+                        [lookAndFeel, safeTarget, onChosen = std::move (onChosen)] (int result)
+                        {
+                            if (safeTarget != nullptr && onChosen != nullptr)
+                                onChosen (valueOfMenuResult (result));
+                        });
+}

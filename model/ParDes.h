@@ -22,6 +22,25 @@ public:
     static juce::String getOutInText (int value);
     static juce::String getModSourceText (int value);
 
+    //==============================================================================================
+    // Global settings of the synthesizer, by global index: the text of a value. Any thread.
+    static juce::String getGlobalText (int globalIndex, int value);
+
+    // Message thread: a new look-and-feel for one popup menu, which must outlive that menu.
+    static std::unique_ptr<juce::LookAndFeel_V2> createMenuLookAndFeel();
+
+    // The value menu of a value box: one item per value 0 to maxValue, id value + 1, text
+    // getParameterText (paramId, value); empty for a negative maxValue.
+    static juce::PopupMenu buildValueMenu (int paramId, int maxValue);
+
+    // The value a value menu's result stands for: the chosen value, or -1 when it was dismissed.
+    static int valueOfMenuResult (int result) { return result - 1; }
+
+    // Message thread: shows the value menu at target and later calls onChosen with the chosen
+    // value or -1, unless target has gone by then. Returns at once.
+    static void showValueMenu (juce::Component& target, int paramId, int maxValue,
+                               std::function<void (int)> onChosen);
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParDes)
 };

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 juce::Array<juce::uint8> randomBytes (juce::Random& random, int size)
@@ -77,11 +79,14 @@ TEST (PackedData, RawBlocksAreChosenByLengthAlone)
     programDump.add (0xf7);
     EXPECT_EQ (PackedData::unpackDataBlock (programDump.getRawDataPointer(), 228), data);
 
-    for (int length : { 0, 1, 91, 221, 227, 229, 292, 294 })
+    // Every other length gives nothing; each block is exactly its length, so a sanitizer build
+    // catches any read past it.
+    for (int length = 0; length <= 400; ++length)
     {
-        juce::Array<juce::uint8> block;
-        block.insertMultiple (0, 0x7f, length);
-        EXPECT_TRUE (PackedData::unpackDataBlock (block.getRawDataPointer(), length).isEmpty()) << length;
+        std::vector<juce::uint8> block ((size_t) length, 0x7f);
+        const auto expected = length == 92 ? 80 : length == 293 ? 256
+                            : (length == 220 || length == 226 || length == 228) ? 192 : 0;
+        ASSERT_EQ (PackedData::unpackDataBlock (block.data(), length).size(), expected) << length;
     }
     EXPECT_TRUE (PackedData::unpackDataBlock (nullptr, 220).isEmpty());
 }

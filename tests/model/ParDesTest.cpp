@@ -50,3 +50,82 @@ TEST (ParDes, EveryTypeAndValueGivesAText)
         for (int value = -2; value < 260; ++value)
             ASSERT_TRUE (ParDes::getParameterText (type, value).isNotEmpty()) << type << " " << value;
 }
+
+TEST (ParDes, GlobalTexts)
+{
+    struct Case { int index; int value; const char* text; };
+    const Case cases[] {
+        { 3, 36, "0" }, { 3, 0, "-36" }, { 3, 72, "36" }, { 11, 49, "-1" }, { 11, 100, "50" },
+        { 4, 250, "250 BPM" }, { 10, 24, "24 dB" }, { 2, 100, "100" },
+        { 5, 0, "1/2n" }, { 5, 12, "64nt" }, { 5, 13, "13" },
+        { 14, 0, "All Channels" }, { 14, 16, "Channel 16" }, { 14, 1, "Channel 1" },
+        { 9, 2, "MIDI Note Echoed" }, { 9, 3, "3" }, { 7, 6, "MIDI Clk In - No Start/Stop" }, { 7, 7, "7" },
+        { 6, 1, "ON" }, { 8, 1, "ON" }, { 6, 0, "OFF" }, { 6, 2, "2" }, { 8, 2, "2" },
+        { 0, 5, "5" }, { 12, 5, "5" }, { 99, 5, "5" }, { -1, 5, "5" }, { 13, -4, "-4" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.index) + " " + juce::String (c.value));
+        EXPECT_EQ (ParDes::getGlobalText (c.index, c.value), c.text);
+    }
+}
+
+TEST (ParDes, MenuLookAndFeelSetsExactlyTheFiveMenuColours)
+{
+    const auto first = ParDes::createMenuLookAndFeel();
+    const auto second = ParDes::createMenuLookAndFeel();
+    ASSERT_NE (first.get(), second.get());
+
+    const juce::LookAndFeel_V2 plain;
+    struct Case { int id; juce::uint32 argb; };
+    const Case cases[] {
+        { juce::PopupMenu::backgroundColourId, 0xff000000 }, { juce::PopupMenu::textColourId, 0xffffffff },
+        { juce::PopupMenu::headerTextColourId, 0xffffffff }, { juce::PopupMenu::highlightedBackgroundColourId, 0xff808080 },
+        { juce::PopupMenu::highlightedTextColourId, 0xffffffff },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (first->findColour (c.id).getARGB(), c.argb) << c.id;
+
+    EXPECT_EQ (first->findColour (juce::TextButton::buttonColourId), plain.findColour (juce::TextButton::buttonColourId));
+}
+
+TEST (ParDes, ValueMenuListsEveryValueFromZero)
+{
+    struct Case { int paramId; int maxValue; int items; const char* first; const char* last; };
+    const Case cases[] {
+        { 41, 4, 5, "Triangle", "Random" },
+        { 56, 75, 76, "- - - - -", "MIDI Foot Cntr" },
+        { 66, 250, 251, "0 BPM", "250 BPM" },   // from 0, whatever the control's minimum
+        { 66, -1, 0, "", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.paramId);
+        const auto menu = ParDes::buildValueMenu (c.paramId, c.maxValue);
+        juce::StringArray texts;
+        int expectedId = 1;
+
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            EXPECT_EQ (item.itemID, expectedId++);
+            EXPECT_TRUE (item.isEnabled);
+            EXPECT_FALSE (item.isTicked);
+            texts.add (item.text);
+        }
+
+        ASSERT_EQ (texts.size(), c.items);
+        if (c.items > 0)
+        {
+            EXPECT_EQ (texts[0], c.first);
+            EXPECT_EQ (texts[c.items - 1], c.last);
+        }
+    }
+
+    EXPECT_EQ (ParDes::valueOfMenuResult (4), 3);   // "Square" of an LFO shape
+    EXPECT_EQ (ParDes::valueOfMenuResult (1), 0);
+    EXPECT_EQ (ParDes::valueOfMenuResult (0), -1);  // dismissed
+}

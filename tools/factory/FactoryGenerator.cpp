@@ -181,7 +181,7 @@ std::vector<Bytes> designSets (Dice& dice)
 {
     using K = Kind;
     const SetPlan plans[] {
-        { { { { "Big Ana Orch", K::synth, { { K::brightBass, 5 }, { K::resBass, 4 }, { K::brightLead, 5 }, { K::softLead, 3 }, { K::pad, 4 },
+        { { { { "Big Ana Orch", K::strings, { { K::brightBass, 5 }, { K::resBass, 4 }, { K::brightLead, 5 }, { K::softLead, 3 }, { K::pad, 4 },
                                             { K::strings, 3 }, { K::brass, 3 }, { K::synth, 3 }, { K::sequence, 3 }, { K::soundFx, 2 }, { K::percussion, 2 } } },
               { "Real Analog Sync", K::sync, { { K::sync, 5 }, { K::brightLead, 5 }, { K::resLead, 5 }, { K::softLead, 3 }, { K::brightBass, 4 },
                                                { K::resBass, 4 }, { K::subBass, 3 }, { K::softBass, 3 } } },

@@ -13,14 +13,13 @@ namespace
 // Destinations of the modulation list and of the sequencer list (they agree up to 68).
 enum Destination
 {
-    none = 0, oscAllFreq = 5, osc1Level = 6, osc3Level = 8, noiseLevel = 11, osc1Width = 13,
+    osc2Freq = 2, oscAllFreq = 5, osc1Level = 6, osc3Level = 8, noiseLevel = 11, osc1Width = 13,
     oscAllWidth = 15, fm4to3 = 16, filterFreq = 20, resonance = 22, vcaAmount = 24, pan = 25,
-    feedbackAmount = 27, delayTimeAll = 31, delayAmountAll = 35, lfo1Freq = 38, lfo2Amount = 44,
-    lfo1Amount = 43, distortion = 68
+    feedbackAmount = 27, delayTimeAll = 31, delayAmountAll = 35, lfo1Freq = 38, lfo1Amount = 43,
+    lfo2Amount = 44, distortion = 68
 };
 
-enum Source { seq1 = 1, seq2, seq3, seq4, lfo1, lfo2, lfo3, lfo4, filterEnv, ampEnv, env3,
-              modWheel = 15, pressure = 16, noteVelocity = 19, noteNumber = 20, noiseSource = 22 };
+enum Source { lfo3 = 7, filterEnvelope = 9, modWheel = 15, pressure = 16, noteVelocity = 19, noiseSource = 22 };
 
 enum Shape { saw = 0, triangle = 1, mix = 2, pulse50 = 53 };
 
@@ -188,6 +187,11 @@ void bass (Program& p, Dice& dice, SoundDesigner::Kind kind)
     p.set (64, dice.chance (40) ? dice.range (5, 20) : 0);
     p.set (68, p.bytes[64]);
     p.set (103, kind == SoundDesigner::brightBass ? dice.range (10, 40) : 0);
+    p.mod (0, noteVelocity, dice.range (15, 35), filterFreq);
+
+    if (kind == SoundDesigner::brightBass)
+        p.mod (1, filterEnvelope, dice.range (10, 25), distortion);   // grit that follows the pluck
+
     commonControls (p, dice);
 }
 
@@ -211,9 +215,11 @@ void lead (Program& p, Dice& dice, SoundDesigner::Kind kind)
     if (kind == SoundDesigner::sync)
     {
         p.set (65, 1);
-        p.env3 (dice.range (30, 60), 2, 0, dice.range (40, 70), 0, 30);   // sweeps oscillator 2 against 1
+        p.env3 (dice.range (30, 60), osc2Freq, 0, dice.range (40, 70), 0, 30);   // sweeps oscillator 2 against 1
     }
 
+    p.mod (0, pressure, dice.range (10, 25), lfo1Amount);   // pressing harder adds vibrato
+    p.mod (1, noteVelocity, dice.range (10, 25), vcaAmount);
     commonControls (p, dice);
     p.set (120, 99 + dice.range (10, 20));
 }
@@ -235,6 +241,8 @@ void padSound (Program& p, Dice& dice, SoundDesigner::Kind kind)
     p.delay (dice.range (80, 140), dice.range (20, 45), dice.range (30, 60), dice.range (60, 120), dice.range (10, 30));
     p.set (69, dice.range (1, 4));
     p.set (30, dice.pick ({ 0, 1 }));
+    p.mod (0, lfo3, dice.range (5, 15), pan);
+    p.mod (1, modWheel, dice.range (20, 40), filterFreq);
 
     if (kind == SoundDesigner::evolution)
     {
@@ -294,6 +302,7 @@ void keyboardSound (Program& p, Dice& dice, SoundDesigner::Kind kind)
     }
 
     p.set (69, dice.range (0, 2));
+    p.mod (0, noteVelocity, dice.range (15, 35), filterFreq);
     commonControls (p, dice);
 }
 
@@ -313,10 +322,11 @@ void sequenced (Program& p, Dice& dice, SoundDesigner::Kind kind)
     p.sequence (1, filterFreq, kind == SoundDesigner::motion ? sweep (dice, dice.range (0, 30), dice.range (60, 100))
                                                               : accents (dice, dice.range (10, 30), dice.range (60, 90)));
     p.sequence (2, vcaAmount, accents (dice, dice.range (40, 60), 100));
-    p.sequence (3, dice.pick ({ pan, resonance, delayAmountAll }), sweep (dice, dice.range (20, 50), dice.range (50, 90)));
+    p.sequence (3, dice.pick ({ pan, resonance, delayAmountAll, delayTimeAll }), sweep (dice, dice.range (20, 50), dice.range (50, 90)));
     p.set (66, dice.range (90, 140));                                      // tempo in BPM
     p.set (67, kind == SoundDesigner::arpeggiator ? 6 : dice.pick ({ 2, 6 }));  // 8n or 16n
     p.set (54, 0);
+    p.mod (0, modWheel, dice.range (20, 40), resonance);
     p.delay (dice.pick ({ 154, 155, 158 }), dice.range (15, 35), dice.range (20, 45));
     commonControls (p, dice);
 }
@@ -334,12 +344,15 @@ void effect (Program& p, Dice& dice, SoundDesigner::Kind kind)
               dice.range (30, 90), dice.range (20, 80), dice.range (0, 60));
     p.amp (dice.range (0, 40), dice.range (40, 100), dice.range (0, 100), dice.range (30, 90), 20);
     p.lfo (1, dice.range (20, 120), dice.range (0, 4), dice.range (20, 80), dice.pick ({ oscAllFreq, filterFreq, pan, fm4to3 }));
-    p.lfo (2, dice.range (5, 60), dice.range (0, 4), dice.range (10, 60), dice.pick ({ lfo1Freq, resonance, noiseLevel }));
+    p.lfo (2, dice.range (5, 60), dice.range (0, 4), dice.range (10, 60), dice.pick ({ lfo1Freq, lfo2Amount, resonance, noiseLevel }));
     p.env3 (dice.range (-60, 80), dice.pick ({ oscAllFreq, filterFreq, fm4to3, feedbackAmount }), dice.range (0, 60),
             dice.range (40, 100), dice.range (0, 50), dice.range (30, 90));
     p.set (32, dice.range (10, 40));              // feedback loop tuned and fed
     p.set (33, dice.range (0, 60));
     p.delay (dice.range (40, 150), dice.range (20, 60), dice.range (30, 80), dice.range (20, 150), dice.range (10, 40));
+
+    if (kind != SoundDesigner::percussion)
+        p.mod (0, noiseSource, dice.range (5, 30), oscAllFreq);   // a restless pitch
 
     if (kind == SoundDesigner::percussion)
     {

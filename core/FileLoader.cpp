@@ -1,0 +1,122 @@
+#include "core/FileLoader.h"
+
+FileLoader::FileLoader (const juce::File& folder)
+    : startFolder (folder)
+{
+}
+
+void FileLoader::browseForFile (int kind, std::function<void (bool)> onChosen)
+{
+    wildcards.clear();
+
+    if (kind == singleProgram)
+    {
+        title = "Load Single Viroduv Program";
+        wildcards.addArray ({ "*.evp", "*.syx" });
+    }
+    else if (kind == programBank)
+    {
+        title = "Load Viroduv Program Bank";
+        wildcards.addArray ({ "*.ebp", "*.syx" });
+    }
+
+    juce::String filter;
+    for (const auto& pattern : wildcards)
+        filter << pattern << ";";
+
+    chooser = std::make_unique<juce::FileChooser> (title, startFolder, filter, true, false, nullptr);
+    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                          [this, onChosen = std::move (onChosen)] (const juce::FileChooser& fc)
+                          {
+                              const auto chosen = fc.getResult();
+
+                              if (chosen != juce::File())
+                                  path = chosen.getFullPathName();
+
+                              if (onChosen != nullptr)
+                                  onChosen (chosen != juce::File());
+                          });
+}
+
+juce::Array<juce::uint8> FileLoader::readFileData (const juce::String& pathToRead)
+{
+    fileBytes.clear();
+
+    if (pathToRead.isEmpty() || ! juce::File::isAbsolutePath (pathToRead))
+        return {};
+
+    const juce::File file (pathToRead);
+    juce::MemoryBlock contents;
+
+    if (! file.existsAsFile() || file.getSize() > ProgramFiles::maximumSize || ! file.loadFileAsData (contents))
+        return {};
+
+    return { static_cast<const juce::uint8*> (contents.getData()), (int) contents.getSize() };
+}
+
+void FileLoader::loadSingleProgram (std::function<void (Outcome)> onDone)
+{
+    browseForFile (singleProgram, [this, onDone = std::move (onDone)] (bool chosen)
+    {
+        const auto outcome = chosen ? loadSingleProgramFrom (path) : Outcome::cancelled;
+        if (onDone != nullptr)
+            onDone (outcome);
+    });
+}
+
+void FileLoader::loadProgramBank (std::function<void (Outcome)> onDone)
+{
+    browseForFile (programBank, [this, onDone = std::move (onDone)] (bool chosen)
+    {
+        const auto outcome = chosen ? loadProgramBankFrom (path) : Outcome::cancelled;
+        if (onDone != nullptr)
+            onDone (outcome);
+    });
+}
+
+FileLoader::Outcome FileLoader::readChosenFile (const juce::String& pathToRead)
+{
+    decoded.clear();
+    fileBytes.clear();
+
+    if (! juce::File::isAbsolutePath (pathToRead))
+        return Outcome::rejected;
+
+    if (juce::File (pathToRead).getSize() > ProgramFiles::maximumSize)
+        return Outcome::tooLarge;
+
+    fileBytes = readFileData (pathToRead);
+    return Outcome::loaded;
+}
+
+FileLoader::Outcome FileLoader::loadSingleProgramFrom (const juce::String& pathToRead)
+{
+    name = {};
+
+    if (const auto read = readChosenFile (pathToRead); read != Outcome::loaded)
+        return read;
+
+    const auto fileName = juce::File (pathToRead).getFileName();
+    const auto record = ProgramFiles::readSingleProgram (fileBytes.getRawDataPointer(), fileBytes.size(), fileName);
+
+    if (! record)
+        return Outcome::rejected;
+
+    decoded = *record;
+    name = ProgramFiles::programNameFromFileName (fileName);
+    return Outcome::loaded;
+}
+
+FileLoader::Outcome FileLoader::loadProgramBankFrom (const juce::String& pathToRead)
+{
+    if (const auto read = readChosenFile (pathToRead); read != Outcome::loaded)
+        return read;
+
+    const auto records = ProgramFiles::readProgramBank (fileBytes.getRawDataPointer(), fileBytes.size());
+
+    if (! records)
+        return Outcome::rejected;
+
+    decoded = *records;
+    return Outcome::loaded;
+}

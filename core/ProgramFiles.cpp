@@ -1,0 +1,127 @@
+#include "core/ProgramFiles.h"
+
+#include "model/PackedData.h"
+#include "model/ProgramRecord.h"
+
+namespace ProgramFiles
+{
+namespace
+{
+constexpr juce::uint8 sysexStart = 0xf0, sysexEnd = 0xf7;
+constexpr juce::uint8 programDump = 0x02, editBufferDump = 0x03, programName = 0x11;
+constexpr int programDumpSize = 228, editBufferDumpSize = 226, nameMessageSize = 24;
+
+// A whole message of the synthesizer with that command and length starts at position.
+bool isMessage (const juce::uint8* bytes, int size, int position, juce::uint8 command, int length)
+{
+    if (position < 0 || length < 6 || size - position < length)
+        return false;
+
+    const auto* m = bytes + position;
+    return m[0] == sysexStart && m[1] == 0x01 && m[2] == 0x20 && m[3] == 0x01 && m[4] == command
+        && m[length - 1] == sysexEnd;
+}
+}
+
+juce::String programNameFromFileName (const juce::String& fileName)
+{
+    return fileName.upToFirstOccurrenceOf (".", false, false)
+                   .substring (0, ProgramRecord::nameLength)
+                   .paddedRight (' ', ProgramRecord::nameLength);
+}
+
+std::optional<juce::Array<juce::uint8>> readSingleProgram (const juce::uint8* bytes, int size,
+                                                           const juce::String& fileName)
+{
+    if (bytes == nullptr || size < minimumSize || size > maximumSize)
+        return std::nullopt;
+
+    const auto* end = bytes + size;
+    const auto* start = std::find (bytes, end, sysexStart);
+    const auto* stop = std::find (start, end, sysexEnd);
+
+    if (stop == end)
+        return std::nullopt;
+
+    const auto position = (int) (start - bytes);
+    const auto length = (int) (stop - start) + 1;
+
+    const auto isDump = (length == editBufferDumpSize && isMessage (bytes, size, position, editBufferDump, length))
+                     || (length == programDumpSize && isMessage (bytes, size, position, programDump, length));
+
+    if (! isDump)
+        return std::nullopt;
+
+    auto record = PackedData::unpackDataBlock (start, length);
+    ProgramRecord::writeName (record, ProgramRecord::nameOffset, programNameFromFileName (fileName));
+    return record;
+}
+
+std::optional<juce::Array<juce::uint8>> readProgramBank (const juce::uint8* bytes, int size)
+{
+    if (bytes == nullptr || size < minimumSize || size > maximumSize)
+        return std::nullopt;
+
+    juce::Array<juce::Array<juce::uint8>> dumps, names;
+
+    for (int l = 0; l < size;)
+    {
+        if (isMessage (bytes, size, l, programDump, programDumpSize))
+        {
+            dumps.add (PackedData::unpackDataBlock (bytes + l, programDumpSize));
+            l += programDumpSize;
+        }
+        else if (isMessage (bytes, size, l, programName, nameMessageSize))
+        {
+            names.add (juce::Array<juce::uint8> (bytes + l + 7, ProgramRecord::nameLength));
+            l += nameMessageSize;
+        }
+        else
+        {
+            ++l;
+        }
+    }
+
+    if (dumps.size() != ProgramRecord::slotsPerBank || names.size() != ProgramRecord::slotsPerBank)
+        return std::nullopt;
+
+    juce::Array<juce::uint8> records;
+    records.ensureStorageAllocated (ProgramRecord::bankDataSize);
+
+    for (int p = 0; p < ProgramRecord::slotsPerBank; ++p)
+    {
+        records.addArray (dumps.getReference (p));
+        records.addArray (names.getReference (p));
+    }
+
+    return records;
+}
+
+juce::MemoryBlock writeProgramBank (const juce::Array<juce::uint8>& bankData, int bank)
+{
+    juce::MemoryOutputStream out;
+
+    for (int p = 0; p < ProgramRecord::slotsPerBank; ++p)
+    {
+        const auto record = ProgramRecord::size * p;
+        juce::uint8 data[ProgramRecord::dataSize];
+
+        for (int i = 0; i < ProgramRecord::dataSize; ++i)
+            data[i] = ProgramRecord::readByte (bankData, record + i);
+
+        const juce::uint8 dumpHeader[] { sysexStart, 0x01, 0x20, 0x01, programDump, (juce::uint8) bank, (juce::uint8) p };
+        const auto packed = PackedData::pack (data, ProgramRecord::dataSize);
+        out.write (dumpHeader, sizeof (dumpHeader));
+        out.write (packed.getRawDataPointer(), (size_t) packed.size());
+        out.writeByte ((char) sysexEnd);
+
+        const juce::uint8 nameHeader[] { sysexStart, 0x01, 0x20, 0x01, programName, (juce::uint8) bank, (juce::uint8) p };
+        out.write (nameHeader, sizeof (nameHeader));
+        for (int j = 0; j < ProgramRecord::nameLength; ++j)
+            out.writeByte ((char) ProgramRecord::readByte (bankData, record + ProgramRecord::nameOffset + j));
+        out.writeByte ((char) sysexEnd);
+    }
+
+    return out.getMemoryBlock();
+}
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+// The program files the user keeps: a single-program file (one edit-buffer or program dump
+// message) and a program bank file (128 program dumps, each followed by its name message).
+// Pure functions over bytes, safe on any thread; they never read outside the bytes given.
+namespace ProgramFiles
+{
+    constexpr int minimumSize = 10;                   // anything shorter holds no program
+    constexpr juce::int64 maximumSize = 1 << 20;      // larger files are refused unread
+    constexpr int bankFileSize = 128 * (228 + 24);    // 32,256 bytes
+
+    // The program name a file name gives: the text before its first '.', cut to 16 characters
+    // and padded with spaces.
+    juce::String programNameFromFileName (const juce::String& fileName);
+
+    // The 208-byte record of a single-program file: the first message must be a whole edit-buffer
+    // dump (226 bytes) or program dump (228 bytes) of the synthesizer; what lies before or after
+    // it is ignored. The name comes from the file name.
+    std::optional<juce::Array<juce::uint8>> readSingleProgram (const juce::uint8* bytes, int size,
+                                                               const juce::String& fileName);
+
+    // The 128 records (26,624 bytes) of a program bank file: the n-th program dump with the n-th
+    // name message, whatever bank and program numbers they carry. Nothing unless there are
+    // exactly 128 of each.
+    std::optional<juce::Array<juce::uint8>> readProgramBank (const juce::uint8* bytes, int size);
+
+    // The program bank file of a bank's records (0 where they are short) as synthesizer bank 0 to 3.
+    juce::MemoryBlock writeProgramBank (const juce::Array<juce::uint8>& bankData, int bank);
+}

@@ -1,0 +1,230 @@
+#include "core/FileLoader.h"
+#include "core/ProgramFiles.h"
+#include "model/PackedData.h"
+#include "model/ProgramRecord.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Bytes = juce::Array<juce::uint8>;
+using Outcome = FileLoader::Outcome;
+
+Bytes randomBytes (juce::Random& random, int size)
+{
+    Bytes bytes;
+    for (int i = 0; i < size; ++i)
+        bytes.add ((juce::uint8) random.nextInt (256));
+    return bytes;
+}
+
+Bytes join (std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const auto& part : parts)
+        all.addArray (part);
+    return all;
+}
+
+Bytes text (const char* t) { return { reinterpret_cast<const juce::uint8*> (t), (int) std::strlen (t) }; }
+
+Bytes filled (int size, juce::uint8 value)
+{
+    Bytes bytes;
+    bytes.insertMultiple (0, value, size);
+    return bytes;
+}
+
+// A file in the test's own folder, removed again at the end.
+struct FileOnDisk
+{
+    FileOnDisk (const juce::String& fileName, const Bytes& contents)
+        : file (folder().getChildFile (fileName))
+    {
+        file.replaceWithData (contents.getRawDataPointer(), (size_t) contents.size());
+    }
+
+    ~FileOnDisk() { file.deleteFile(); }
+
+    static juce::File folder()
+    {
+        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vorlan-program-files");
+        f.createDirectory();
+        return f;
+    }
+
+    juce::File file;
+};
+
+struct Fixture
+{
+    Fixture()
+    {
+        juce::Random random (11);
+        data = randomBytes (random, 192);
+        editDump = PackedData::packDataBlock (data.getRawDataPointer(), 192);
+        programDump = join ({ { 0xf0, 0x01, 0x20, 0x01, 0x02, 0x03, 0x7f }, PackedData::pack (data.getRawDataPointer(), 192), { 0xf7 } });
+        nameMessage = join ({ { 0xf0, 0x01, 0x20, 0x01, 0x11, 0x00, 0x00 }, text ("Some Other Name "), { 0xf7 } });
+
+        for (int p = 0; p < 128; ++p)
+        {
+            auto record = randomBytes (random, 192);
+            ProgramRecord::writeName (record, 192, "Prog " + juce::String (p));
+            bank.addArray (record);
+        }
+        bankFile = Bytes (static_cast<const juce::uint8*> (ProgramFiles::writeProgramBank (bank, 2).getData()), ProgramFiles::bankFileSize);
+    }
+
+    Bytes data, editDump, programDump, nameMessage, bank, bankFile;
+};
+
+// The bank file's pairs reordered: every dump first, then every name.
+Bytes dumpsThenNames (const Bytes& bankFile)
+{
+    Bytes dumps, names;
+    for (int p = 0; p < 128; ++p)
+    {
+        dumps.addArray (bankFile.getRawDataPointer() + 252 * p, 228);
+        names.addArray (bankFile.getRawDataPointer() + 252 * p + 228, 24);
+    }
+    return join ({ dumps, names });
+}
+}
+
+TEST (ProgramFiles, SingleProgramFiles)
+{
+    const Fixture f;
+    auto foreign = f.editDump;
+    foreign.set (1, 0x43);
+    auto wrongCommand = f.editDump;
+    wrongCommand.set (4, 0x02);
+    auto huge = f.editDump;
+    huge.addArray (filled ((int) ProgramFiles::maximumSize + 1 - huge.size(), 0));
+    auto atLimit = f.editDump;
+    atLimit.addArray (filled ((int) ProgramFiles::maximumSize - atLimit.size(), 0));
+
+    struct Case { const char* what; Bytes contents; Outcome outcome; };
+    const Case cases[] {
+        { "edit-buffer dump", f.editDump, Outcome::loaded },
+        { "program dump", f.programDump, Outcome::loaded },
+        { "text line before", join ({ text ("Viroduv program\r\n"), f.editDump }), Outcome::loaded },
+        { "name message after", join ({ f.editDump, f.nameMessage }), Outcome::loaded },
+        { "exactly 1 MiB", atLimit, Outcome::loaded },
+        { "above 1 MiB", huge, Outcome::tooLarge },
+        { "empty", {}, Outcome::rejected },
+        { "nine bytes with a message", { 0xf0, 0x01, 0x20, 0x01, 0x03, 0x00, 0x00, 0x00, 0xf7 }, Outcome::rejected },
+        { "a combo first", join ({ { 0xf0 }, filled (90, 0), { 0xf7 }, f.editDump }), Outcome::rejected },
+        { "bare packed block", join ({ { 0xf0 }, filled (218, 0), { 0xf7 } }), Outcome::rejected },
+        { "foreign header", foreign, Outcome::rejected },
+        { "wrong command for its length", wrongCommand, Outcome::rejected },
+        { "truncated dump", Bytes (f.editDump.getRawDataPointer(), 225), Outcome::rejected },
+        { "no F0", filled (300, 0x11), Outcome::rejected },
+        { "F0 without F7", join ({ { 0xf0 }, filled (300, 0x11) }), Outcome::rejected },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const FileOnDisk file ("Fat Bass.old.evp", c.contents);
+        FileLoader loader (FileOnDisk::folder());
+        ASSERT_EQ (loader.loadSingleProgramFrom (file.file.getFullPathName()), c.outcome);
+
+        if (c.outcome == Outcome::loaded)
+        {
+            ASSERT_EQ (loader.decoded.size(), 208);
+            EXPECT_EQ (ProgramRecord::slice (loader.decoded, 0, 192), f.data);
+            EXPECT_EQ (ProgramRecord::readName (loader.decoded, 192), "Fat Bass        ");
+            EXPECT_EQ (loader.name, "Fat Bass        ");
+        }
+        else
+        {
+            EXPECT_TRUE (loader.decoded.isEmpty());
+        }
+    }
+
+    FileLoader loader (FileOnDisk::folder());
+    EXPECT_EQ (loader.loadSingleProgramFrom (FileOnDisk::folder().getChildFile ("missing.evp").getFullPathName()), Outcome::rejected);
+    EXPECT_EQ (loader.loadSingleProgramFrom (FileOnDisk::folder().getFullPathName()), Outcome::rejected);
+    EXPECT_EQ (loader.loadSingleProgramFrom ("relative.evp"), Outcome::rejected);
+    EXPECT_EQ (loader.loadSingleProgramFrom ({}), Outcome::rejected);
+}
+
+TEST (ProgramFiles, ProgramNamesComeFromTheFileName)
+{
+    struct Case { juce::String fileName; const char* name; };
+    const Case cases[] {
+        { "Fat Bass.old.evp", "Fat Bass        " },
+        { "ABCDEFGHIJKLMNOPQRSTUVWXYZabcd", "ABCDEFGHIJKLMNOP" },
+        { ".evp", "                " },
+        { "Lead.syx", "Lead            " },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (ProgramFiles::programNameFromFileName (c.fileName), c.name) << c.fileName;
+
+    // A character without a name code is stored as a space.
+    const Fixture f;
+    const auto record = ProgramFiles::readSingleProgram (f.editDump.getRawDataPointer(), f.editDump.size(),
+                                                         juce::String::fromUTF8 ("B\xc3\xa4ss.evp"));
+    ASSERT_TRUE (record.has_value());
+    EXPECT_EQ (ProgramRecord::slice (*record, 192, 4), (Bytes { 0x42, 0x20, 0x73, 0x73 }));
+}
+
+TEST (ProgramFiles, BankFiles)
+{
+    const Fixture f;
+    const auto pairs = [&f] (int count) { return Bytes (f.bankFile.getRawDataPointer(), 252 * count); };
+
+    Bytes bareDumps;
+    for (int p = 0; p < 128; ++p)
+        bareDumps.addArray (f.bankFile.getRawDataPointer() + 252 * p, 228);
+
+    auto foreign = f.bankFile;
+    foreign.set (252 * 40 + 1, 0x43);
+    auto withJunk = f.bankFile;
+    withJunk.insertArray (252 * 7, text ("junk").getRawDataPointer(), 4);
+    withJunk.insertMultiple (252 * 90 + 4, 0xf0, 3);
+    auto huge = f.bankFile;
+    huge.addArray (filled ((int) ProgramFiles::maximumSize + 1 - huge.size(), 0));
+
+    struct Case { const char* what; Bytes contents; Outcome outcome; };
+    const Case cases[] {
+        { "128 pairs", f.bankFile, Outcome::loaded },
+        { "all dumps, then all names", dumpsThenNames (f.bankFile), Outcome::loaded },
+        { "junk between messages", withJunk, Outcome::loaded },
+        { "names missing", bareDumps, Outcome::rejected },
+        { "127 pairs", pairs (127), Outcome::rejected },
+        { "129 pairs", join ({ f.bankFile, pairs (1) }), Outcome::rejected },
+        { "last name cut short", Bytes (f.bankFile.getRawDataPointer(), f.bankFile.size() - 1), Outcome::rejected },
+        { "a foreign dump", foreign, Outcome::rejected },
+        { "a single program", f.editDump, Outcome::rejected },
+        { "nine bytes", filled (9, 0xf0), Outcome::rejected },
+        { "above 1 MiB", huge, Outcome::tooLarge },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const FileOnDisk file ("bank.ebp", c.contents);
+        FileLoader loader (FileOnDisk::folder());
+        ASSERT_EQ (loader.loadProgramBankFrom (file.file.getFullPathName()), c.outcome);
+
+        if (c.outcome == Outcome::loaded)
+            EXPECT_EQ (loader.decoded, f.bank);
+        else
+            EXPECT_TRUE (loader.decoded.isEmpty());
+    }
+}
+
+TEST (ProgramFiles, BankFileHoldsPairsOfDumpAndName)
+{
+    const Fixture f;
+    ASSERT_EQ (f.bankFile.size(), 32256);
+
+    const auto* pair = f.bankFile.getRawDataPointer() + 252 * 5;
+    EXPECT_EQ (Bytes (pair, 7), (Bytes { 0xf0, 0x01, 0x20, 0x01, 0x02, 0x02, 0x05 }));
+    EXPECT_EQ (PackedData::unpackDataBlock (pair, 228), ProgramRecord::slice (f.bank, 208 * 5, 192));
+    EXPECT_EQ (Bytes (pair + 228, 7), (Bytes { 0xf0, 0x01, 0x20, 0x01, 0x11, 0x02, 0x05 }));
+    EXPECT_EQ (Bytes (pair + 235, 16), ProgramRecord::slice (f.bank, 208 * 5 + 192, 16));
+    EXPECT_EQ (pair[251], 0xf7);
+}
