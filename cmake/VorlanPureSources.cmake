@@ -6,4 +6,6 @@ set(VORLAN_PURE_SOURCES
     model/ParameterRanges.cpp
     model/ProgramRecord.cpp
     core/StateChunks.cpp
+    core/SettingsFile.cpp
+    core/PortFile.cpp
 )

@@ -47,6 +47,35 @@ public:
     void reloadEditBuffer();
 
     //==============================================================================================
+    // Settings, port and bank files in the platform's settings folder (message thread)
+
+    // 0 loads the settings file into `settings` (writing the defaults first when it is missing),
+    // 1 writes every slot to it.
+    void loadOrSaveSettings (int mode);
+
+    // The 50 default slots replace all slots.
+    void setDefaultSettings();
+
+    // Slot text, empty beyond the end; setting a slot beyond the end appends it.
+    juce::String getSetting (int slot) const;
+    void setSetting (int slot, const juce::String& value);
+
+    // A slot read as a decimal integer (0 without digits).
+    int getSettingValue (int slot) const;
+
+    // 0 reads the port file into `portNames` (writing it first when it is missing or too short),
+    // 1 writes it.
+    void loadOrSavePorts (int mode);
+    bool writePortFile() const;
+
+    juce::File getSettingsFile() const;
+    juce::File getPortFile() const;
+
+    juce::StringArray settings;
+    juce::StringArray portNames;
+    int hostIsLogic = 0;
+
+    //==============================================================================================
     Platform& platform;
 
     juce::Array<juce::uint8> editorByteQueue;   // guarded by the processor's callback lock
@@ -84,6 +113,8 @@ public:
     juce::MidiBuffer hostMidiBuffer;
 
 private:
+    void resetLatencySlotsUnlessMarked();
+
     void initialise();
     void buildParameterRanges();
     void timerCallback() override;
