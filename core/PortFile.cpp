@@ -1,5 +1,7 @@
 #include "core/PortFile.h"
 
+#include <algorithm>
+
 namespace PortFile
 {
 namespace
@@ -14,12 +16,15 @@ int lastIndexOf (const juce::uint8* bytes, size_t size, juce::uint8 byte)
     return -1;
 }
 
-// A name ends at its first zero byte; the copy is zero-terminated so decoding stops inside it.
+// A name ends at its first zero byte. Bytes that are not UTF-8 (an older writer's 8-bit codes)
+// are taken as Windows-1252; the zero-padded copy keeps the decoder inside it.
 juce::String decodeName (const juce::uint8* start, size_t length)
 {
-    juce::MemoryBlock copy (start, length);
-    copy.append ("\0\0\0\0", 4);
-    return juce::String (juce::CharPointer_UTF8 (static_cast<const char*> (copy.getData())));
+    const auto* zero = std::find (start, start + length, 0);
+    juce::MemoryBlock copy (start, (size_t) (zero - start));
+    const auto size = (int) copy.getSize();
+    copy.setSize (copy.getSize() + 4, true);
+    return juce::String::createStringFromData (copy.getData(), size);
 }
 }
 

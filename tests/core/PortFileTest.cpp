@@ -41,7 +41,8 @@ TEST (PortFile, ReadsNamesOnlyFromWellFormedFiles)
         { "no markers", "garbage", std::nullopt },
         { "two bytes", "A\x0f", std::nullopt },
         { "empty", "", std::nullopt },
-        { "ends inside a character", "AB\xe2\x0f" "C\xf0\x10", std::pair { juce::String (juce::CharPointer_UTF8 ("AB\xe2")), juce::String (juce::CharPointer_UTF8 ("C\xf0")) } },
+        { "8-bit codes of an older writer", "Ger\xe4t\x0f" "C\xf0\x10",
+          std::pair { juce::String::fromUTF8 ("Ger\xc3\xa4t"), juce::String::fromUTF8 ("C\xc3\xb0") } },
     };
 
     for (const auto& c : cases)
