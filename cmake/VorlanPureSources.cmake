@@ -8,4 +8,5 @@ set(VORLAN_PURE_SOURCES
     core/StateChunks.cpp
     core/SettingsFile.cpp
     core/PortFile.cpp
+    core/SysexProtocol.cpp
 )

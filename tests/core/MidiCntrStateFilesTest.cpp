@@ -1,6 +1,7 @@
 #include "core/MidiCntrState.h"
 #include "core/PortFile.h"
 #include "core/SettingsFile.h"
+#include "core/SystemPlatform.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/FileFaults.h"
 #include "tests/support/TestEnvironment.h"
@@ -30,12 +31,11 @@ int groupsIn (const juce::File& file)
 
 struct StateFilesTest : ::testing::Test
 {
-    juce::File folder = TestEnvironment::home().getNonexistentChildFile ("prefs", "");
+    FakePlatform platform;
+    juce::File folder = platform.folder;
     juce::File settingsFile = folder.getChildFile ("rudiruzove.dat");
     juce::File portFile = folder.getChildFile ("rirerivuzu.dat");
-    FakePlatform platform;
 
-    StateFilesTest() { platform.folder = folder; }
     ~StateFilesTest() override { folder.deleteRecursively(); }
 
     std::unique_ptr<MidiCntrState> start() { return std::make_unique<MidiCntrState> (platform); }
@@ -121,10 +121,14 @@ TEST_F (StateFilesTest, StartUpReadsTheSettingsSlots)
     }
 }
 
-TEST_F (StateFilesTest, KnowsTheHost)
+TEST_F (StateFilesTest, TheFilesLiveInTheUsersApplicationDataFolder)
 {
-    platform.logic = true;
-    EXPECT_EQ (start()->hostIsLogic, 1);
+   #if JUCE_LINUX
+    EXPECT_EQ (SystemPlatform().settingsFolder(), TestEnvironment::home().getChildFile (".config/VorlanPrefs"));
+   #endif
+    auto state = start();
+    EXPECT_EQ (state->getSettingsFile(), folder.getChildFile ("rudiruzove.dat"));
+    EXPECT_EQ (state->getPortFile(), folder.getChildFile ("rirerivuzu.dat"));
 }
 
 TEST_F (StateFilesTest, ASaveKeepsTheSlotsWhenTheFileHasGone)
@@ -215,4 +219,192 @@ TEST_F (StateFilesTest, AShutDownCutShortKeepsTheOldSettings)
 
     EXPECT_EQ (fileBytes (settingsFile), saved);
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2);
+}
+
+TEST_F (StateFilesTest, StartUpTurnsSlotsIntoSwitchesAndValues)
+{
+    using Delays = std::array<int, 7>;
+    struct Case
+    {
+        const char* what;
+        juce::StringArray slots;
+        bool logic;
+        int channel;
+        const char* channelSlot;
+        bool thruIn;
+        int preset;
+        Delays delays;
+    };
+
+    const Case cases[] {
+        { "defaults", SettingsFile::defaultSlots(), false, 1, "1", false, 0, {} },
+        { "defaults under Logic", SettingsFile::defaultSlots(), true, 1, "1", false, 402, {} },
+        { "channel 16, thru in", slotsWith ({ { 42, "16" }, { 46, "1" } }), false, 16, "16", true, 0, {} },
+        { "channel 17", slotsWith ({ { 42, "17" }, { 46, "2" } }), false, 1, "1", false, 0, {} },
+        { "channel -3", slotsWith ({ { 42, "-3" } }), false, 1, "1", false, 0, {} },
+        { "channel text", slotsWith ({ { 42, "abc" } }), false, 1, "1", false, 0, {} },
+        { "saved preset outside Logic", slotsWith ({ { 10, "333" }, { 17, "403" } }), false, 1, "1", false, 0, {} },
+        { "saved preset under Logic", slotsWith ({ { 10, "333" }, { 17, "403" } }), true, 1, "1", false, 403, {} },
+        { "delays", slotsWith ({ { 10, "333" }, { 11, "10" }, { 12, "20" }, { 13, "30" }, { 14, "40" },
+                                 { 15, "50" }, { 16, "60" }, { 18, "70" } }),
+          false, 1, "1", false, 0, { 10, 20, 30, 40, 50, 60, 70 } },
+        { "delays beyond the slider", slotsWith ({ { 10, "333" }, { 11, "99999999999" }, { 12, "1001" }, { 13, "-5" },
+                                                   { 18, "-99999999999" } }),
+          false, 1, "1", false, 0, { 1000, 1000, 0, 0, 0, 0, 0 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        put (settingsFile, SettingsFile::write (c.slots));
+        platform.logic = c.logic;
+        auto state = start();
+
+        EXPECT_EQ (state->deviceChannel.load(), c.channel);
+        EXPECT_EQ (state->getSetting (42), c.channelSlot);
+        EXPECT_EQ (state->thruInToHost.load(), c.thruIn);
+        EXPECT_TRUE (state->thruHostToOut);
+        EXPECT_EQ (state->latencyPreset.load(), c.preset);
+        EXPECT_EQ (state->getSetting (17), c.slots[10] == "333" ? c.slots[17] : "402");   // kept either way
+
+        Delays delays {};
+        for (size_t i = 0; i < delays.size(); ++i)
+            delays[i] = state->userDelays[i];
+        EXPECT_EQ (delays, c.delays);
+    }
+}
+
+TEST_F (StateFilesTest, StartUpReopensTheSavedPortsByExactName)
+{
+    using Devices = juce::Array<juce::MidiDeviceInfo>;
+    const auto list = [] (std::initializer_list<std::pair<const char*, const char*>> nameAndId)
+    {
+        Devices devices;
+        for (const auto& [name, id] : nameAndId)
+            devices.add ({ name, id });
+        return devices;
+    };
+    const auto two = list ({ { "Port 1", "id1" }, { "Port 2", "id2" } });
+
+    struct Case
+    {
+        const char* what;
+        Devices devices;
+        const char* saved;
+        int opened;                      // device list position, -1 for none
+        juce::StringArray unopenable {};
+    };
+
+    const Case cases[] {
+        { "exact name", two, "Port 2", 1 },
+        { "first of two equal names", list ({ { "Synth", "a" }, { "Synth", "b" } }), "Synth", 0 },
+        { "case differs", two, "port 2", -1 },
+        { "two characters are never looked for", list ({ { "AB", "ab" } }), "AB", -1 },
+        { "three characters are", list ({ { "ABC", "abc" } }), "ABC", 0 },
+        { "not present", two, "Port 3", -1 },
+        { "present but fails to open", two, "Port 1", -1, { "id1" } },
+        { "nothing saved", two, "NONE", -1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        platform.midi.inputDevices = c.devices;
+        platform.midi.outputDevices = c.devices;
+        platform.midi.unopenable = c.unopenable;
+        put (portFile, PortFile::write ({ c.saved, c.saved, "NONE" }));
+
+        auto state = start();
+        for (auto isInput : { true, false })
+        {
+            EXPECT_EQ (isInput ? state->portControl->selectedInput : state->portControl->selectedOutput, c.opened);
+            EXPECT_EQ (isInput ? state->portControl->inputOpen.load() : state->portControl->outputOpen.load(), c.opened >= 0);
+        }
+        EXPECT_EQ (state->portNames, juce::StringArray (c.saved, c.saved, "NONE"));
+    }
+}
+
+namespace
+{
+// Delivers from every input the moment it opens, as a synthesizer already sending would, and
+// notes how many inputs were open each time the files were reached.
+class EagerPlatform final : public Platform
+{
+public:
+    FakePlatform fake;
+    juce::Array<juce::MidiMessage> deliveredOnOpen;
+    mutable juce::Array<int> inputsOpenAtFileAccess;
+
+    std::optional<int> userAreaWidth() const override   { return fake.userAreaWidth(); }
+    bool hostIsLogic() const override                   { return fake.hostIsLogic(); }
+    juce::uint32 millisecondCounter() const override    { return fake.millisecondCounter(); }
+    MidiBackend& midiBackend() override                 { return backend; }
+
+    juce::File settingsFolder() const override
+    {
+        inputsOpenAtFileAccess.add (fake.midi.liveInputCount());
+        return fake.folder;
+    }
+
+private:
+    struct Backend final : MidiBackend
+    {
+        explicit Backend (EagerPlatform& p) : owner (p) {}
+
+        juce::Array<juce::MidiDeviceInfo> availableDevices (bool isInput) override
+        {
+            return owner.fake.midi.availableDevices (isInput);
+        }
+
+        std::unique_ptr<Input> openInput (const juce::String& id, juce::MidiInputCallback& callback) override
+        {
+            auto input = owner.fake.midi.openInput (id, callback);
+            for (const auto& message : owner.deliveredOnOpen)
+                callback.handleIncomingMidiMessage (nullptr, message);
+            return input;
+        }
+
+        std::unique_ptr<Output> openOutput (const juce::String& id) override
+        {
+            return owner.fake.midi.openOutput (id);
+        }
+
+        EagerPlatform& owner;
+    };
+
+    Backend backend { *this };
+};
+}
+
+TEST (StateStartUpOrder, TheInputOpensLastAndClosesFirst)
+{
+    EagerPlatform platform;
+    platform.fake.midi.addDevices (1);
+    platform.deliveredOnOpen = { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100),
+                                 juce::MidiMessage::programChange (1, 5) };
+
+    auto slots = SettingsFile::defaultSlots();
+    slots.set (46, "1");
+    const auto settings = SettingsFile::write (slots);
+    const auto ports = PortFile::write ({ "Port 1", "Port 1", "NONE" });
+    platform.fake.folder.createDirectory();
+    platform.fake.folder.getChildFile ("rudiruzove.dat").replaceWithData (settings.getData(), settings.getSize());
+    platform.fake.folder.getChildFile ("rirerivuzu.dat").replaceWithData (ports.getData(), ports.getSize());
+
+    {
+        MidiCntrState state { platform };
+        ASSERT_TRUE (state.portControl->inputOpen);
+
+        // The thru switch was already on, and the program change found its bank.
+        int notesToHost = 0;
+        for (const auto metadata : state.hostMidiBuffer)
+            notesToHost += metadata.getMessage().isNoteOn() ? 1 : 0;
+        EXPECT_EQ (notesToHost, 1);
+        EXPECT_EQ (state.currentProgram.load(), 5);
+        EXPECT_EQ (state.hostProgramStore->editBuffer, state.programBanks[0]->getProgram (5));
+    }
+
+    ASSERT_FALSE (platform.inputsOpenAtFileAccess.isEmpty());
+    EXPECT_FALSE (platform.inputsOpenAtFileAccess.contains (1));
+    EXPECT_EQ (platform.fake.midi.liveInputCount(), 0);
 }
