@@ -16,15 +16,23 @@ int lastIndexOf (const juce::uint8* bytes, size_t size, juce::uint8 byte)
     return -1;
 }
 
-// A name ends at its first zero byte. Bytes that are not UTF-8 (an older writer's 8-bit codes)
-// are taken as Windows-1252; the zero-padded copy keeps the decoder inside it.
+// A name ends at its first zero byte. Bytes that are not UTF-8 are an older writer's 8-bit codes,
+// which were the characters' own code points.
 juce::String decodeName (const juce::uint8* start, size_t length)
 {
-    const auto* zero = std::find (start, start + length, 0);
-    juce::MemoryBlock copy (start, (size_t) (zero - start));
-    const auto size = (int) copy.getSize();
-    copy.setSize (copy.getSize() + 4, true);
-    return juce::String::createStringFromData (copy.getData(), size);
+    const auto* chars = reinterpret_cast<const char*> (start);
+    const auto size = (int) (std::find (start, start + length, 0) - start);
+
+    if (juce::CharPointer_UTF8::isValidString (chars, size))
+        return juce::String::fromUTF8 (chars, size);
+
+    juce::String name;
+    name.preallocateBytes ((size_t) size * 2);
+
+    for (int i = 0; i < size; ++i)
+        name += juce::String::charToString ((juce::juce_wchar) start[i]);
+
+    return name;
 }
 }
 

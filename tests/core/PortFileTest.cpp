@@ -41,8 +41,8 @@ TEST (PortFile, ReadsNamesOnlyFromWellFormedFiles)
         { "no markers", "garbage", std::nullopt },
         { "two bytes", "A\x0f", std::nullopt },
         { "empty", "", std::nullopt },
-        { "8-bit codes of an older writer", "Ger\xe4t\x0f" "C\xf0\x10",
-          std::pair { juce::String::fromUTF8 ("Ger\xc3\xa4t"), juce::String::fromUTF8 ("C\xc3\xb0") } },
+        { "8-bit codes of an older writer", "Ger\xe4t\x0f" "\xfe\xff" "C\x10",
+          std::pair { juce::String::fromUTF8 ("Ger\xc3\xa4t"), juce::String::fromUTF8 ("\xc3\xbe\xc3\xbf" "C") } },
     };
 
     for (const auto& c : cases)
