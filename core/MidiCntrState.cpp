@@ -17,9 +17,7 @@ constexpr size_t settingsWriteBuffer = 16384;
 constexpr int numSpareSettingsSlots = 32;
 constexpr int latencyMarkerSlot = 10;
 constexpr int latencyMarker = 333;
-constexpr int firstUserDelaySlot = 11;
 constexpr int latencyPresetSlot = 17;
-constexpr int userPresetDelaySlot = 18;
 constexpr int clockSlot = 44;
 constexpr int deviceChannelSlot = 42;
 constexpr int thruInToHostSlot = 46;
@@ -133,11 +131,10 @@ void MidiCntrState::resetLatencySlotsUnlessMarked()
 
     setSetting (latencyMarkerSlot, juce::String (latencyMarker));
 
-    for (int slot = firstUserDelaySlot; slot < firstUserDelaySlot + 6; ++slot)
+    for (auto slot : userDelaySlots)
         setSetting (slot, "0");
 
-    setSetting (latencyPresetSlot, "402");
-    setSetting (userPresetDelaySlot, "0");
+    setSetting (latencyPresetSlot, juce::String (mediumPreset));
 }
 
 void MidiCntrState::buildParameterRanges()
