@@ -50,4 +50,19 @@ juce::MemoryBlock buildImage (const std::array<const juce::Array<juce::uint8>*, 
 
     return out.getMemoryBlock();
 }
+
+Loaded load (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return {};
+
+    juce::MemoryBlock bytes;
+
+    if (file.getSize() == imageSize && file.loadFileAsData (bytes) && bytes.getSize() == (size_t) imageSize)
+        return { std::move (bytes), true };
+
+    const auto kept = file.getSiblingFile (file.getFileNameWithoutExtension() + "-rejected" + file.getFileExtension())
+                          .getNonexistentSibling (true);
+    return { std::nullopt, file.moveFileTo (kept) };
+}
 }

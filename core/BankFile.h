@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <optional>
 
 // The bank file "dataevl.evl": program banks A to D, the user waveshapes, the program names and
 // combo banks A to C in the bank image layout, with no header. Pure functions over bytes.
@@ -23,4 +24,14 @@ namespace BankFile
     juce::MemoryBlock buildImage (const std::array<const juce::Array<juce::uint8>*, 4>& programBanks,
                                   const juce::Array<juce::uint8>& waveData,
                                   const std::array<const juce::Array<juce::uint8>*, 3>& comboBanks);
+
+    struct Loaded
+    {
+        std::optional<juce::MemoryBlock> image;     // only a file of exactly one image
+        bool mayBeReplaced = true;                  // false: a rejected file could not be kept
+    };
+
+    // Reads the bank file whole. A file of any other size, or one that cannot be read, is never
+    // used and never lost: it is moved aside to "<name>-rejected<ext>" (numbered when that exists).
+    Loaded load (const juce::File& file);
 }
