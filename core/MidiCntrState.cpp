@@ -1,5 +1,6 @@
 #include "core/MidiCntrState.h"
 
+#include "core/BankFile.h"
 #include "core/PortFile.h"
 #include "core/SafeFileWrite.h"
 #include "core/SettingsFile.h"
@@ -26,6 +27,7 @@ constexpr int thruInToHostSlot = 46;
 constexpr int userDelaySlots[] { 11, 12, 13, 14, 15, 16, 18 };   // by sample-rate index, then USER
 constexpr int maxUserDelayMs = 1000;                               // the delay slider's range
 constexpr size_t portWriteBuffer = 8192;
+constexpr size_t bankWriteBuffer = 8192;
 }
 
 MidiCntrState::MidiCntrState (Platform& platformToUse)
@@ -41,6 +43,7 @@ MidiCntrState::~MidiCntrState()
         portControl->closeInput();
 
     loadOrSaveSettings (1);
+    writeBankFile();
 
     stopTimer();
     portControl.reset();
@@ -66,7 +69,7 @@ void MidiCntrState::initialise()
     buildParameterRanges();
 
     createBanks();
-    fillBanksFromImage (FactorySets::image (1));
+    readBankFile();
 
     hostProgramStore = std::make_unique<Bank_Program> ("Program Bank");
     hostProgramStore->initializeBank();
@@ -363,6 +366,37 @@ void MidiCntrState::loadOrSavePorts (int mode)
 bool MidiCntrState::writePortFile() const
 {
     return SafeFileWrite::replaceContents (getPortFile(), PortFile::write (portNames), portWriteBuffer);
+}
+
+juce::File MidiCntrState::getBankFile() const
+{
+    return platform.settingsFolder().getChildFile ("dataevl.evl");
+}
+
+void MidiCntrState::readBankFile()
+{
+    const auto loaded = BankFile::load (getBankFile());
+    bankFileMayBeReplaced = loaded.mayBeReplaced;
+    fillBanksFromImage (loaded.image ? static_cast<const juce::uint8*> (loaded.image->getData())
+                                     : FactorySets::image (1));
+}
+
+bool MidiCntrState::writeBankFile() const
+{
+    // The user's own file could not be kept aside; replacing it would lose their banks.
+    if (! bankFileMayBeReplaced)
+        return false;
+
+    juce::MemoryBlock image;
+
+    {
+        const juce::ScopedLock sl (stateLock);
+        image = BankImage::compose ({ &programBankA->data, &programBankB->data, &programBankC->data, &programBankD->data },
+                                    ProgramRecord::slice (waveBank->data, WaveBank::userShapesStart, BankImage::userWaveshapesSize),
+                                    { &comboBankA->data, &comboBankB->data, &comboBankC->data });
+    }
+
+    return SafeFileWrite::replaceContents (getBankFile(), image, bankWriteBuffer);
 }
 
 //==================================================================================================

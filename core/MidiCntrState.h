@@ -74,8 +74,16 @@ public:
     void loadOrSavePorts (int mode);
     bool writePortFile() const;
 
+    // Start-up: banks A to D, the combo banks and the user waveshapes from the bank file when it
+    // holds exactly one bank image, otherwise from factory set 1.
+    void readBankFile();
+
+    // Shut-down: all of them to the bank file; false when it was not written.
+    bool writeBankFile() const;
+
     juce::File getSettingsFile() const;
     juce::File getPortFile() const;
+    juce::File getBankFile() const;
 
     juce::StringArray settings;
     juce::StringArray portNames;
@@ -186,6 +194,8 @@ private:
 
     // Opens the device whose name equals the saved one exactly, the first in the system's order.
     void reopenSavedPort (bool isInput);
+
+    bool bankFileMayBeReplaced = true;     // false while a rejected bank file could not be kept
     void handleProgramDump (const SysexProtocol::Message& message);
     void handleName (const SysexProtocol::Message& message);
     void handleComboDump (const SysexProtocol::Message& message);

@@ -2,6 +2,10 @@
 #include "core/PortFile.h"
 #include "core/SettingsFile.h"
 #include "core/SystemPlatform.h"
+#include "core/VorlanAudioProcessor.h"
+#include "model/BankImage.h"
+#include "model/FactorySets.h"
+#include "model/ProgramRecord.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/FileFaults.h"
 #include "tests/support/TestEnvironment.h"
@@ -407,4 +411,136 @@ TEST (StateStartUpOrder, TheInputOpensLastAndClosesFirst)
     ASSERT_FALSE (platform.inputsOpenAtFileAccess.isEmpty());
     EXPECT_FALSE (platform.inputsOpenAtFileAccess.contains (1));
     EXPECT_EQ (platform.fake.midi.liveInputCount(), 0);
+}
+
+namespace
+{
+juce::MemoryBlock factoryImage()
+{
+    return { FactorySets::image (1), (size_t) BankImage::size };
+}
+
+juce::MemoryBlock imageOf (const MidiCntrState& state)
+{
+    return BankImage::compose ({ &state.programBankA->data, &state.programBankB->data, &state.programBankC->data,
+                                 &state.programBankD->data },
+                               ProgramRecord::slice (state.waveBank->data, WaveBank::userShapesStart, 8192),
+                               { &state.comboBankA->data, &state.comboBankB->data, &state.comboBankC->data });
+}
+}
+
+TEST_F (StateFilesTest, BanksSurviveARestart)
+{
+    const auto bankFile = folder.getChildFile ("dataevl.evl");
+
+    {
+        auto first = start();
+        EXPECT_EQ (imageOf (*first), factoryImage());
+        EXPECT_EQ (first->waveBank->data.size(), 32768);
+    }
+    EXPECT_EQ (fileBytes (bankFile), factoryImage());
+
+    juce::Array<juce::uint8> program;
+    program.insertMultiple (0, 0x5A, 192);
+    {
+        auto first = start();
+        first->programBankC->setProgram (5, program);
+        first->programBankC->setProgramName (5, "Changed");
+        first->waveBank->data.set (WaveBank::userShapesStart + 256 * 3, 0x77);   // shape 100
+        first->comboBankB->setCombo (127, juce::Array<juce::uint8> (juce::uint8 (0x33)));
+    }
+
+    const auto written = fileBytes (bankFile);
+    ASSERT_EQ (written.getSize(), 145408u);
+    const auto* bytes = static_cast<const juce::uint8*> (written.getData());
+    EXPECT_EQ (bytes[0x0C3C0], 0x5A);
+    EXPECT_EQ (bytes[0x0C3C0 + 191], 0x5A);
+    EXPECT_EQ (juce::String (reinterpret_cast<const char*> (bytes + 0x1B050), 16), "Changed         ");
+    EXPECT_EQ (bytes[0x18000 + 256 * 3], 0x77);
+    EXPECT_EQ (bytes[0x1C000 + 10240 + 80 * 127], 0x33);
+
+    // The next plug-in instance starts with them, and an unchanged run writes the same bytes again.
+    {
+        VorlanAudioProcessor second { platform };
+        const auto& state = second.controllerState;
+        EXPECT_EQ (state.programBankC->getProgramName (5), "Changed         ");
+        EXPECT_EQ (state.programBankC->getProgram (5)[100], 0x5A);
+        EXPECT_EQ (imageOf (state), written);
+    }
+    EXPECT_EQ (fileBytes (bankFile), written);
+}
+
+TEST_F (StateFilesTest, ABankFileOfAnyOtherSizeIsKeptAsideAndNeverUsed)
+{
+    const auto bankFile = folder.getChildFile ("dataevl.evl");
+    const auto rejected = folder.getChildFile ("dataevl-rejected.evl");
+
+    struct Case { const char* what; juce::MemoryBlock bytes; };
+    const Case cases[] {
+        { "one byte short", juce::MemoryBlock (145407, true) },
+        { "one byte long", juce::MemoryBlock (145409, true) },
+        { "text", bytesOf ("not a bank") },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        put (bankFile, c.bytes);
+        {
+            auto state = start();
+            EXPECT_EQ (imageOf (*state), factoryImage());
+            EXPECT_EQ (fileBytes (rejected), c.bytes);
+        }
+        EXPECT_EQ (fileBytes (bankFile), factoryImage());
+        EXPECT_EQ (fileBytes (rejected), c.bytes);
+        rejected.deleteFile();
+    }
+}
+
+TEST_F (StateFilesTest, BanksAreNeverLostWhenTheFolderFails)
+{
+    const auto bankFile = folder.getChildFile ("dataevl.evl");
+    auto userImage = factoryImage();
+    userImage[100] = 0x11;
+
+    // Read-only folder: the user's banks are used, and the file outlives the failed write.
+    put (bankFile, userImage);
+    {
+        ScopedReadOnlyFolder readOnly (folder);
+        if (! readOnly.holds())
+            GTEST_SKIP() << "this system writes into read-only folders";
+
+        auto state = start();
+        EXPECT_EQ (imageOf (*state), userImage);
+        state->programBankA->setProgramName (0, "Unsaved");
+    }
+    EXPECT_EQ (fileBytes (bankFile), userImage);
+
+    // A write cut short, as on a full disk.
+    {
+        auto state = start();
+        state->programBankA->setProgramName (0, "Unsaved");
+        ScopedFileSizeLimit diskFull (100000);
+        state.reset();
+    }
+    EXPECT_EQ (fileBytes (bankFile), userImage);
+
+    // A file of the wrong size that could not be moved aside is not replaced later either.
+    const auto wrongSize = bytesOf ("short");
+    put (bankFile, wrongSize);
+    {
+        std::unique_ptr<MidiCntrState> state;
+        {
+            ScopedReadOnlyFolder readOnly (folder);
+            state = start();
+        }
+        EXPECT_EQ (imageOf (*state), factoryImage());
+    }
+    EXPECT_EQ (fileBytes (bankFile), wrongSize);
+
+    // A folder where the file should be: factory banks, the folder untouched.
+    bankFile.deleteFile();
+    ASSERT_TRUE (bankFile.getChildFile ("inside").create().wasOk());
+    EXPECT_EQ (imageOf (*start()), factoryImage());
+    EXPECT_TRUE (bankFile.getChildFile ("inside").existsAsFile());
 }
