@@ -40,8 +40,6 @@ struct StateFilesTest : ::testing::Test
     juce::File settingsFile = folder.getChildFile ("rudiruzove.dat");
     juce::File portFile = folder.getChildFile ("rirerivuzu.dat");
 
-    ~StateFilesTest() override { folder.deleteRecursively(); }
-
     std::unique_ptr<MidiCntrState> start() { return std::make_unique<MidiCntrState> (platform); }
 
     void put (const juce::File& file, const juce::MemoryBlock& bytes)

@@ -2,7 +2,6 @@
 
 #include "core/Platform.h"
 #include "tests/support/FakeMidiBackend.h"
-#include "tests/support/TestEnvironment.h"
 
 #include <atomic>
 
@@ -13,9 +12,11 @@ public:
     std::optional<int> displayWidth;        // no display unless a test gives one
     bool logic = false;
     std::atomic<juce::uint32> now { 1000 };
-    // A settings folder of its own in the test's HOME: tests never see each other's files.
-    juce::File folder = TestEnvironment::home().getChildFile ("prefs-" + juce::String (++instances));
-    static inline std::atomic<int> instances { 0 };
+    // A settings folder of its own, removed with the platform: tests and benchmarks never see
+    // each other's files or the user's.
+    const juce::File ownFolder = juce::File::createTempFile ("-vorlan-prefs");
+    juce::File folder = ownFolder;
+    ~FakePlatform() override { ownFolder.deleteRecursively(); }
 
     std::optional<int> userAreaWidth() const override   { return displayWidth; }
     bool hostIsLogic() const override                   { return logic; }
