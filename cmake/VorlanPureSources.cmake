@@ -8,5 +8,7 @@ set(VORLAN_PURE_SOURCES
     model/ProgramRecord.cpp
     core/ProgramFiles.cpp
     core/StateChunks.cpp
+    core/SettingsFile.cpp
+    core/PortFile.cpp
     core/SysexProtocol.cpp
 )

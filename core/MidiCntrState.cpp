@@ -1,5 +1,9 @@
 #include "core/MidiCntrState.h"
 
+#include "core/BankFile.h"
+#include "core/PortFile.h"
+#include "core/SafeFileWrite.h"
+#include "core/SettingsFile.h"
 #include "model/PackedData.h"
 #include "model/BankImage.h"
 #include "model/FactorySets.h"
@@ -11,6 +15,19 @@ namespace
 {
 constexpr const char* programBankNames[] { "Program Bank A", "Program Bank B", "Program Bank C",
                                            "Program Bank D" };
+
+constexpr size_t settingsWriteBuffer = 16384;
+constexpr int numSpareSettingsSlots = 32;
+constexpr int latencyMarkerSlot = 10;
+constexpr int latencyMarker = 333;
+constexpr int latencyPresetSlot = 17;
+constexpr int clockSlot = 44;
+constexpr int deviceChannelSlot = 42;
+constexpr int thruInToHostSlot = 46;
+constexpr int userDelaySlots[] { 11, 12, 13, 14, 15, 16, 18 };   // by sample-rate index, then USER
+constexpr int maxUserDelayMs = 1000;                               // the delay slider's range
+constexpr size_t portWriteBuffer = 8192;
+constexpr size_t bankWriteBuffer = 8192;
 }
 
 MidiCntrState::MidiCntrState (Platform& platformToUse)
@@ -25,16 +42,34 @@ MidiCntrState::~MidiCntrState()
     if (portControl != nullptr)
         portControl->closeInput();
 
+    loadOrSaveSettings (1);
+    writeBankFile();
+
     stopTimer();
     portControl.reset();
 }
 
 void MidiCntrState::initialise()
 {
+    loadOrSaveSettings (0);
+
+    for (int i = 0; i < numSpareSettingsSlots; ++i)
+        settings.add ("0");
+
+    if (const auto channel = getSettingValue (deviceChannelSlot); channel >= 1 && channel <= 16)
+    {
+        deviceChannel = channel;
+    }
+    else
+    {
+        deviceChannel = 1;
+        setSetting (deviceChannelSlot, "1");
+    }
+
     buildParameterRanges();
 
     createBanks();
-    fillBanksFromImage (FactorySets::image (1));
+    readBankFile();
 
     hostProgramStore = std::make_unique<Bank_Program> ("Program Bank");
     hostProgramStore->initializeBank();
@@ -43,11 +78,65 @@ void MidiCntrState::initialise()
     gestureEndQueue = std::make_unique<HandlerComp>();
     gestureBeginQueue = std::make_unique<HandlerComp>();
 
+    portControl = std::make_unique<MIDI_PORTS_Control> (platform.midiBackend(), platform);
+    loadOrSavePorts (0);
+    reopenSavedPort (false);
+
+    clockSwitch = getSettingValue (clockSlot) == 1;
+    thruInToHost = getSettingValue (thruInToHostSlot) == 1;
+    thruHostToOut = true;
+    hostIsLogic = platform.hostIsLogic() ? 1 : 0;
+    resetLatencySlotsUnlessMarked();
+
+    latencyPreset = hostIsLogic == 1 ? getSettingValue (latencyPresetSlot) : 0;
+
+    for (size_t i = 0; i < userDelays.size(); ++i)
+        userDelays[i] = juce::jlimit (0, maxUserDelayMs, getSettingValue (userDelaySlots[i]));
+
     gestureFlags.insertMultiple (0, 0, ParameterRanges::tableSize);
 
     // Room for what the host-bound paths append between two blocks, so appends rarely allocate.
     hostMidiBuffer.ensureSize (4096);
-    portControl = std::make_unique<MIDI_PORTS_Control> (platform.midiBackend(), platform);
+
+    // Last: its callback may run at once and touches everything above.
+    reopenSavedPort (true);
+}
+
+void MidiCntrState::reopenSavedPort (bool isInput)
+{
+    const auto saved = portNames[isInput ? 0 : 1];
+
+    if (isInput)
+        portControl->closeInput();
+
+    // Names this short are never looked for.
+    if (saved.length() < 3)
+        return;
+
+    const auto devices = portControl->backend.availableDevices (isInput);
+
+    for (int position = 0; position < devices.size(); ++position)
+    {
+        if (devices[position].name == saved)
+        {
+            portControl->updateDeviceList (isInput);
+            openMidiDevice (isInput, position);
+            return;
+        }
+    }
+}
+
+void MidiCntrState::resetLatencySlotsUnlessMarked()
+{
+    if (getSettingValue (latencyMarkerSlot) == latencyMarker)
+        return;
+
+    setSetting (latencyMarkerSlot, juce::String (latencyMarker));
+
+    for (auto slot : userDelaySlots)
+        setSetting (slot, "0");
+
+    setSetting (latencyPresetSlot, juce::String (mediumPreset));
 }
 
 void MidiCntrState::buildParameterRanges()
@@ -177,6 +266,137 @@ void MidiCntrState::reloadEditBuffer()
     }
 
     postEvent (MidiCntrEvent::editBufferChanged);
+}
+
+//==================================================================================================
+juce::File MidiCntrState::getSettingsFile() const
+{
+    return platform.settingsFolder().getChildFile ("rudiruzove.dat");
+}
+
+juce::File MidiCntrState::getPortFile() const
+{
+    return platform.settingsFolder().getChildFile ("rirerivuzu.dat");
+}
+
+void MidiCntrState::setDefaultSettings()
+{
+    settings = SettingsFile::defaultSlots();
+}
+
+juce::String MidiCntrState::getSetting (int slot) const
+{
+    return settings[slot];
+}
+
+void MidiCntrState::setSetting (int slot, const juce::String& value)
+{
+    if (slot < 0)
+        return;
+
+    if (slot < settings.size())
+        settings.set (slot, value);
+    else
+        settings.add (value);
+}
+
+int MidiCntrState::getSettingValue (int slot) const
+{
+    return SettingsFile::slotValue (getSetting (slot));
+}
+
+void MidiCntrState::loadOrSaveSettings (int mode)
+{
+    const auto file = getSettingsFile();
+
+    // A save writes what is in memory even when the file has gone, so no setting is lost.
+    if (mode == 1)
+    {
+        SafeFileWrite::replaceContents (file, SettingsFile::write (settings), settingsWriteBuffer);
+        return;
+    }
+
+    if (mode != 0)
+        return;
+
+    if (! file.existsAsFile())
+    {
+        setDefaultSettings();
+        SafeFileWrite::replaceContents (file, SettingsFile::write (settings), settingsWriteBuffer);
+        return;
+    }
+
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    settings = SettingsFile::read (bytes.getData(), bytes.getSize());
+}
+
+void MidiCntrState::loadOrSavePorts (int mode)
+{
+    while (portNames.size() < 3)
+        portNames.add ("NONE");
+
+    const auto file = getPortFile();
+
+    if (mode == 1 || ! file.existsAsFile())
+    {
+        writePortFile();
+        return;
+    }
+
+    if (mode != 0)
+        return;
+
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+
+    if (bytes.getSize() < PortFile::shortestReadable)
+    {
+        writePortFile();
+        return;
+    }
+
+    if (const auto names = PortFile::read (bytes.getData(), bytes.getSize()))
+    {
+        portNames.set (0, names->first);
+        portNames.set (1, names->second);
+    }
+}
+
+bool MidiCntrState::writePortFile() const
+{
+    return SafeFileWrite::replaceContents (getPortFile(), PortFile::write (portNames), portWriteBuffer);
+}
+
+juce::File MidiCntrState::getBankFile() const
+{
+    return platform.settingsFolder().getChildFile ("dataevl.evl");
+}
+
+void MidiCntrState::readBankFile()
+{
+    const auto loaded = BankFile::load (getBankFile());
+    bankFileMayBeReplaced = loaded.mayBeReplaced;
+    fillBanksFromImage (loaded.image ? static_cast<const juce::uint8*> (loaded.image->getData())
+                                     : FactorySets::image (1));
+}
+
+bool MidiCntrState::writeBankFile() const
+{
+    // The user's own file could not be kept aside; replacing it would lose their banks.
+    if (! bankFileMayBeReplaced)
+        return false;
+
+    juce::MemoryBlock image;
+
+    {
+        const juce::ScopedLock sl (stateLock);
+        image = BankImage::compose ({ &programBankA->data, &programBankB->data, &programBankC->data, &programBankD->data },
+                                    ProgramRecord::slice (waveBank->data, WaveBank::userShapesStart, BankImage::userWaveshapesSize),
+                                    { &comboBankA->data, &comboBankB->data, &comboBankC->data });
+    }
+
+    return SafeFileWrite::replaceContents (getBankFile(), image, bankWriteBuffer);
 }
 
 //==================================================================================================

@@ -53,6 +53,43 @@ public:
     void reloadEditBuffer();
 
     //==============================================================================================
+    // Settings, port and bank files in the platform's settings folder (message thread)
+
+    // 0 loads the settings file into `settings` (writing the defaults first when it is missing),
+    // 1 writes every slot to it.
+    void loadOrSaveSettings (int mode);
+
+    // The 50 default slots replace all slots.
+    void setDefaultSettings();
+
+    // Slot text, empty beyond the end; setting a slot beyond the end appends it.
+    juce::String getSetting (int slot) const;
+    void setSetting (int slot, const juce::String& value);
+
+    // A slot read as a decimal integer (0 without digits).
+    int getSettingValue (int slot) const;
+
+    // 0 reads the port file into `portNames` (writing it first when it is missing or too short),
+    // 1 writes it.
+    void loadOrSavePorts (int mode);
+    bool writePortFile() const;
+
+    // Start-up: banks A to D, the combo banks and the user waveshapes from the bank file when it
+    // holds exactly one bank image, otherwise from factory set 1.
+    void readBankFile();
+
+    // Shut-down: all of them to the bank file; false when it was not written.
+    bool writeBankFile() const;
+
+    juce::File getSettingsFile() const;
+    juce::File getPortFile() const;
+    juce::File getBankFile() const;
+
+    juce::StringArray settings;
+    juce::StringArray portNames;
+    int hostIsLogic = 0;
+
+    //==============================================================================================
     Platform& platform;
 
     juce::Array<juce::uint8> editorByteQueue;   // guarded by the processor's callback lock
@@ -153,6 +190,12 @@ public:
     static constexpr int userPreset = 400, smallPreset = 401, mediumPreset = 402, largePreset = 403;
 
 private:
+    void resetLatencySlotsUnlessMarked();
+
+    // Opens the device whose name equals the saved one exactly, the first in the system's order.
+    void reopenSavedPort (bool isInput);
+
+    bool bankFileMayBeReplaced = true;     // false while a rejected bank file could not be kept
     void handleProgramDump (const SysexProtocol::Message& message);
     void handleName (const SysexProtocol::Message& message);
     void handleComboDump (const SysexProtocol::Message& message);

@@ -12,8 +12,11 @@ public:
     std::optional<int> displayWidth;        // no display unless a test gives one
     bool logic = false;
     std::atomic<juce::uint32> now { 1000 };
-    juce::File folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                            .getChildFile ("VorlanPrefs");
+    // A settings folder of its own, removed with the platform: tests and benchmarks never see
+    // each other's files or the user's.
+    const juce::File ownFolder = juce::File::createTempFile ("-vorlan-prefs");
+    juce::File folder = ownFolder;
+    ~FakePlatform() override { ownFolder.deleteRecursively(); }
 
     std::optional<int> userAreaWidth() const override   { return displayWidth; }
     bool hostIsLogic() const override                   { return logic; }
