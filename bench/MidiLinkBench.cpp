@@ -1,6 +1,7 @@
 // The audio block with MIDI and the clock running, and the parsing of an all-banks transfer.
 #include "core/VorlanAudioProcessor.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/FakePorts.h"
 #include "model/PackedData.h"
 #include "tests/support/ScriptedPlayHead.h"
 
@@ -36,13 +37,8 @@ struct Rig
 {
     Rig()
     {
-        platform.midi.addDevices (1);
         platform.midi.recordSends = false;
-        for (auto isInput : { true, false })
-        {
-            state.portControl->updateDeviceList (isInput);
-            state.openMidiDevice (isInput, 0);
-        }
+        openFakePorts (state, platform, true);
     }
 
     juce::ScopedJuceInitialiser_GUI juce;

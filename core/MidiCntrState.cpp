@@ -288,41 +288,26 @@ void MidiCntrState::handleProgramDump (const SysexProtocol::Message& message)
 
     if (message.form == SysexProtocol::Message::Form::programSlot)
     {
+        {
+            const juce::ScopedLock sl (stateLock);
+            programBanks[b]->setProgram (p, data);
+        }
+
         if (transferToBanks)
         {
-            {
-                const juce::ScopedLock sl (stateLock);
-                programBanks[b]->setProgram (p, data);
-            }
-
-            if (! transferBusy)
+            if (! transferBusy || askNextSlot (0x05, b, p))
                 return;
 
-            postEvent (MidiCntrEvent::makeSlotReceived (b, p));
-
-            if (p < numSlots - 1)
-                sendRequest (0x05, b, p + 1);
-            else if (! secondForm)
-                sendRequest (0x10, b, 0);
-            else if (transferOp == allBanksOp && b != 1)
-                sendRequest (0x05, b + 1, 0);
-            else
-            {
-                postEvent (MidiCntrEvent::dumpBankDone);
-                postEvent (MidiCntrEvent::transferDone);
-            }
+            if (! secondForm)
+                sendRequest (0x10, b, 0);   // the names of the same bank follow
+            else if (! askNextBank (0x05, b, 1))
+                postEvents ({ MidiCntrEvent::dumpBankDone, MidiCntrEvent::transferDone });
 
             return;
         }
 
         currentBank = b;
         currentProgram = p;
-
-        {
-            const juce::ScopedLock sl (stateLock);
-            programBanks[b]->setProgram (p, data);
-        }
-
         postEvent (secondForm ? MidiCntrEvent::dumpBankDone : MidiCntrEvent::programStored);
     }
 
@@ -332,6 +317,32 @@ void MidiCntrState::handleProgramDump (const SysexProtocol::Message& message)
     }
 
     postEvent (secondForm ? MidiCntrEvent::dumpEditBuffer : MidiCntrEvent::editBufferChanged);
+}
+
+bool MidiCntrState::askNextSlot (int command, int bank, int slot)
+{
+    postEvent (MidiCntrEvent::makeSlotReceived (bank, slot));
+
+    if (slot >= numSlots - 1)
+        return false;
+
+    sendRequest (command, bank, slot + 1);
+    return true;
+}
+
+bool MidiCntrState::askNextBank (int command, int bank, int lastBank)
+{
+    if (transferOp != allBanksOp || bank == lastBank)
+        return false;
+
+    sendRequest (command, bank + 1, 0);
+    return true;
+}
+
+void MidiCntrState::postEvents (std::initializer_list<juce::uint32> codes)
+{
+    for (auto code : codes)
+        postEvent (code);
 }
 
 void MidiCntrState::handleName (const SysexProtocol::Message& message)
@@ -346,22 +357,12 @@ void MidiCntrState::handleName (const SysexProtocol::Message& message)
             programBanks[b]->setProgramName (p, text);
         }
 
-        if (! transferBusy)
+        if (! transferBusy || askNextSlot (0x10, b, p))
             return;
-
-        postEvent (MidiCntrEvent::makeSlotReceived (b, p));
-
-        if (p < numSlots - 1)
-        {
-            sendRequest (0x10, b, p + 1);
-            return;
-        }
 
         postEvent (MidiCntrEvent::namesDone);
 
-        if (transferOp == allBanksOp && b != 3)
-            sendRequest (0x05, b + 1, 0);
-        else
+        if (! askNextBank (0x05, b, 3))
             postEvent (MidiCntrEvent::transferDone);
 
         return;
@@ -402,20 +403,9 @@ void MidiCntrState::handleComboDump (const SysexProtocol::Message& message)
 
         if (transferToBanks)
         {
-            if (! transferBusy)
-                return;
-
-            postEvent (MidiCntrEvent::makeSlotReceived (b, p));
-
-            if (p < numSlots - 1)
-                sendRequest (0x21, b, p + 1);
-            else if (transferOp == allBanksOp && b != 2)     // combo bank C is the last
-                sendRequest (0x21, b + 1, 0);
-            else
-            {
-                postEvent (MidiCntrEvent::comboBankDone);
-                postEvent (MidiCntrEvent::transferDone);
-            }
+            // Combo bank C is the last.
+            if (transferBusy && ! askNextSlot (0x21, b, p) && ! askNextBank (0x21, b, 2))
+                postEvents ({ MidiCntrEvent::comboBankDone, MidiCntrEvent::transferDone });
 
             return;
         }

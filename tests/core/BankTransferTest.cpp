@@ -1,6 +1,7 @@
 #include "core/MidiCntrState.h"
 #include "model/PackedData.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/FakePorts.h"
 #include "tests/support/FakeSynth.h"
 #include "tests/support/RecordingListener.h"
 
@@ -15,12 +16,7 @@ struct TransferTest : ::testing::Test
 {
     TransferTest()
     {
-        platform.midi.addDevices (1);
-        for (auto isInput : { true, false })
-        {
-            state.portControl->updateDeviceList (isInput);
-            state.openMidiDevice (isInput, 0);
-        }
+        openFakePorts (state, platform, true);
     }
 
     FakePlatform platform;
@@ -156,13 +152,8 @@ TEST_F (TransferTest, ABadReplyStopsTheChainWithNothingStored)
     for (auto fault : { &FakeSynth::dropReplies, &FakeSynth::truncateReplies, &FakeSynth::foreignReplies })
     {
         FakePlatform p;
-        p.midi.addDevices (1);
         MidiCntrState s { p };
-        for (auto isInput : { true, false })
-        {
-            s.portControl->updateDeviceList (isInput);
-            s.openMidiDevice (isInput, 0);
-        }
+        openFakePorts (s, p, true);
         RecordingStateListener e { s };
         FakeSynth fs { p.midi, "id1" };
         (fs.*fault).insert (51);

@@ -1,5 +1,6 @@
 #include "core/VorlanAudioProcessor.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/FakePorts.h"
 #include "tests/support/ScriptedPlayHead.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,7 @@ struct ClockTest : ::testing::Test
 {
     ClockTest()
     {
-        platform.midi.addDevices (1);
-        state.portControl->updateDeviceList (false);
-        state.openMidiDevice (false, 0);
+        openFakePorts (state, platform, false);
         state.clockSwitch = true;
         state.latencyPreset = MidiCntrState::mediumPreset;
         processor.setPlayHead (&head);

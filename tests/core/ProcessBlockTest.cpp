@@ -1,5 +1,6 @@
 #include "core/VorlanAudioProcessor.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/FakePorts.h"
 #include "tests/support/RecordingListener.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +16,7 @@ struct BlockTest : ::testing::Test
 {
     BlockTest()
     {
-        platform.midi.addDevices (1);
-        state.portControl->updateDeviceList (false);
-        state.openMidiDevice (false, 0);
+        openFakePorts (state, platform, false);
         prepare (48000.0);
     }
 

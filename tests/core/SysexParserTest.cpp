@@ -1,6 +1,7 @@
 #include "core/MidiCntrState.h"
 #include "model/PackedData.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/FakePorts.h"
 #include "tests/support/FakeSynth.h"
 #include "tests/support/RecordingListener.h"
 #include "tests/support/SysexBytes.h"
@@ -16,12 +17,7 @@ struct ParserTest : ::testing::Test
 {
     ParserTest()
     {
-        platform.midi.addDevices (1);
-        for (auto isInput : { true, false })
-        {
-            state.portControl->updateDeviceList (isInput);
-            state.openMidiDevice (isInput, 0);
-        }
+        openFakePorts (state, platform, true);
     }
 
     FakePlatform platform;

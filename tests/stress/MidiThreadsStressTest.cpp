@@ -1,5 +1,6 @@
 #include "core/VorlanAudioProcessor.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/FakePorts.h"
 #include "tests/support/FakeSynth.h"
 #include "tests/support/RecordingListener.h"
 #include "tests/support/ScriptedPlayHead.h"
@@ -17,7 +18,6 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 TEST (MidiThreadsStress, InputAudioAndMessageThreadsTogether)
 {
     FakePlatform platform;
-    platform.midi.addDevices (2);
     platform.midi.recordSends = false;
 
     VorlanAudioProcessor processor { platform };
@@ -29,11 +29,7 @@ TEST (MidiThreadsStress, InputAudioAndMessageThreadsTogether)
     processor.setRateAndBufferSizeDetails (48000.0, 256);
     processor.prepareToPlay (48000.0, 256);
 
-    for (auto isInput : { true, false })
-    {
-        state.portControl->updateDeviceList (isInput);
-        state.openMidiDevice (isInput, 0);
-    }
+    openFakePorts (state, platform, true, 2);
 
     state.clockSwitch = true;
     state.latencyPreset = MidiCntrState::smallPreset;
