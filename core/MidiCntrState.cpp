@@ -377,19 +377,7 @@ void MidiCntrState::handleName (const SysexProtocol::Message& message)
 
     {
         const juce::ScopedLock sl (stateLock);
-        const auto padded = text.substring (0, ProgramRecord::nameLength).paddedRight (' ', ProgramRecord::nameLength);
-        auto& editBuffer = hostProgramStore->editBuffer;
-
-        for (int j = 0; j < ProgramRecord::nameLength; ++j)
-        {
-            const auto code = (juce::uint8) Bank_Program::nameCharCode (padded.substring (j, j + 1));
-            const auto at = ProgramRecord::nameOffset + j;
-
-            if (at < editBuffer.size())
-                editBuffer.set (at, code);
-            else
-                editBuffer.add (code);
-        }
+        ProgramRecord::writeName (hostProgramStore->editBuffer, ProgramRecord::nameOffset, text);
     }
 
     postEvent (MidiCntrEvent::editBufferNamed);
