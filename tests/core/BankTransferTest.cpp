@@ -209,7 +209,7 @@ TEST_F (TransferTest, SecondFormAndComboChainsEndWhereTheyShould)
         { 0, secondForm (2, 9), { 0x17000209u }, request (0x05, 2, 10) },
         { 7, FakeSynth::comboDump (1, 127, {}), { 0x1700017Fu }, request (0x21, 2, 0) },
         { 7, FakeSynth::comboDump (2, 127, {}), { 0x1700027Fu, MidiCntrEvent::comboBankDone, MidiCntrEvent::transferDone }, {} },
-        { 0, FakeSynth::comboDump (0, 3, {}), { 0x17000003u }, request (0x21, 0, 4) },
+        { 0, FakeSynth::comboDump (0, 3, synth.combos[0][3]), { 0x17000003u }, request (0x21, 0, 4) },
     };
 
     for (const auto& c : cases)
@@ -223,4 +223,8 @@ TEST_F (TransferTest, SecondFormAndComboChainsEndWhereTheyShould)
         const auto sent = platform.midi.output ("id1")->take();
         EXPECT_EQ (sent.empty() ? Bytes {} : sent.front().bytes, c.next);
     }
+
+    // The combos of the chain are stored where their messages say.
+    const auto& combo = synth.combos[0][3];
+    EXPECT_EQ (state.comboBanks[0]->data[3 * 80 + 79], combo[79]);
 }

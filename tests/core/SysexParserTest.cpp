@@ -51,6 +51,8 @@ struct ParserTest : ::testing::Test
         Snapshot s;
         for (auto* bank : state.programBanks)
             s.banks.add (bank->data);
+        for (auto* bank : state.comboBanks)
+            s.banks.add (bank->data);
         s.editBuffer = state.hostProgramStore->editBuffer;
         s.globals = state.GlobalValues;
         s.bank = state.currentBank;
@@ -229,8 +231,13 @@ TEST_F (ParserTest, GlobalValuesAndCombosOutsideATransfer)
     EXPECT_TRUE (snapshot() == before);
     EXPECT_EQ (events.take(), Codes { MidiCntrEvent::comboEditBuffer });
 
-    receive (dump (0x22, { 2, 5 }, Bytes (80, 0x81)));
+    Bytes combo (80);
+    for (size_t i = 0; i < combo.size(); ++i)
+        combo[i] = (juce::uint8) (i * 13);
+    receive (dump (0x22, { 2, 5 }, combo));
     EXPECT_EQ (events.take(), (Codes { MidiCntrEvent::comboBankDone, MidiCntrEvent::comboEditBuffer }));
+    const auto& stored = state.comboBanks[2]->data;
+    EXPECT_TRUE (std::equal (combo.begin(), combo.end(), stored.begin() + 5 * 80));
 }
 
 TEST_F (ParserTest, RequestsAndBodiesAreFramed)
