@@ -1,4 +1,5 @@
 // The audio block with MIDI and the clock running, and the parsing of an all-banks transfer.
+#include "core/TimedMidiSender.h"
 #include "core/VorlanAudioProcessor.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/FakePorts.h"
@@ -156,10 +157,32 @@ void parseAllBanksReplyStream (benchmark::State& bench)
     bench.counters["cable_seconds"] = cableSeconds;
     bench.counters["share_of_cable_time_pct"] = 100.0 * elapsed.count() / (double) rounds / cableSeconds;
 }
+
+// The path the system's outputs take: a block of thru and clock handed to the timed sender.
+void timedSenderHandOver (benchmark::State& bench)
+{
+    TimedMidiSender sender ([] (const juce::MidiMessage&) {});
+    juce::MidiBuffer block;
+    block.ensureSize (1024);
+    for (int i = 0; i < 16; ++i)
+        block.addEvent (juce::MidiMessage::noteOn (1, 40 + i, (juce::uint8) 100), i * 32);
+
+    long rounds = 0;
+    const auto before = allocations.load();
+
+    for (auto _ : bench)
+    {
+        sender.send (block, juce::Time::getMillisecondCounterHiRes(), 48000.0);
+        ++rounds;
+    }
+
+    bench.counters["allocs_per_block"] = (double) (allocations.load() - before) / (double) rounds;
+}
 }
 
 BENCHMARK (processBlockWithClockAndMidi)->Unit (benchmark::kMicrosecond);
 BENCHMARK (parseAllBanksReplyStream)->Unit (benchmark::kMillisecond);
+BENCHMARK (timedSenderHandOver)->Unit (benchmark::kMicrosecond);
 BENCHMARK_MAIN();
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
