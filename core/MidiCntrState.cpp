@@ -495,7 +495,8 @@ void MidiCntrState::queueControllerForHost (int channel, int controller, int val
 void MidiCntrState::appendForHost (const juce::MidiMessage& message)
 {
     const juce::ScopedLock sl (stateLock);
-    const auto now = (int) platform.millisecondCounter();
+    // Kept positive, so that pruning works after the counter passes 2^31 (about 25 days up).
+    const auto now = (int) (platform.millisecondCounter() & 0x7FFFFFFFu);
     hostMidiBuffer.addEvent (message, now);
 
     if (now - 500 > 0)
