@@ -228,3 +228,17 @@ TEST_F (TransferTest, SecondFormAndComboChainsEndWhereTheyShould)
     const auto& combo = synth.combos[0][3];
     EXPECT_EQ (state.comboBanks[0]->data[3 * 80 + 79], combo[79]);
 }
+
+TEST_F (TransferTest, EditBufferAndGlobalValuesOnRequest)
+{
+    state.sendRequest (0x06, 0, 0);
+    state.sendRequest (0x0E, 0, 0);
+    EXPECT_EQ (synth.pump(), 2);
+
+    for (int i = 0; i < 192; ++i)
+        EXPECT_EQ (state.hostProgramStore->editBuffer[i], synth.editBuffer[(size_t) i]) << i;
+
+    const juce::Array<juce::uint8> globals { 0, 25, 50, 75, 100, 125, 150, 175, 200, 225 };
+    EXPECT_EQ (state.GlobalValues, globals);
+    EXPECT_EQ (events.take(), (Codes { MidiCntrEvent::editBufferChanged, MidiCntrEvent::globalsReceived }));
+}
