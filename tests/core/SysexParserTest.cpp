@@ -267,7 +267,7 @@ TEST_F (ParserTest, RequestsAndBodiesAreFramed)
 }
 
 //==================================================================================================
-TEST_F (ParserTest, SysexInPiecesIsJoined)
+TEST_F (ParserTest, SysexInFragmentsIsJoined)
 {
     Bytes globals (26, 0);
     std::copy (std::begin (SysexProtocol::header), std::end (SysexProtocol::header), globals.begin());
@@ -275,7 +275,7 @@ TEST_F (ParserTest, SysexInPiecesIsJoined)
     globals[5] = 3;
     globals[25] = 0xF7;
 
-    // First piece, then notes, controllers and program changes, which never join it, then the rest.
+    // First fragment, then notes, controllers and program changes, which never join it, then the rest.
     receive (Bytes (globals.begin(), globals.begin() + 4));
     receive ({ 0x90, 60, 100 });
     receive ({ 0xB0, 7, 100 });

@@ -1,4 +1,4 @@
-// Whatever the MIDI input delivers, in whatever pieces: assembly stays bounded and the reader
+// Whatever the MIDI input delivers, in whatever fragments: assembly stays bounded and the reader
 // takes only messages whose fields are all in range.
 #include "core/SysexProtocol.h"
 #include "model/PackedData.h"
@@ -52,16 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (const auto whole = SysexProtocol::parse (data, length))
         check (*whole);
 
-    // The first byte chooses the piece size; the rest arrives in pieces of that size.
+    // The first byte chooses the fragment size; the rest arrives in fragments of that size.
     if (length < 2)
         return 0;
 
-    const int piece = 1 + data[0] % 64;
+    const int fragment = 1 + data[0] % 64;
     juce::Array<juce::uint8> buffer;
 
-    for (int at = 1; at < length; at += piece)
+    for (int at = 1; at < length; at += fragment)
     {
-        if (SysexProtocol::assemble (buffer, data + at, juce::jmin (piece, length - at)))
+        if (SysexProtocol::assemble (buffer, data + at, juce::jmin (fragment, length - at)))
         {
             if (const auto message = SysexProtocol::parse (buffer.getRawDataPointer(), buffer.size()))
                 check (*message);

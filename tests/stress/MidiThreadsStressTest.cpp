@@ -53,7 +53,7 @@ TEST (MidiThreadsStress, InputAudioAndMessageThreadsTogether)
             input->deliver (juce::MidiMessage (dump.data(), (int) dump.size()));
             input->deliver (juce::MidiMessage (title.data(), (int) title.size()));
             input->deliver (juce::MidiMessage (parameter.data(), (int) parameter.size()));
-            input->deliver (juce::MidiMessage (dump.data(), 100));   // a piece left open
+            input->deliver (juce::MidiMessage (dump.data(), 100));   // a fragment left open
             input->deliverPartial();
             input->deliver (juce::MidiMessage::noteOn (1, i % 128, (juce::uint8) 100));
             input->deliver (juce::MidiMessage::controllerEvent (1, 32, i % 5));
