@@ -1,5 +1,7 @@
 #include "core/JuceMidiBackend.h"
 
+#include "core/TimedMidiSender.h"
+
 namespace
 {
 class JuceInput final : public MidiBackend::Input
@@ -13,22 +15,25 @@ private:
     std::unique_ptr<juce::MidiInput> input;
 };
 
+// The framework's output, fed by a sender of our own that never allocates in the caller: the
+// framework's own timed sending allocates for every message, on the audio thread too.
 class JuceOutput final : public MidiBackend::Output
 {
 public:
-    explicit JuceOutput (std::unique_ptr<juce::MidiOutput> out) : output (std::move (out))
+    explicit JuceOutput (std::unique_ptr<juce::MidiOutput> out)
+        : output (std::move (out)), sender ([this] (const juce::MidiMessage& m) { output->sendMessageNow (m); })
     {
-        output->startBackgroundThread();
     }
 
     void sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs,
                               double samplesPerSecond) override
     {
-        output->sendBlockOfMessages (buffer, startMs, samplesPerSecond);
+        sender.send (buffer, startMs, samplesPerSecond);
     }
 
 private:
     std::unique_ptr<juce::MidiOutput> output;
+    TimedMidiSender sender;   // stops before the output goes
 };
 }
 

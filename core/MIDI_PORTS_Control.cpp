@@ -116,7 +116,9 @@ void MIDI_PORTS_Control::openInput (int index, juce::MidiInputCallback& callback
     if (! juce::isPositiveAndBelow (index, inputs.size()))
         return;
 
+    // The old device goes first: a system may not open a device twice.
     auto* entry = inputs[index].get();
+    entry->openInput.reset();
     entry->openInput = backend.openInput (entry->identifier, callback);
 
     if (entry->openInput != nullptr)

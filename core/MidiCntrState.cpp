@@ -4,11 +4,12 @@
 #include "core/PortFile.h"
 #include "core/SafeFileWrite.h"
 #include "core/SettingsFile.h"
-#include "model/PackedData.h"
 #include "model/BankImage.h"
 #include "model/FactorySets.h"
+#include "model/PackedData.h"
 #include "model/ParameterRanges.h"
 #include "model/ProgramRecord.h"
+#include "model/Syn_Combo.h"
 #include "model/Syn_Program.h"
 
 namespace
@@ -537,41 +538,26 @@ void MidiCntrState::handleProgramDump (const SysexProtocol::Message& message)
 
     if (message.form == SysexProtocol::Message::Form::programSlot)
     {
+        {
+            const juce::ScopedLock sl (stateLock);
+            programBanks[b]->setProgram (p, data);
+        }
+
         if (transferToBanks)
         {
-            {
-                const juce::ScopedLock sl (stateLock);
-                programBanks[b]->setProgram (p, data);
-            }
-
-            if (! transferBusy)
+            if (! transferBusy || askNextSlot (0x05, b, p))
                 return;
 
-            postEvent (MidiCntrEvent::makeSlotReceived (b, p));
-
-            if (p < numSlots - 1)
-                sendRequest (0x05, b, p + 1);
-            else if (! secondForm)
-                sendRequest (0x10, b, 0);
-            else if (transferOp == allBanksOp && b != 1)
-                sendRequest (0x05, b + 1, 0);
-            else
-            {
-                postEvent (MidiCntrEvent::dumpBankDone);
-                postEvent (MidiCntrEvent::transferDone);
-            }
+            if (! secondForm)
+                sendRequest (0x10, b, 0);   // the names of the same bank follow
+            else if (! askNextBank (0x05, b, 1))
+                postEvents ({ MidiCntrEvent::dumpBankDone, MidiCntrEvent::transferDone });
 
             return;
         }
 
         currentBank = b;
         currentProgram = p;
-
-        {
-            const juce::ScopedLock sl (stateLock);
-            programBanks[b]->setProgram (p, data);
-        }
-
         postEvent (secondForm ? MidiCntrEvent::dumpBankDone : MidiCntrEvent::programStored);
     }
 
@@ -581,6 +567,32 @@ void MidiCntrState::handleProgramDump (const SysexProtocol::Message& message)
     }
 
     postEvent (secondForm ? MidiCntrEvent::dumpEditBuffer : MidiCntrEvent::editBufferChanged);
+}
+
+bool MidiCntrState::askNextSlot (int command, int bank, int slot)
+{
+    postEvent (MidiCntrEvent::makeSlotReceived (bank, slot));
+
+    if (slot >= numSlots - 1)
+        return false;
+
+    sendRequest (command, bank, slot + 1);
+    return true;
+}
+
+bool MidiCntrState::askNextBank (int command, int bank, int lastBank)
+{
+    if (transferOp != allBanksOp || bank == lastBank)
+        return false;
+
+    sendRequest (command, bank + 1, 0);
+    return true;
+}
+
+void MidiCntrState::postEvents (std::initializer_list<juce::uint32> codes)
+{
+    for (auto code : codes)
+        postEvent (code);
 }
 
 void MidiCntrState::handleName (const SysexProtocol::Message& message)
@@ -595,22 +607,12 @@ void MidiCntrState::handleName (const SysexProtocol::Message& message)
             programBanks[b]->setProgramName (p, text);
         }
 
-        if (! transferBusy)
+        if (! transferBusy || askNextSlot (0x10, b, p))
             return;
-
-        postEvent (MidiCntrEvent::makeSlotReceived (b, p));
-
-        if (p < numSlots - 1)
-        {
-            sendRequest (0x10, b, p + 1);
-            return;
-        }
 
         postEvent (MidiCntrEvent::namesDone);
 
-        if (transferOp == allBanksOp && b != 3)
-            sendRequest (0x05, b + 1, 0);
-        else
+        if (! askNextBank (0x05, b, 3))
             postEvent (MidiCntrEvent::transferDone);
 
         return;
@@ -625,19 +627,7 @@ void MidiCntrState::handleName (const SysexProtocol::Message& message)
 
     {
         const juce::ScopedLock sl (stateLock);
-        const auto padded = text.substring (0, ProgramRecord::nameLength).paddedRight (' ', ProgramRecord::nameLength);
-        auto& editBuffer = hostProgramStore->editBuffer;
-
-        for (int j = 0; j < ProgramRecord::nameLength; ++j)
-        {
-            const auto code = (juce::uint8) Bank_Program::nameCharCode (padded.substring (j, j + 1));
-            const auto at = ProgramRecord::nameOffset + j;
-
-            if (at < editBuffer.size())
-                editBuffer.set (at, code);
-            else
-                editBuffer.add (code);
-        }
+        ProgramRecord::writeName (hostProgramStore->editBuffer, ProgramRecord::nameOffset, text);
     }
 
     postEvent (MidiCntrEvent::editBufferNamed);
@@ -648,23 +638,19 @@ void MidiCntrState::handleComboDump (const SysexProtocol::Message& message)
     if (message.form == SysexProtocol::Message::Form::comboSlot)
     {
         const auto b = message.bank, p = message.slot;
+        Syn_Combo combo;
+        combo.unpackSysexData ({ message.packed, message.packedSize });
+
+        {
+            const juce::ScopedLock sl (stateLock);
+            comboBanks[b]->setCombo (p, combo.data);
+        }
 
         if (transferToBanks)
         {
-            if (! transferBusy)
-                return;
-
-            postEvent (MidiCntrEvent::makeSlotReceived (b, p));
-
-            if (p < numSlots - 1)
-                sendRequest (0x21, b, p + 1);
-            else if (transferOp == allBanksOp && b != 2)     // combo bank C is the last
-                sendRequest (0x21, b + 1, 0);
-            else
-            {
-                postEvent (MidiCntrEvent::comboBankDone);
-                postEvent (MidiCntrEvent::transferDone);
-            }
+            // Combo bank C is the last.
+            if (transferBusy && ! askNextSlot (0x21, b, p) && ! askNextBank (0x21, b, 2))
+                postEvents ({ MidiCntrEvent::comboBankDone, MidiCntrEvent::transferDone });
 
             return;
         }
@@ -729,7 +715,8 @@ void MidiCntrState::queueControllerForHost (int channel, int controller, int val
 void MidiCntrState::appendForHost (const juce::MidiMessage& message)
 {
     const juce::ScopedLock sl (stateLock);
-    const auto now = (int) platform.millisecondCounter();
+    // Kept positive, so that pruning works after the counter passes 2^31 (about 25 days up).
+    const auto now = (int) (platform.millisecondCounter() & 0x7FFFFFFFu);
     hostMidiBuffer.addEvent (message, now);
 
     if (now - 500 > 0)

@@ -201,6 +201,12 @@ private:
     void handleComboDump (const SysexProtocol::Message& message);
     void handleGlobals (const SysexProtocol::Message& message);
 
+    // Transfer replies (MIDI input thread): the slot is in; false when it was the bank's last.
+    bool askNextSlot (int command, int bank, int slot);
+    // In all-banks mode asks for the next bank's first slot; false after the last bank.
+    bool askNextBank (int command, int bank, int lastBank);
+    void postEvents (std::initializer_list<juce::uint32> codes);
+
     void initialise();
     void buildParameterRanges();
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 // The synthesizer's system-exclusive messages as bytes: framing of what is sent, assembly of what
-// arrives in pieces, and the checked reading of every received message. Pure functions over bytes.
+// arrives in fragments, and the checked reading of every received message. Pure functions over bytes.
 namespace SysexProtocol
 {
     constexpr juce::uint8 header[] { 0xF0, 0x01, 0x20, 0x01 };

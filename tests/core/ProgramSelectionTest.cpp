@@ -1,6 +1,7 @@
 #include "core/MidiCntrState.h"
 #include "model/ProgramRecord.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/FakePorts.h"
 #include "tests/support/RecordingListener.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,7 @@ struct SelectionTest : ::testing::Test
 {
     SelectionTest()
     {
-        platform.midi.addDevices (1);
-        state.portControl->updateDeviceList (false);
-        state.openMidiDevice (false, 0);
+        openFakePorts (state, platform, false);
     }
 
     FakePlatform platform;

@@ -1,0 +1,244 @@
+#include "core/MidiCntrState.h"
+#include "model/PackedData.h"
+#include "tests/support/FakePlatform.h"
+#include "tests/support/FakePorts.h"
+#include "tests/support/FakeSynth.h"
+#include "tests/support/RecordingListener.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Bytes = std::vector<juce::uint8>;
+using Codes = juce::Array<juce::uint32>;
+
+struct TransferTest : ::testing::Test
+{
+    TransferTest()
+    {
+        openFakePorts (state, platform, true);
+    }
+
+    FakePlatform platform;
+    MidiCntrState state { platform };
+    RecordingStateListener events { state };
+    FakeSynth synth { platform.midi, "id1" };
+
+    // What the main component does to start, and to end or cancel.
+    void startReceive (int op, int bank)
+    {
+        state.transferBusy = true;
+        state.transferOp = op;
+        state.transferToBanks = true;
+        state.sendRequest (0x05, op == 7 ? 0 : bank, 0);
+    }
+
+    void stop()
+    {
+        state.transferBusy = false;
+        state.transferToBanks = false;
+        state.transferOp = -1;
+    }
+
+    bool holdsSynthSlot (int bank, int slot)
+    {
+        const auto& expected = synth.programs[(size_t) bank][(size_t) slot];
+        const auto stored = state.programBanks[bank]->getProgram (slot);
+        return stored.size() >= 192 && std::equal (expected.begin(), expected.end(), stored.begin());
+    }
+
+    juce::String synthName (int bank, int slot)
+    {
+        const auto& n = synth.names[(size_t) bank][(size_t) slot];
+        return juce::String (reinterpret_cast<const char*> (n.data()), 16);
+    }
+
+    static Codes slotEvents (int bank, int from, int to)
+    {
+        Codes codes;
+        for (int slot = from; slot < to; ++slot)
+            codes.add (MidiCntrEvent::makeSlotReceived (bank, slot));
+        return codes;
+    }
+
+    static Bytes request (juce::uint8 command, juce::uint8 bank, juce::uint8 slot)
+    {
+        return { 0xF0, 0x01, 0x20, 0x01, command, bank, slot, 0xF7 };
+    }
+};
+}
+
+TEST_F (TransferTest, OneBankWithItsNames)
+{
+    const auto editBefore = state.hostProgramStore->editBuffer;
+    const auto bankA = state.programBanks[0]->data;
+    state.currentBank = 1;
+    state.currentProgram = 7;
+
+    startReceive (0, 2);
+    EXPECT_EQ (synth.pump(), 256);
+
+    ASSERT_EQ (synth.requests.size(), 256u);
+    EXPECT_EQ (synth.requests[0], request (0x05, 2, 0));
+    EXPECT_EQ (synth.requests[127], request (0x05, 2, 127));
+    EXPECT_EQ (synth.requests[128], request (0x10, 2, 0));
+    EXPECT_EQ (synth.requests[255], request (0x10, 2, 127));
+
+    auto expected = slotEvents (2, 0, 128);
+    expected.addArray (slotEvents (2, 0, 128));
+    expected.add (MidiCntrEvent::namesDone, MidiCntrEvent::transferDone);
+    EXPECT_EQ (events.take(), expected);
+
+    for (int slot = 0; slot < 128; ++slot)
+    {
+        EXPECT_TRUE (holdsSynthSlot (2, slot)) << slot;
+        EXPECT_EQ (state.programBanks[2]->getProgramName (slot), synthName (2, slot));
+    }
+
+    EXPECT_EQ (state.programBanks[0]->data, bankA);
+    EXPECT_EQ (state.hostProgramStore->editBuffer, editBefore);
+    EXPECT_EQ (state.currentBank.load(), 1);
+    EXPECT_EQ (state.currentProgram.load(), 7);
+}
+
+TEST_F (TransferTest, AllBanksInOrder)
+{
+    startReceive (7, 0);
+    EXPECT_EQ (synth.pump(), 1024);
+
+    ASSERT_EQ (synth.requests.size(), 1024u);
+    EXPECT_EQ (synth.requests[256], request (0x05, 1, 0));   // after bank A's last name
+    EXPECT_EQ (synth.requests[1023], request (0x10, 3, 127));
+
+    Codes expected;
+    for (int bank = 0; bank < 4; ++bank)
+    {
+        expected.addArray (slotEvents (bank, 0, 128));
+        expected.addArray (slotEvents (bank, 0, 128));
+        expected.add (MidiCntrEvent::namesDone);
+    }
+    expected.add (MidiCntrEvent::transferDone);
+    EXPECT_EQ (events.take(), expected);
+    EXPECT_EQ (expected[expected.size() - 3], 0x1700037Fu);   // slot received: bank 3, slot 127
+
+    for (int bank = 0; bank < 4; ++bank)
+        for (int slot : { 0, 63, 127 })
+        {
+            EXPECT_TRUE (holdsSynthSlot (bank, slot));
+            EXPECT_EQ (state.programBanks[bank]->getProgramName (slot), synthName (bank, slot));
+        }
+}
+
+TEST_F (TransferTest, CancelInTheMiddle)
+{
+    startReceive (0, 1);
+    EXPECT_EQ (synth.pump (100), 100);
+    stop();
+    events.take();
+
+    // The request already on its way is answered and handled as outside a transfer.
+    EXPECT_EQ (synth.pump(), 1);
+    EXPECT_EQ (synth.requests.size(), 101u);
+    EXPECT_EQ (state.currentBank.load(), 1);
+    EXPECT_EQ (state.currentProgram.load(), 100);
+    EXPECT_EQ (state.hostProgramStore->editBuffer[0], synth.programs[1][100][0]);
+    EXPECT_EQ (events.take(), (Codes { MidiCntrEvent::programStored, MidiCntrEvent::editBufferChanged }));
+    EXPECT_TRUE (holdsSynthSlot (1, 99));
+    EXPECT_FALSE (holdsSynthSlot (1, 101));
+}
+
+TEST_F (TransferTest, ABadReplyStopsTheChainWithNothingStored)
+{
+    for (auto fault : { &FakeSynth::dropReplies, &FakeSynth::truncateReplies, &FakeSynth::foreignReplies })
+    {
+        FakePlatform p;
+        MidiCntrState s { p };
+        openFakePorts (s, p, true);
+        RecordingStateListener e { s };
+        FakeSynth fs { p.midi, "id1" };
+        (fs.*fault).insert (51);
+        const auto slot50Before = s.programBanks[3]->getProgram (50);
+        const auto editBefore = s.hostProgramStore->editBuffer;
+
+        s.transferBusy = true;
+        s.transferOp = 0;
+        s.transferToBanks = true;
+        s.sendRequest (0x05, 3, 0);
+
+        fs.pump();
+        EXPECT_EQ (fs.requests.size(), 51u);
+        EXPECT_EQ (e.take(), slotEvents (3, 0, 50));
+        EXPECT_EQ (s.programBanks[3]->getProgram (50), slot50Before);
+        EXPECT_EQ (s.hostProgramStore->editBuffer, editBefore);
+        EXPECT_TRUE (s.transferBusy.load());   // waits for the user's cancel
+    }
+}
+
+TEST_F (TransferTest, ALateReplyAfterCancelBecomesTheSelection)
+{
+    synth.holdReplies.insert (6);   // bank B, slot 5
+    startReceive (0, 1);
+    EXPECT_EQ (synth.pump(), 5);
+    stop();
+    events.take();
+
+    synth.releaseHeld();
+    EXPECT_EQ (state.currentBank.load(), 1);
+    EXPECT_EQ (state.currentProgram.load(), 5);
+    EXPECT_TRUE (holdsSynthSlot (1, 5));
+    EXPECT_EQ (state.hostProgramStore->editBuffer[191], synth.programs[1][5][191]);
+    EXPECT_EQ (events.take(), (Codes { MidiCntrEvent::programStored, MidiCntrEvent::editBufferChanged }));
+    EXPECT_EQ (synth.pump(), 0);   // nothing more is asked
+    EXPECT_EQ (synth.requests.size(), 6u);
+}
+
+TEST_F (TransferTest, SecondFormAndComboChainsEndWhereTheyShould)
+{
+    const auto secondForm = [] (int bank, int slot)
+    {
+        auto bytes = FakeSynth::programDump (bank, slot, {});
+        bytes[4] = 0x0A;
+        return bytes;
+    };
+
+    struct Case { int op; Bytes reply; Codes events; Bytes next; };
+    const Case cases[] = {
+        { 7, secondForm (0, 127), { 0x1700007Fu }, request (0x05, 1, 0) },
+        { 7, secondForm (1, 127), { 0x1700017Fu, MidiCntrEvent::dumpBankDone, MidiCntrEvent::transferDone }, {} },
+        { 0, secondForm (2, 127), { 0x1700027Fu, MidiCntrEvent::dumpBankDone, MidiCntrEvent::transferDone }, {} },
+        { 0, secondForm (2, 9), { 0x17000209u }, request (0x05, 2, 10) },
+        { 7, FakeSynth::comboDump (1, 127, {}), { 0x1700017Fu }, request (0x21, 2, 0) },
+        { 7, FakeSynth::comboDump (2, 127, {}), { 0x1700027Fu, MidiCntrEvent::comboBankDone, MidiCntrEvent::transferDone }, {} },
+        { 0, FakeSynth::comboDump (0, 3, synth.combos[0][3]), { 0x17000003u }, request (0x21, 0, 4) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.op);
+        state.transferBusy = true;
+        state.transferOp = c.op;
+        state.transferToBanks = true;
+        platform.midi.input ("id1")->deliver (juce::MidiMessage (c.reply.data(), (int) c.reply.size()));
+        EXPECT_EQ (events.take(), c.events);
+        const auto sent = platform.midi.output ("id1")->take();
+        EXPECT_EQ (sent.empty() ? Bytes {} : sent.front().bytes, c.next);
+    }
+
+    // The combos of the chain are stored where their messages say.
+    const auto& combo = synth.combos[0][3];
+    EXPECT_EQ (state.comboBanks[0]->data[3 * 80 + 79], combo[79]);
+}
+
+TEST_F (TransferTest, EditBufferAndGlobalValuesOnRequest)
+{
+    state.sendRequest (0x06, 0, 0);
+    state.sendRequest (0x0E, 0, 0);
+    EXPECT_EQ (synth.pump(), 2);
+
+    for (int i = 0; i < 192; ++i)
+        EXPECT_EQ (state.hostProgramStore->editBuffer[i], synth.editBuffer[(size_t) i]) << i;
+
+    const juce::Array<juce::uint8> globals { 0, 25, 50, 75, 100, 125, 150, 175, 200, 225 };
+    EXPECT_EQ (state.GlobalValues, globals);
+    EXPECT_EQ (events.take(), (Codes { MidiCntrEvent::editBufferChanged, MidiCntrEvent::globalsReceived }));
+}

@@ -1,0 +1,213 @@
+#include "core/VorlanAudioProcessor.h"
+#include "tests/support/FakePlatform.h"
+#include "tests/support/FakePorts.h"
+#include "tests/support/RecordingListener.h"
+
+#include <gtest/gtest.h>
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
+namespace
+{
+using Bytes = std::vector<juce::uint8>;
+using Codes = juce::Array<juce::uint32>;
+
+struct BlockTest : ::testing::Test
+{
+    BlockTest()
+    {
+        openFakePorts (state, platform, false);
+        prepare (48000.0);
+    }
+
+    FakePlatform platform;
+    VorlanAudioProcessor processor { platform };
+    MidiCntrState& state = processor.controllerState;
+    RecordingStateListener events { state };
+
+    void prepare (double rate)
+    {
+        processor.setRateAndBufferSizeDetails (rate, 512);
+        processor.prepareToPlay (rate, 512);
+    }
+
+    // One block with the given host MIDI (offset, bytes); returns the MIDI the host gets back.
+    std::vector<std::pair<int, Bytes>> run (const std::vector<std::pair<int, Bytes>>& in, int samples = 512)
+    {
+        juce::AudioBuffer<float> audio (2, samples);
+        audio.clear();
+        juce::MidiBuffer midi;
+        for (const auto& [offset, bytes] : in)
+            midi.addEvent (bytes.data(), (int) bytes.size(), offset);
+
+        processor.processBlock (audio, midi);
+
+        std::vector<std::pair<int, Bytes>> out;
+        for (const auto metadata : midi)
+            out.push_back ({ metadata.samplePosition, { metadata.data, metadata.data + metadata.numBytes } });
+        return out;
+    }
+
+    std::vector<FakeMidiBackend::Sent> toSynth() { return platform.midi.output ("id1")->take(); }
+
+    static std::vector<Bytes> bytesOf (const std::vector<FakeMidiBackend::Sent>& sent)
+    {
+        std::vector<Bytes> all;
+        for (const auto& s : sent)
+            all.push_back (s.bytes);
+        return all;
+    }
+};
+}
+
+TEST_F (BlockTest, HostMidiBecomesEvents)
+{
+    state.thruHostToOut = false;
+    struct Case { Bytes in; Codes codes; };
+    const Case cases[] = {
+        { { 0xBF, 1, 64 }, { 0x0B0000C0u } },          // channel 16 has field 0
+        { { 0xB2, 1, 64 }, { 0x0B3000C0u } },
+        { { 0xB0, 123, 0 }, { 0x0B103D80u } },         // an ordinary controller here
+        { { 0xB0, 0, 5 }, {} },
+        { { 0x8F, 60, 0 }, { 0x0800003Cu } },
+        { { 0x9F, 60, 0 }, { 0x0800003Cu } },
+        { { 0x90, 60, 100 }, { 0x09101E64u } },
+        { { 0xE1, 0x10, 0x40 }, { 0x0E202010u } },
+        { { 0xD0, 5 }, {} },
+        { { 0xF8 }, {} },
+        { { 0xF0, 0x01, 0x20, 0x01, 0x06, 0xF7 }, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::PrintToString (c.in));
+        EXPECT_TRUE (run ({ { 7, c.in } }).empty());   // the host's MIDI never comes back
+        EXPECT_EQ (events.take(), c.codes);
+    }
+
+    EXPECT_TRUE (toSynth().empty());
+}
+
+TEST_F (BlockTest, HostSelectionGoesToTheSynthOnTheDeviceChannel)
+{
+    state.deviceChannel = 2;
+    state.currentBank = 2;
+    state.currentProgram = 0;
+
+    struct Case { Bytes in; std::vector<Bytes> sent; int bank, program; };
+    const Case cases[] = {
+        { { 0xC0, 5 }, { { 0xB1, 32, 2 }, { 0xC1, 5 } }, 2, 5 },
+        { { 0xC0, 5 }, {}, 2, 5 },                               // the same program: nothing
+        { { 0xB0, 32, 1 }, { { 0xB1, 32, 1 }, { 0xC1, 5 } }, 1, 5 },
+        { { 0xB0, 32, 1 }, {}, 1, 5 },
+        { { 0xB0, 32, 4 }, {}, 1, 5 },                           // no bank E
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::PrintToString (c.in));
+        run ({ { 100, c.in } });
+        const auto sent = toSynth();
+        EXPECT_EQ (bytesOf (sent), c.sent);
+        for (const auto& s : sent)
+            EXPECT_EQ (s.timeMs(), platform.now);   // at once, no latency
+        EXPECT_EQ (state.currentBank.load(), c.bank);
+        EXPECT_EQ (state.currentProgram.load(), c.program);
+    }
+
+    EXPECT_EQ (state.hostProgramStore->getEditBufferName(), state.programBanks[1]->getProgramName (5));
+    const juce::ScopedLock sl (state.stateLock);
+    EXPECT_TRUE (state.hostMidiBuffer.isEmpty());
+}
+
+TEST_F (BlockTest, ThruForwardsAllButTheSelectionWithOneDelay)
+{
+    state.latencyPreset = MidiCntrState::smallPreset;   // 62 ms at 48 kHz
+    const std::vector<std::pair<int, Bytes>> in {
+        { 0, { 0x90, 60, 100 } }, { 0, { 0xB0, 0, 3 } }, { 10, { 0xB0, 32, 0 } }, { 20, { 0xC0, 0 } },
+        { 300, { 0xE0, 0, 64 } }, { 400, { 0xF0, 0x7E, 0x01, 0xF7 } }, { 511, { 0xD0, 9 } },
+    };
+
+    run (in);
+    const auto sent = toSynth();
+    ASSERT_EQ (sent.size(), 5u);
+    const std::pair<int, Bytes> expected[] { in[0], in[1], in[4], in[5], in[6] };
+
+    for (size_t i = 0; i < sent.size(); ++i)
+    {
+        EXPECT_EQ (sent[i].position, expected[i].first);
+        EXPECT_EQ (sent[i].bytes, expected[i].second);
+        EXPECT_EQ (sent[i].startMs, platform.now + 62.0);
+        EXPECT_EQ (sent[i].samplesPerSecond, 48000.0);
+    }
+
+    state.thruHostToOut = false;
+    run (in);
+    EXPECT_TRUE (toSynth().empty());
+}
+
+TEST_F (BlockTest, HostBoundMidiIsSpreadOverTheBlock)
+{
+    for (juce::uint32 t : { 1000u, 1005u, 1010u })
+    {
+        platform.now = t;
+        state.queueControllerForHost (1, 7, (int) t % 100);
+    }
+
+    const auto out = run ({ { 3, { 0x90, 60, 100 } } });
+    ASSERT_EQ (out.size(), 3u);
+    EXPECT_EQ (out[0], (std::pair<int, Bytes> { 0, { 0xB0, 7, 0 } }));
+    EXPECT_EQ (out[1], (std::pair<int, Bytes> { 233, { 0xB0, 7, 5 } }));
+    EXPECT_EQ (out[2], (std::pair<int, Bytes> { 465, { 0xB0, 7, 10 } }));
+    EXPECT_TRUE (run ({}).empty());
+
+    // One entry, and a one-sample block, stay inside the block.
+    state.queueControllerForHost (1, 7, 1);
+    EXPECT_EQ (run ({}, 1), (std::vector<std::pair<int, Bytes>> { { 0, { 0xB0, 7, 1 } } }));
+}
+
+TEST_F (BlockTest, TheBlocksRateChoosesTheLatency)
+{
+    state.latencyPreset = MidiCntrState::smallPreset;
+    struct Case { double rate; int index, delay; };
+    const Case cases[] = { { 48000.0, 1, 62 }, { 47999.0, 0, 66 }, { 192000.0, 5, 20 }, { 88200.9, 2, 34 } };
+
+    for (const auto& c : cases)
+    {
+        processor.setRateAndBufferSizeDetails (c.rate, 512);
+        run ({}, 64);
+        EXPECT_EQ (state.sampleRateIndex.load(), c.index);
+        EXPECT_EQ (state.latencyDelay(), c.delay);
+        EXPECT_EQ (state.blockSize, 64);
+    }
+}
+
+TEST_F (BlockTest, ParameterChangesGoToTheSynthWithTheDelay)
+{
+    struct Case { int preset, index; float hostValue; std::vector<Bytes> sent; double startMs; };
+    const Case cases[] = {
+        { MidiCntrState::smallPreset, 5, 1.0f, { { 0xF0, 0x01, 0x20, 0x01, 0x01, 5, 4, 6, 0xF7 } }, 62.0 },
+        { 0, 66, 1.0f, { { 0xF0, 0x01, 0x20, 0x01, 0x01, 66, 10, 15, 0xF7 } }, 0.0 },   // no delay: now
+        { 0, 130, 1.0f, {}, 0.0 },                                                    // steps are not sent
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.index);
+        state.latencyPreset = c.preset;
+        processor.setParameter (c.index, c.hostValue);
+        const auto sent = toSynth();
+        EXPECT_EQ (bytesOf (sent), c.sent);
+        if (! sent.empty())
+        {
+            EXPECT_EQ (sent[0].startMs, platform.now + c.startMs);
+        }
+        EXPECT_EQ (MidiCntrEvent::kindOf (events.take().getLast()), 0x10);
+    }
+
+    state.portControl->openOutput (5);   // closed: nothing sent, the event still posted
+    processor.setParameter (7, 0.0f);
+    EXPECT_EQ (events.take(), Codes { MidiCntrEvent::makeParameterValue (7, 0) });
+}
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE

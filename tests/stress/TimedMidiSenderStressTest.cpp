@@ -1,0 +1,64 @@
+#include "core/TimedMidiSender.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+// Several threads sending at once, as the audio, MIDI input and message threads do: every message
+// the sender took goes out exactly once, and each thread's messages keep their order.
+TEST (TimedMidiSenderStress, ManySendersOneThread)
+{
+    constexpr int threads = 3, blocks = 2000;
+    std::array<std::atomic<int>, threads> received {};
+    std::atomic<bool> inOrder { true };
+    std::array<int, threads> lastSeen {};
+    lastSeen.fill (-1);
+
+    std::atomic<int> taken { 0 };
+
+    {
+        TimedMidiSender sender ([&] (const juce::MidiMessage& m)
+        {
+            const auto thread = m.getChannel() - 1;
+            const auto count = m.getControllerValue() + 128 * m.getControllerNumber();
+            if (count <= lastSeen[(size_t) thread])
+                inOrder = false;
+            lastSeen[(size_t) thread] = count;
+            ++received[(size_t) thread];
+        });
+
+        std::vector<std::thread> senders;
+        for (int t = 0; t < threads; ++t)
+            senders.emplace_back ([&, t]
+            {
+                juce::MidiBuffer buffer;
+                for (int i = 0; i < blocks; ++i)
+                {
+                    buffer.clear();
+                    buffer.addEvent (juce::MidiMessage::controllerEvent (t + 1, (i / 128) % 128, i % 128), 0);
+                    while (! sender.send (buffer, juce::Time::getMillisecondCounterHiRes(), 1000.0))
+                        std::this_thread::yield();
+                    ++taken;
+                }
+            });
+
+        for (auto& s : senders)
+            s.join();
+
+        const auto end = juce::Time::getMillisecondCounter() + 5000;
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            int total = 0;
+            for (auto& r : received)
+                total += r;
+            if (total == taken)
+                break;
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+    }
+
+    for (auto& r : received)
+        EXPECT_EQ (r.load(), blocks);
+    EXPECT_TRUE (inOrder.load());
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/MidiCntrState.h"
+#include "tests/support/FakePlatform.h"
+
+// Lists fake devices and opens the first one, the input only when asked, as the MIDI page would.
+inline void openFakePorts (MidiCntrState& state, FakePlatform& platform, bool withInput, int devices = 1)
+{
+    platform.midi.addDevices (devices);
+
+    for (auto isInput : { true, false })
+    {
+        if (isInput && ! withInput)
+            continue;
+
+        state.portControl->updateDeviceList (isInput);
+        state.openMidiDevice (isInput, 0);
+    }
+}

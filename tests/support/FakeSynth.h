@@ -1,0 +1,54 @@
+#pragma once
+
+#include "tests/support/FakeMidiBackend.h"
+
+#include <array>
+#include <deque>
+#include <limits>
+#include <set>
+
+// A synthesizer for tests: four program banks with names, an edit buffer, three combo banks and
+// the global values. It answers the requests that reach its port's output with the synthesizer's
+// replies, from a queue when pumped (never inside the send), and can drop, cut short, disguise or
+// hold back chosen replies.
+class FakeSynth
+{
+public:
+    using Bytes = std::vector<juce::uint8>;
+
+    FakeSynth (FakeMidiBackend& backend, juce::String portIdentifier);
+
+    // Answers every request sent so far, and those the answers lead to, until nothing is left or
+    // maxReplies replies have been delivered. Returns the number delivered.
+    int pump (int maxReplies = std::numeric_limits<int>::max());
+
+    // Delivers the replies held back so far.
+    void releaseHeld();
+
+    // Requests received so far, oldest first.
+    std::vector<Bytes> requests;
+
+    // Faults, by the number of the reply (1 for the first one the synth makes).
+    std::set<int> dropReplies, truncateReplies, foreignReplies, holdReplies;
+
+    std::array<std::array<std::array<juce::uint8, 192>, 128>, 4> programs {};
+    std::array<std::array<std::array<juce::uint8, 16>, 128>, 4> names {};
+    std::array<std::array<std::array<juce::uint8, 80>, 128>, 3> combos {};
+    std::array<juce::uint8, 192> editBuffer {};
+    std::array<int, 10> globals {};
+
+    // The replies the synthesizer sends for one request; nothing for what it does not answer.
+    static Bytes programDump (int bank, int slot, const std::array<juce::uint8, 192>& data);
+    static Bytes nameMessage (int bank, int slot, const std::array<juce::uint8, 16>& name);
+    static Bytes comboDump (int bank, int slot, const std::array<juce::uint8, 80>& data);
+
+private:
+    Bytes answer (const Bytes& request) const;
+    void deliver (const Bytes& reply);
+
+    FakeMidiBackend& backend;
+    juce::String port;
+    std::deque<Bytes> pending;
+    std::vector<Bytes> held;
+    int repliesMade = 0;
+};
