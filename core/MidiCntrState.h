@@ -5,6 +5,7 @@
 #include "core/MidiCntrStateListener.h"
 #include "core/Platform.h"
 #include "model/Bank_Program.h"
+#include "widgets/StsResor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -82,6 +83,13 @@ public:
 
     juce::CriticalSection stateLock;
     juce::MidiBuffer hostMidiBuffer;
+
+    //==============================================================================================
+    // On-screen keyboard and shared pictures (message thread)
+
+    StsResor resources;
+    int keyboardOctave = 3;      // octave the key pad starts at, 0 to 6
+    int keyboardVelocity = 100;  // above 5 the velocity of every key; 5 or less: taken from the click height
 
 private:
     void initialise();
