@@ -6,4 +6,5 @@ set(VORLAN_PURE_SOURCES
     model/ParameterRanges.cpp
     model/ProgramRecord.cpp
     core/StateChunks.cpp
+    core/SysexProtocol.cpp
 )

@@ -20,4 +20,9 @@ struct MidiClockState
     juce::MidiMessage continueMessage { juce::MidiMessage::midiContinue() };
     juce::MidiMessage stopMessage { juce::MidiMessage::midiStop() };
     juce::MidiMessage songPositionMessage { juce::MidiMessage::songPositionPointer (0) };
+
+    // The song position the next block's first sample stands for, advanced by the samples
+    // actually processed, and the number of the next clock (24 per quarter note).
+    double cursor = 0.0;
+    double nextTick = 0.0;
 };

@@ -30,4 +30,22 @@ namespace MidiCntrEvent
     {
         return parameterValue + (juce::uint32) (index & 0xff) * 256u + (juce::uint32) (value & 0xff);
     }
+
+    constexpr juce::uint32 makeSlotReceived (int bank, int slot)
+    {
+        return slotReceived + (juce::uint32) (bank & 0xff) * 256u + (juce::uint32) (slot & 0xff);
+    }
+
+    // A kind taken from a MIDI message: its channel (1 to 15, 0 for channel 16 and for messages
+    // without one) in bits 20 to 23, so the channel never alters the kind.
+    constexpr juce::uint32 makeChannelEvent (juce::uint32 kind, int channel, int fields)
+    {
+        return kind + (juce::uint32) (channel & 0x0f) * 0x100000u + (juce::uint32) (fields & 0xfffff);
+    }
+
+    // The channel of a status byte: 1 to 16 for channel messages, 0 from F0 up.
+    constexpr int channelOfStatus (int status)
+    {
+        return status >= 0xF0 ? 0 : (status & 0x0f) + 1;
+    }
 }

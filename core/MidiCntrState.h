@@ -1,20 +1,24 @@
 #pragma once
 
 #include "core/HandlerComp.h"
+#include "core/MIDI_PORTS_Control.h"
 #include "core/MidiCntrEvent.h"
 #include "core/MidiCntrStateListener.h"
 #include "core/Platform.h"
+#include "core/SysexProtocol.h"
 #include "model/Bank_Program.h"
 #include "widgets/StsResor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include <array>
 #include <atomic>
 
 // The controller state: owns the synthesizer model, the MIDI link, the settings, the event queue
 // of the user interface and the host-notification queues. Lives exactly as long as the processor.
-class MidiCntrState : private juce::Timer
+class MidiCntrState : public juce::MidiInputCallback,
+                      private juce::Timer
 {
 public:
     explicit MidiCntrState (Platform& platform = Platform::system());
@@ -85,6 +89,58 @@ public:
     juce::MidiBuffer hostMidiBuffer;
 
     //==============================================================================================
+    // MIDI link
+
+    // MIDI input thread: the synthesizer's messages: thru to the host, program selection and the
+    // assembly of system-exclusive data for the parser.
+    void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
+    void handlePartialSysexMessage (juce::MidiInput* source, const juce::uint8* data,
+                                    int numBytesSoFar, double timestamp) override;
+
+    // MIDI input thread: one complete received message; anything that fails its checks is ignored.
+    void parseSysex (const juce::uint8* message, int length);
+
+    // Any thread: a request (05, 06, 0E, 10, 21) or a framed body to the synthesizer, at once,
+    // while the output is open; dropped otherwise.
+    void sendRequest (int command, int first, int second);
+    void sendSysexBody (const juce::MemoryBlock& body);
+
+    // Any thread: a note-off event for notes 0 to 127.
+    void postNoteOffEvent (int channel, int note);
+
+    // Any thread: a controller message for the host on channel 0 to 16; other channels are ignored.
+    void queueControllerForHost (int channel, int controller, int value);
+
+    // Any thread: a message for the host, stamped now; entries 500 ms older than it are dropped.
+    void appendForHost (const juce::MidiMessage& message);
+
+    // Any thread: the slot becomes the current selection and is loaded into the edit buffer; the
+    // selection goes on to the host and to the synthesizer as asked. A bank outside 0 to 3
+    // selects nothing.
+    void selectProgram (int bank, int program, bool toDevice, bool toHost);
+
+    // Message thread: bytes into a bank slot or the edit buffer.
+    void storeProgramData (bool toBank, int bank, int slot, const juce::uint8* bytes, int length);
+
+    // Message thread: opens device index of the port manager's inputs or outputs.
+    void openMidiDevice (bool isInput, int index);
+
+    // Any thread: the delay in milliseconds added to timed MIDI for the synthesizer.
+    int latencyDelay() const;
+
+    juce::Array<juce::uint8> sysexBuffer;               // MIDI input thread only
+    std::unique_ptr<MIDI_PORTS_Control> portControl;
+    std::atomic<int> deviceChannel { 1 };
+    const int hostChannel = 65535;
+    std::atomic<bool> thruInToHost { false };
+    std::atomic<bool> thruHostToOut { true };
+    std::atomic<int> latencyPreset { 0 };
+    std::array<std::atomic<int>, 7> userDelays {};      // per sample-rate index 0 to 5, then USER
+    juce::Array<juce::uint8> GlobalValues;              // guarded by stateLock
+
+    static constexpr int userPreset = 400, smallPreset = 401, mediumPreset = 402, largePreset = 403;
+
+    //==============================================================================================
     // On-screen keyboard and shared pictures (message thread)
 
     StsResor resources;
@@ -92,6 +148,11 @@ public:
     int keyboardVelocity = 100;  // above 5 the velocity of every key; 5 or less: taken from the click height
 
 private:
+    void handleProgramDump (const SysexProtocol::Message& message);
+    void handleName (const SysexProtocol::Message& message);
+    void handleComboDump (const SysexProtocol::Message& message);
+    void handleGlobals (const SysexProtocol::Message& message);
+
     void initialise();
     void buildParameterRanges();
     void timerCallback() override;

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+class MidiBackend;
+
 #include <optional>
 
 // The machine services the plug-in reads: display, host, clock and settings folder. The plug-in
@@ -24,4 +26,10 @@ public:
 
     // The platform of the running system.
     static Platform& system();
+
+    // The MIDI devices the port manager opens.
+    virtual MidiBackend& midiBackend() = 0;
+
+    // The millisecond counter with a fraction, for timed MIDI. Safe from any thread.
+    virtual double millisecondCounterHiRes() const { return (double) millisecondCounter(); }
 };

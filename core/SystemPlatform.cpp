@@ -31,6 +31,16 @@ juce::File SystemPlatform::settingsFolder() const
                .getChildFile ("VorlanPrefs");
 }
 
+MidiBackend& SystemPlatform::midiBackend()
+{
+    return midi;
+}
+
+double SystemPlatform::millisecondCounterHiRes() const
+{
+    return juce::Time::getMillisecondCounterHiRes();
+}
+
 Platform& Platform::system()
 {
     static SystemPlatform platform;

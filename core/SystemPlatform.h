@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/JuceMidiBackend.h"
 #include "core/Platform.h"
 
 class SystemPlatform final : public Platform
@@ -9,4 +10,10 @@ public:
     bool hostIsLogic() const override;
     juce::uint32 millisecondCounter() const override;
     juce::File settingsFolder() const override;
+
+    MidiBackend& midiBackend() override;
+    double millisecondCounterHiRes() const override;
+
+private:
+    JuceMidiBackend midi;
 };

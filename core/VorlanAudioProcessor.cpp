@@ -14,6 +14,7 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 namespace
 {
 constexpr int clockBufferBytes = 2048;
+constexpr int thruBufferBytes = 8192;
 
 int sampleRateIndexFor (double wholeHertz)
 {
@@ -35,6 +36,8 @@ VorlanAudioProcessor::VorlanAudioProcessor (Platform& platform)
     controllerState.gestureBeginQueue->addChangeListener (this);
 
     clockBuffer.ensureSize (clockBufferBytes);
+    thruBuffer.ensureSize (thruBufferBytes);
+    hostPosition.frameRate = juce::AudioPlayHead::fps24;
 
     const auto size = editorSizeForDisplayWidth (platform.userAreaWidth());
     editorWidth = size.x;
@@ -110,12 +113,282 @@ void VorlanAudioProcessor::refreshClockAndHostBuffer()
 void VorlanAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
+    const auto numSamples = audio.getNumSamples();
+
+    const auto wholeHertz = std::floor (getSampleRate());
+
+    if (wholeHertz != controllerState.sampleRate)
+    {
+        controllerState.sampleRate = wholeHertz;
+        controllerState.sampleRateIndex = sampleRateIndexFor (wholeHertz);
+    }
+
+    controllerState.blockSize = numSamples;
+
+   #if VORLAN_MIDI_SYNC
+    generateClock (numSamples);
+   #endif
+
+    processHostMidi (midi, numSamples);
 
     // No sound of our own: outputs without a matching input are silent, the rest pass unchanged.
     for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
-        audio.clear (channel, 0, audio.getNumSamples());
+        audio.clear (channel, 0, numSamples);
+
+    readHostPosition (numSamples);
+}
+
+void VorlanAudioProcessor::generateClock (int numSamples)
+{
+    auto& ports = *controllerState.portControl;
+    const juce::ScopedLock sl (clockLock);
+
+    if (! ports.outputOpen)
+        return;
+
+    auto& c = clockState;
+    const auto sr = controllerState.sampleRate;
+    const auto bpm = hostPosition.bpm;
+    const auto pos = hostPosition.ppqPosition;
+    const auto tempoOk = bpm > 0.0 && std::isfinite (bpm) && sr > 0.0;
+    const auto d = tempoOk ? bpm / 60.0 / sr : 0.0;                    // quarter notes per sample
+    const auto tolerance = c.jumpTolerance * sr * d;
+    const auto jumped = pos < c.expectedPosition - tolerance || pos > c.expectedPosition + tolerance;
+    const auto sixteenthAtOrAfter = std::ceil (4.0 * pos);
+
+    // A tiny allowance, so a clock due exactly on a sample is not put one sample late by rounding.
+    const auto epsilon = d * 1.0e-6;
+
+    const auto addSongPosition = [this] (double sixteenths)
+    {
+        clockBuffer.addEvent (juce::MidiMessage::songPositionPointer ((int) juce::jlimit (0.0, 16383.0, sixteenths)), 0);
+    };
+
+    const auto anchorAt = [&] (double position)
+    {
+        c.cursor = position;
+        c.nextTick = std::ceil (24.0 * position - 24.0 * epsilon);
+    };
+
+    if (hostPosition.isPlaying || hostPosition.isRecording)
+    {
+        if (c.transportRunning && jumped)
+        {
+            c.songPosition = sixteenthAtOrAfter / 4.0;
+            if (c.clockFlags == 0)
+                clockBuffer.addEvent (c.stopMessage, 0);
+            addSongPosition (sixteenthAtOrAfter);
+            c.clockFlags = MidiClockState::continuePending;
+            anchorAt (pos);
+        }
+
+        if (! c.transportRunning)
+        {
+            c.songPosition = sixteenthAtOrAfter / 4.0;
+            if (jumped)
+                addSongPosition (4.0 * c.songPosition);
+            anchorAt (pos);
+        }
+
+        const auto period = tempoOk ? std::round (1.0 / (24.0 * d)) : 0.0;   // samples per clock
+        const auto loopsHere = hostPosition.isLooping && hostPosition.ppqLoopStart != hostPosition.ppqLoopEnd;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto p = c.cursor + i * d;
+
+            if (p + epsilon >= c.songPosition)
+            {
+                if ((c.clockFlags & MidiClockState::continuePending) != 0)
+                {
+                    clockBuffer.addEvent (c.continueMessage, i);
+                    c.clockFlags &= (juce::uint8) ~MidiClockState::continuePending;
+                }
+
+                if (loopsHere && tempoOk && (c.clockFlags & MidiClockState::loopStopSent) == 0
+                    && period >= std::floor (std::abs (hostPosition.ppqLoopEnd - p) / d + 0.5))
+                {
+                    clockBuffer.addEvent (c.stopMessage, i);
+                    c.clockFlags |= MidiClockState::loopStopSent;
+                }
+            }
+
+            if (c.clockEnabled && tempoOk && 24.0 * (p + epsilon) >= c.nextTick)
+            {
+                clockBuffer.addEvent (c.clockMessage, i);
+                c.nextTick = std::floor (24.0 * (p + epsilon)) + 1.0;
+            }
+        }
+
+        c.cursor += numSamples * d;
+        // Where the host will report itself next: it has moved on by the samples it processed.
+        c.expectedPosition = pos + hostPositionSamples * d;
+        c.transportRunning = true;
+    }
+    else
+    {
+        if (c.transportRunning || jumped)
+        {
+            clockBuffer.addEvent (c.stopMessage, 0);
+            addSongPosition (sixteenthAtOrAfter);
+        }
+
+        c.expectedPosition = pos;
+        c.clockFlags = MidiClockState::continuePending;
+        c.transportRunning = false;
+    }
+
+    if (! clockBuffer.isEmpty())
+    {
+        c.clockEnabled = controllerState.clockSwitch;
+
+        if (c.clockEnabled)
+            ports.sendBlock (clockBuffer, controllerState.platform.millisecondCounterHiRes()
+                                              + controllerState.latencyDelay(), sr);
+
+        clockBuffer.clear();
+    }
+}
+
+void VorlanAudioProcessor::processHostMidi (juce::MidiBuffer& midi, int numSamples)
+{
+    auto& state = controllerState;
+    const juce::ScopedLock sl (state.stateLock);
+
+   #if VORLAN_MIDI_SYNC
+    const auto thru = state.thruHostToOut && state.portControl->outputOpen;
+   #else
+    const auto thru = false;
+   #endif
+
+    thruBuffer.clear();
+
+    for (const auto metadata : midi)
+    {
+        const auto* data = metadata.data;
+        const auto size = metadata.numBytes;
+
+        if (size <= 0)
+            continue;
+
+        const int status = data[0];
+        const int kind = status & 0xF0;
+        const int first = size > 1 ? data[1] : 0;
+        const int second = size > 2 ? data[2] : 0;
+        const auto channel = MidiCntrEvent::channelOfStatus (status);
+        const auto bankSelect = kind == 0xB0 && first == 32;
+
+        if (thru && ! bankSelect && kind != 0xC0)
+            thruBuffer.addEvent (data, size, metadata.samplePosition);
+
+        if (status >= 0xF0)
+            continue;
+
+        if (bankSelect)
+        {
+            // A bank that does not exist selects nothing.
+            if (second != state.currentBank && second < state.programBanks.size())
+            {
+                state.currentBank = second;
+                state.selectProgram (second, state.currentProgram, true, false);
+            }
+        }
+        else if (kind == 0xC0)
+        {
+            if (first != state.currentProgram)
+            {
+                state.currentProgram = first;
+                state.selectProgram (state.currentBank, first, true, false);
+            }
+        }
+        else if (kind == 0xB0)
+        {
+            if (first >= 1)
+                state.postEvent (MidiCntrEvent::makeChannelEvent (MidiCntrEvent::controller, channel,
+                                                                  first * 128 + second));
+        }
+        else if (kind == 0x90 && second > 0)
+        {
+            state.postEvent (MidiCntrEvent::makeChannelEvent (MidiCntrEvent::noteOn, channel,
+                                                              first * 128 + second));
+        }
+        else if (kind == 0x80 || kind == 0x90)
+        {
+            state.postNoteOffEvent (channel, first);
+        }
+        else if (kind == 0xE0)
+        {
+            state.postEvent (MidiCntrEvent::makeChannelEvent (MidiCntrEvent::pitchBend, channel,
+                                                              second * 128 + first));
+        }
+    }
+
+    // Every forwarded event gets the same delay, so their order on the cable is the host's.
+    if (! thruBuffer.isEmpty())
+        state.portControl->sendBlock (thruBuffer, state.platform.millisecondCounterHiRes() + state.latencyDelay(),
+                                      state.sampleRate);
 
     midi.clear();
+    mergeHostBoundMidi (midi, numSamples);
+}
+
+void VorlanAudioProcessor::mergeHostBoundMidi (juce::MidiBuffer& midi, int numSamples)
+{
+    auto& pending = controllerState.hostMidiBuffer;
+
+    if (pending.isEmpty() || numSamples <= 0)
+        return;
+
+    const auto first = pending.getFirstEventTime();
+    const auto scale = (double) numSamples / ((double) pending.getLastEventTime() - first + 1.0);
+
+    // Spread over the block in proportion to the millisecond stamps, in order.
+    for (const auto metadata : pending)
+    {
+        const auto offset = (int) std::floor (((double) metadata.samplePosition - first) * scale + 0.5);
+        midi.addEvent (metadata.data, metadata.numBytes, juce::jlimit (0, numSamples - 1, offset));
+    }
+
+    pending.clear();
+}
+
+void VorlanAudioProcessor::readHostPosition (int numSamples)
+{
+    hostPosition = {};
+    hostPosition.frameRate = juce::AudioPlayHead::fps24;
+    hostPositionSamples = numSamples;
+
+    auto* head = getPlayHead();
+
+    if (head == nullptr)
+        return;
+
+    const auto position = head->getPosition();
+
+    if (! position)
+        return;
+
+    if (const auto bpm = position->getBpm())                           hostPosition.bpm = *bpm;
+    if (const auto signature = position->getTimeSignature())
+    {
+        hostPosition.timeSigNumerator = signature->numerator;
+        hostPosition.timeSigDenominator = signature->denominator;
+    }
+    if (const auto samples = position->getTimeInSamples())             hostPosition.timeInSamples = *samples;
+    if (const auto seconds = position->getTimeInSeconds())             hostPosition.timeInSeconds = *seconds;
+    if (const auto origin = position->getEditOriginTime())             hostPosition.editOriginTime = *origin;
+    if (const auto ppq = position->getPpqPosition())                   hostPosition.ppqPosition = *ppq;
+    if (const auto barStart = position->getPpqPositionOfLastBarStart()) hostPosition.ppqPositionOfLastBarStart = *barStart;
+    if (const auto frameRate = position->getFrameRate())               hostPosition.frameRate = *frameRate;
+    if (const auto loop = position->getLoopPoints())
+    {
+        hostPosition.ppqLoopStart = loop->ppqStart;
+        hostPosition.ppqLoopEnd = loop->ppqEnd;
+    }
+
+    hostPosition.isPlaying = position->getIsPlaying();
+    hostPosition.isRecording = position->getIsRecording();
+    hostPosition.isLooping = position->getIsLooping();
 }
 
 //==================================================================================================
@@ -234,6 +507,7 @@ float VorlanAudioProcessor::getParameter (int index)
     if (maximum <= 0)
         return 0.0f;
 
+    const juce::ScopedLock sl (controllerState.stateLock);
     return (float) controllerState.hostProgramStore->editBuffer[index] / (float) maximum;
 }
 
@@ -242,6 +516,7 @@ const juce::String VorlanAudioProcessor::getParameterText (int index)
     if (! juce::isPositiveAndBelow (index, numHostParameters))
         return {};
 
+    const juce::ScopedLock sl (controllerState.stateLock);
     return ParDes::getParameterText ((juce::uint16) controllerState.rangeTextType[index],
                                      controllerState.hostProgramStore->editBuffer[index]);
 }
@@ -256,12 +531,17 @@ void VorlanAudioProcessor::setParameter (int index, float hostValue)
     const auto maximum = (float) controllerState.rangeMax[index];
     const auto value = (int) std::nearbyint (maximum * x);   // ties go to the even value
 
-    auto& editBuffer = controllerState.hostProgramStore->editBuffer;
+    {
+        const juce::ScopedLock sl (controllerState.stateLock);
+        auto& editBuffer = controllerState.hostProgramStore->editBuffer;
 
-    if (value == editBuffer[index])
-        return;
+        if (value == editBuffer[index])
+            return;
 
-    editBuffer.set (index, (juce::uint8) value);
+        editBuffer.set (index, (juce::uint8) value);
+    }
+
+    sendParameterChange (index, value);
     controllerState.postEvent (MidiCntrEvent::makeParameterValue (index, value));
 }
 
@@ -305,6 +585,30 @@ void VorlanAudioProcessor::drainGestureEnds()
             endParameterChangeGesture (index);
         }
     }
+}
+
+void VorlanAudioProcessor::sendParameterChange (int index, int value)
+{
+    constexpr int numProgramParameters = 128;
+    auto& ports = *controllerState.portControl;
+
+    if (index >= numProgramParameters || ! ports.outputOpen)
+        return;
+
+    const juce::uint8 message[] { 0xF0, 0x01, 0x20, 0x01, 0x01, (juce::uint8) index,
+                                  (juce::uint8) (value % 16), (juce::uint8) (value / 16), 0xF7 };
+    juce::MidiBuffer buffer;
+    buffer.addEvent (message, (int) sizeof (message), 0);
+
+   #if VORLAN_MIDI_SYNC
+    const auto delay = controllerState.latencyDelay();
+   #else
+    const auto delay = 0;
+   #endif
+
+    const auto& clock = controllerState.platform;
+    ports.sendBlock (buffer, delay > 0 ? clock.millisecondCounterHiRes() + delay
+                                       : (double) clock.millisecondCounter(), 1000.0);
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -77,11 +77,27 @@ public:
     juce::MidiBuffer clockBuffer;
     juce::CriticalSection clockLock;
 
+    // The host transport as read at the end of the previous block, and that block's sample count
+    // (audio thread).
+    juce::AudioPlayHead::CurrentPositionInfo hostPosition;
+    int hostPositionSamples = 0;
+
 private:
     void drainValues();
     void drainGestureBegins();
     void drainGestureEnds();
     void refreshClockAndHostBuffer();
+
+    // Audio thread: the steps of one block.
+    void generateClock (int numSamples);
+    void processHostMidi (juce::MidiBuffer& midi, int numSamples);
+    void mergeHostBoundMidi (juce::MidiBuffer& midi, int numSamples);
+    void readHostPosition (int numSamples);
+
+    // Any thread: a program parameter change to the synthesizer, with the latency delay.
+    void sendParameterChange (int index, int value);
+
+    juce::MidiBuffer thruBuffer;
 
     // Gestures the host has been told of and not yet told the end of (message thread only).
     std::array<bool, numHostParameters> openGestures {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Platform.h"
+#include "tests/support/FakeMidiBackend.h"
 
 #include <atomic>
 
@@ -18,4 +19,7 @@ public:
     bool hostIsLogic() const override                   { return logic; }
     juce::uint32 millisecondCounter() const override    { return now; }
     juce::File settingsFolder() const override          { return folder; }
+
+    FakeMidiBackend midi;
+    MidiBackend& midiBackend() override                 { return midi; }
 };

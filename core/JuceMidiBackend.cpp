@@ -1,0 +1,55 @@
+#include "core/JuceMidiBackend.h"
+
+namespace
+{
+class JuceInput final : public MidiBackend::Input
+{
+public:
+    explicit JuceInput (std::unique_ptr<juce::MidiInput> in) : input (std::move (in)) {}
+    void start() override  { input->start(); }
+    void stop() override   { input->stop(); }
+
+private:
+    std::unique_ptr<juce::MidiInput> input;
+};
+
+class JuceOutput final : public MidiBackend::Output
+{
+public:
+    explicit JuceOutput (std::unique_ptr<juce::MidiOutput> out) : output (std::move (out))
+    {
+        output->startBackgroundThread();
+    }
+
+    void sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs,
+                              double samplesPerSecond) override
+    {
+        output->sendBlockOfMessages (buffer, startMs, samplesPerSecond);
+    }
+
+private:
+    std::unique_ptr<juce::MidiOutput> output;
+};
+}
+
+juce::Array<juce::MidiDeviceInfo> JuceMidiBackend::availableDevices (bool isInput)
+{
+    return isInput ? juce::MidiInput::getAvailableDevices() : juce::MidiOutput::getAvailableDevices();
+}
+
+std::unique_ptr<MidiBackend::Input> JuceMidiBackend::openInput (const juce::String& identifier,
+                                                                juce::MidiInputCallback& callback)
+{
+    if (auto input = juce::MidiInput::openDevice (identifier, &callback))
+        return std::make_unique<JuceInput> (std::move (input));
+
+    return nullptr;
+}
+
+std::unique_ptr<MidiBackend::Output> JuceMidiBackend::openOutput (const juce::String& identifier)
+{
+    if (auto output = juce::MidiOutput::openDevice (identifier))
+        return std::make_unique<JuceOutput> (std::move (output));
+
+    return nullptr;
+}

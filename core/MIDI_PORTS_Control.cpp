@@ -1,0 +1,187 @@
+#include "core/MIDI_PORTS_Control.h"
+
+MIDI_PORTS_Control::MIDI_PORTS_Control (MidiBackend& backendToUse, const Platform& clockToUse)
+    : backend (backendToUse), clock (clockToUse)
+{
+}
+
+MIDI_PORTS_Control::~MIDI_PORTS_Control()
+{
+    closeInput();
+
+    if (selectedOutput >= 0)
+    {
+        setSendingOutput (nullptr);
+        if (auto* entry = outputs[selectedOutput].get())
+            entry->openOutput.reset();
+        selectedOutput = -1;
+    }
+
+    inputs.clear();
+    outputs.clear();
+}
+
+void MIDI_PORTS_Control::timerCallback()
+{
+    stopTimer();
+}
+
+//==================================================================================================
+void MIDI_PORTS_Control::updateDeviceList (bool isInput)
+{
+    const auto devices = backend.availableDevices (isInput);
+    auto& entries = isInput ? inputs : outputs;
+
+    const auto sameAsBefore = [&]
+    {
+        if (devices.size() != entries.size())
+            return false;
+
+        for (int i = 0; i < devices.size(); ++i)
+            if (devices[i].name != entries[i]->name || devices[i].identifier != entries[i]->identifier)
+                return false;
+
+        return true;
+    };
+
+    if (sameAsBefore())
+        return;
+
+    juce::ReferenceCountedArray<MidiDeviceListEntry> fresh;
+
+    for (const auto& device : devices)
+    {
+        MidiDeviceListEntry::Ptr found;
+
+        for (auto* entry : entries)
+        {
+            if (entry->name == device.name && entry->identifier == device.identifier)
+            {
+                found = entry;
+                break;
+            }
+        }
+
+        fresh.add (found != nullptr ? found : MidiDeviceListEntry::Ptr (new MidiDeviceListEntry (device)));
+    }
+
+    // The selection follows its entry; a selected device that went away is closed here, before
+    // its entry (and the device with it) is destroyed.
+    auto& selected = isInput ? selectedInput : selectedOutput;
+
+    if (selected >= 0)
+    {
+        const auto moved = fresh.indexOf (entries[selected]);
+
+        if (moved < 0)
+        {
+            if (isInput)
+            {
+                closeInput();
+            }
+            else
+            {
+                setSendingOutput (nullptr);
+                selectedOutput = -1;
+            }
+        }
+        else
+        {
+            selected = moved;
+        }
+    }
+
+    entries.swapWith (fresh);
+}
+
+void MIDI_PORTS_Control::closeInput()
+{
+    if (selectedInput < 0)
+        return;
+
+    if (auto* entry = inputs[selectedInput].get(); entry != nullptr && entry->openInput != nullptr)
+    {
+        entry->openInput->stop();
+        entry->openInput.reset();
+        inputOpen = false;
+        selectedInput = -1;
+    }
+}
+
+void MIDI_PORTS_Control::openInput (int index, juce::MidiInputCallback& callback)
+{
+    selectedInput = -1;
+    inputOpen = false;
+
+    if (! juce::isPositiveAndBelow (index, inputs.size()))
+        return;
+
+    auto* entry = inputs[index].get();
+    entry->openInput = backend.openInput (entry->identifier, callback);
+
+    if (entry->openInput != nullptr)
+    {
+        inputOpen = true;
+        entry->openInput->start();
+        selectedInput = index;
+    }
+}
+
+void MIDI_PORTS_Control::openOutput (int index)
+{
+    selectedOutput = -1;
+    setSendingOutput (nullptr);
+
+    if (! juce::isPositiveAndBelow (index, outputs.size()))
+        return;
+
+    auto* entry = outputs[index].get();
+    entry->openOutput.reset();
+    entry->openOutput = backend.openOutput (entry->identifier);
+
+    if (entry->openOutput != nullptr)
+    {
+        setSendingOutput (entry->openOutput.get());
+        selectedOutput = index;
+    }
+}
+
+void MIDI_PORTS_Control::setSendingOutput (MidiBackend::Output* output)
+{
+    const juce::ScopedLock sl (sendLock);
+    sendingOutput = output;
+    outputOpen = output != nullptr;
+}
+
+//==================================================================================================
+void MIDI_PORTS_Control::sendController (int channel, int controller, int value)
+{
+    if ((unsigned int) channel > 16 || ! outputOpen)
+        return;
+
+    const auto status = 0xB0 + (channel > 0 ? channel - 1 : 0);
+    juce::MidiBuffer buffer;
+    buffer.addEvent (juce::MidiMessage (status, controller & 0x7F, value & 0x7F), 0);
+    sendBlock (buffer, clock.millisecondCounter(), 1000.0);
+}
+
+void MIDI_PORTS_Control::sendBytes (const void* data, int size)
+{
+    if (! outputOpen || data == nullptr || size <= 0)
+        return;
+
+    juce::MidiBuffer buffer;
+    buffer.addEvent (data, size, 0);
+    sendBlock (buffer, clock.millisecondCounter(), 1000.0);
+}
+
+void MIDI_PORTS_Control::sendBlock (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond)
+{
+    if (buffer.isEmpty() || samplesPerSecond <= 0.0)
+        return;
+
+    const juce::ScopedLock sl (sendLock);
+
+    if (sendingOutput != nullptr)
+        sendingOutput->sendBlockOfMessages (buffer, startMs, samplesPerSecond);
+}

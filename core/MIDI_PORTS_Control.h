@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/MidiDeviceListEntry.h"
+#include "core/Platform.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+
+// The port manager: the system's MIDI inputs and outputs, and the one input and one output that
+// lead to the synthesizer. A plain holder that is never shown. Device lists, opening and closing
+// run on the message thread; the senders may be called from any thread.
+class MIDI_PORTS_Control : public juce::Component,
+                           public juce::Timer
+{
+public:
+    MIDI_PORTS_Control (MidiBackend& backend, const Platform& clock);
+    ~MIDI_PORTS_Control() override;
+
+    void timerCallback() override;
+
+    // Refreshes one direction's entries from the system; entries of devices still present stay,
+    // with what they have open.
+    void updateDeviceList (bool isInput);
+
+    // Stops and deletes the open input, if any.
+    void closeInput();
+
+    // Open the device at index of inputs / outputs; the flags tell whether it worked. An output
+    // left open in another entry stays open but is no longer sent to.
+    void openInput (int index, juce::MidiInputCallback& callback);
+    void openOutput (int index);
+
+    // Any thread: one message at once, while the output is open. Channel 1 to 16 (0 as 1).
+    void sendController (int channel, int controller, int value);
+    void sendBytes (const void* data, int size);
+
+    // Any thread: a timed block to the open output; nothing while it is closed.
+    void sendBlock (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond);
+
+    int selectedOutput = -1;
+    int selectedInput = -1;
+    juce::ReferenceCountedArray<MidiDeviceListEntry> inputs;
+    juce::ReferenceCountedArray<MidiDeviceListEntry> outputs;
+    juce::StringArray inputNames;
+    juce::StringArray outputNames;
+    std::atomic<bool> inputOpen { false };
+    std::atomic<bool> outputOpen { false };
+
+    MidiBackend& backend;
+
+private:
+    // Senders reach the output only through this handle, so that it is never deleted under them.
+    void setSendingOutput (MidiBackend::Output* output);
+
+    const Platform& clock;
+    juce::CriticalSection sendLock;
+    MidiBackend::Output* sendingOutput = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MIDI_PORTS_Control)
+};

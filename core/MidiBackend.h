@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <memory>
+
+// The system's MIDI devices as the port manager sees them: the framework's devices in the plug-in,
+// a recording fake in tests.
+class MidiBackend
+{
+public:
+    // An open input: delivers to the callback it was opened with while it is started.
+    class Input
+    {
+    public:
+        virtual ~Input() = default;
+        virtual void start() = 0;
+        // No message is delivered after this returns.
+        virtual void stop() = 0;
+    };
+
+    // An open output whose own thread sends the queued messages at their times.
+    class Output
+    {
+    public:
+        virtual ~Output() = default;
+        // Any thread; never waits for the messages to go out. Position p of the buffer is sent at
+        // startMs + 1000 * p / samplesPerSecond on the framework's millisecond counter.
+        virtual void sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs,
+                                          double samplesPerSecond) = 0;
+    };
+
+    virtual ~MidiBackend() = default;
+
+    // Message thread: the devices of one direction, in the system's order.
+    virtual juce::Array<juce::MidiDeviceInfo> availableDevices (bool isInput) = 0;
+
+    // Message thread: nothing when the device cannot be opened.
+    virtual std::unique_ptr<Input> openInput (const juce::String& identifier,
+                                              juce::MidiInputCallback& callback) = 0;
+    virtual std::unique_ptr<Output> openOutput (const juce::String& identifier) = 0;
+};

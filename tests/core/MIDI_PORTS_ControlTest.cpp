@@ -1,0 +1,213 @@
+#include "core/JuceMidiBackend.h"
+#include "core/MidiCntrState.h"
+#include "tests/support/FakePlatform.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Bytes = std::vector<juce::uint8>;
+
+struct PortsTest : ::testing::Test
+{
+    PortsTest() { platform.midi.addDevices (3); }
+
+    FakePlatform platform;
+    MidiCntrState state { platform };
+    MIDI_PORTS_Control& ports = *state.portControl;
+
+    void open (bool isInput, int index)
+    {
+        ports.updateDeviceList (isInput);
+        state.openMidiDevice (isInput, index);
+    }
+
+    std::vector<Bytes> sentTo (const juce::String& id)
+    {
+        std::vector<Bytes> messages;
+        if (auto* out = platform.midi.output (id))
+            for (auto& sent : out->take())
+                messages.push_back (sent.bytes);
+        return messages;
+    }
+};
+}
+
+TEST_F (PortsTest, RefreshKeepsEntriesAndTheirOpenDevices)
+{
+    open (true, 1);
+    open (false, 1);
+    auto* inputEntry = ports.inputs[1].get();
+    auto* outputEntry = ports.outputs[1].get();
+
+    ports.updateDeviceList (true);
+    ports.updateDeviceList (false);
+    EXPECT_EQ (ports.inputs[1].get(), inputEntry);
+    EXPECT_EQ (ports.outputs[1].get(), outputEntry);
+
+    // A device added in front: the same entries, one further on, still open and selected.
+    platform.midi.inputDevices.insert (0, { "New", "idN" });
+    platform.midi.outputDevices.insert (0, { "New", "idN" });
+    ports.updateDeviceList (true);
+    ports.updateDeviceList (false);
+
+    ASSERT_EQ (ports.inputs.size(), 4);
+    EXPECT_EQ (ports.inputs[2].get(), inputEntry);
+    EXPECT_EQ (ports.outputs[2].get(), outputEntry);
+    EXPECT_NE (inputEntry->openInput, nullptr);
+    EXPECT_EQ (ports.selectedInput, 2);
+    EXPECT_EQ (ports.selectedOutput, 2);
+    EXPECT_TRUE (ports.outputOpen);
+}
+
+TEST_F (PortsTest, ASelectedDeviceThatGoesAwayIsClosedFirst)
+{
+    open (true, 0);
+    open (false, 0);
+    platform.midi.inputDevices.remove (0);
+    platform.midi.outputDevices.remove (0);
+    ports.updateDeviceList (true);
+    ports.updateDeviceList (false);
+
+    EXPECT_FALSE (ports.inputOpen);
+    EXPECT_FALSE (ports.outputOpen);
+    EXPECT_EQ (ports.selectedInput, -1);
+    EXPECT_EQ (ports.selectedOutput, -1);
+    EXPECT_EQ (platform.midi.liveInputCount(), 0);
+    EXPECT_EQ (platform.midi.liveOutputCount(), 0);
+
+    ports.sendController (1, 7, 100);   // nothing to send to, and nothing dangling
+}
+
+TEST_F (PortsTest, OnlyTheSelectedOutputIsSentTo)
+{
+    open (false, 0);
+    auto* first = platform.midi.output ("id1");
+    open (false, 1);
+
+    EXPECT_EQ (platform.midi.output ("id1"), first);   // still open, no longer selected
+    EXPECT_EQ (ports.selectedOutput, 1);
+
+    ports.sendController (1, 7, 1);
+    EXPECT_TRUE (sentTo ("id1").empty());
+    EXPECT_EQ (sentTo ("id2"), (std::vector<Bytes> { { 0xB0, 7, 1 } }));
+
+    // The same index again: a newly opened device replaces the entry's old one.
+    const auto before = platform.midi.outputsOpened.load();
+    open (false, 1);
+    EXPECT_EQ (platform.midi.outputsOpened.load(), before + 1);
+    EXPECT_EQ (platform.midi.liveOutputCount(), 2);
+}
+
+TEST_F (PortsTest, OpeningWhatIsMissingOrFailsLeavesTheDirectionClosed)
+{
+    open (false, 0);
+    open (false, 3);   // one past the end
+    EXPECT_FALSE (ports.outputOpen);
+    EXPECT_EQ (ports.selectedOutput, -1);
+    EXPECT_EQ (ports.outputNames, juce::StringArray ({ "Port 1", "Port 2", "Port 3" }));
+
+    platform.midi.unopenable.add ("id2");
+    open (true, 1);
+    EXPECT_FALSE (ports.inputOpen);
+    EXPECT_EQ (ports.selectedInput, -1);
+    EXPECT_EQ (ports.inputNames.size(), 3);
+}
+
+TEST_F (PortsTest, CloseInputStopsTheInputOnce)
+{
+    ports.closeInput();   // nothing open: nothing happens
+    open (true, 2);
+    ASSERT_TRUE (ports.inputOpen);
+
+    ports.closeInput();
+    ports.closeInput();
+    EXPECT_FALSE (ports.inputOpen);
+    EXPECT_EQ (ports.selectedInput, -1);
+    EXPECT_EQ (platform.midi.liveInputCount(), 0);
+}
+
+TEST_F (PortsTest, SendControllerChecksTheChannel)
+{
+    open (false, 0);
+    struct Case { int channel, controller, value; std::vector<Bytes> sent; };
+    const Case cases[] = {
+        { 0, 32, 5, { { 0xB0, 0x20, 0x05 } } },
+        { 16, 1, 200, { { 0xBF, 0x01, 0x48 } } },
+        { 3, 0x87, 1, { { 0xB2, 0x07, 0x01 } } },
+        { 17, 1, 5, {} },
+        { -1, 1, 5, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.channel);
+        ports.sendController (c.channel, c.controller, c.value);
+        EXPECT_EQ (sentTo ("id1"), c.sent);
+    }
+}
+
+TEST_F (PortsTest, SendBytesSendsOneMessage)
+{
+    open (false, 0);
+    struct Case { Bytes in; std::vector<Bytes> sent; };
+    const Case cases[] = {
+        { { 0xF0, 0x01, 0x20, 0x01, 0x06, 0xF7 }, { { 0xF0, 0x01, 0x20, 0x01, 0x06, 0xF7 } } },
+        { { 0xF0, 0x01, 0xF7, 0xF0, 0x02, 0xF7 }, { { 0xF0, 0x01, 0xF7 } } },   // only the first
+        { { 0x05, 0x01, 0x02 }, {} },                                           // a data byte first
+        { { 0x90, 0x3C }, { { 0x90, 0x3C } } },                                 // at most what is given
+        { { 0xC1, 0x05, 0x07 }, { { 0xC1, 0x05 } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::PrintToString (c.in));
+        ports.sendBytes (c.in.data(), (int) c.in.size());
+        EXPECT_EQ (sentTo ("id1"), c.sent);
+    }
+}
+
+TEST_F (PortsTest, NothingIsSentWhileTheOutputIsClosed)
+{
+    const juce::uint8 request[] { 0xF0, 0x01, 0x20, 0x01, 0x06, 0xF7 };
+    ports.sendBytes (request, 6);
+    ports.sendController (1, 7, 1);
+    state.sendRequest (0x06, 0, 0);
+    EXPECT_EQ (platform.midi.outputsOpened.load(), 0);
+    EXPECT_FALSE (ports.outputOpen);
+}
+
+TEST (PortsLifetime, DestroyingTheStateClosesEveryPort)
+{
+    FakePlatform platform;
+    platform.midi.addDevices (2);
+
+    {
+        MidiCntrState state { platform };
+        for (auto isInput : { true, false })
+        {
+            state.portControl->updateDeviceList (isInput);
+            state.openMidiDevice (isInput, 0);
+            state.openMidiDevice (isInput, 1);
+        }
+        EXPECT_EQ (platform.midi.liveInputCount(), 2);
+        EXPECT_EQ (platform.midi.liveOutputCount(), 2);
+    }
+
+    EXPECT_EQ (platform.midi.liveInputCount(), 0);
+    EXPECT_EQ (platform.midi.liveOutputCount(), 0);
+}
+
+TEST (JuceMidiBackend, OpensNothingThatIsNotThere)
+{
+    JuceMidiBackend backend;
+    struct Callback final : juce::MidiInputCallback
+    {
+        void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&) override {}
+    } callback;
+
+    (void) backend.availableDevices (true);
+    (void) backend.availableDevices (false);
+    EXPECT_EQ (backend.openInput ("no such device", callback), nullptr);
+    EXPECT_EQ (backend.openOutput ("no such device"), nullptr);
+}

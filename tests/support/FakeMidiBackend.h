@@ -1,0 +1,182 @@
+#pragma once
+
+#include "core/MidiBackend.h"
+
+#include <atomic>
+#include <vector>
+
+// MIDI devices for tests: the devices a test lists, inputs a test delivers to, and outputs that
+// record what is sent (or only count it, for benchmarks).
+class FakeMidiBackend final : public MidiBackend
+{
+public:
+    struct Sent
+    {
+        std::vector<juce::uint8> bytes;
+        double startMs;
+        int position;
+        double samplesPerSecond;
+
+        double timeMs() const { return startMs + 1000.0 * position / samplesPerSecond; }
+    };
+
+    class FakeInput final : public Input
+    {
+    public:
+        FakeInput (FakeMidiBackend& b, juce::String id, juce::MidiInputCallback& c)
+            : backend (b), identifier (std::move (id)), callback (c) {}
+
+        ~FakeInput() override
+        {
+            stop();
+            backend.forget (this);
+        }
+
+        void start() override  { const juce::ScopedLock sl (lock); started = true; }
+        void stop() override   { const juce::ScopedLock sl (lock); started = false; }
+
+        // Any thread, as the framework's MIDI input thread would.
+        void deliver (const juce::MidiMessage& message)
+        {
+            const juce::ScopedLock sl (lock);
+            if (started)
+                callback.handleIncomingMidiMessage (nullptr, message);
+        }
+
+        void deliverPartial()
+        {
+            const juce::ScopedLock sl (lock);
+            if (started)
+                callback.handlePartialSysexMessage (nullptr, nullptr, 0, 0.0);
+        }
+
+        FakeMidiBackend& backend;
+        const juce::String identifier;
+
+    private:
+        juce::MidiInputCallback& callback;
+        juce::CriticalSection lock;
+        bool started = false;
+    };
+
+    class FakeOutput final : public Output
+    {
+    public:
+        FakeOutput (FakeMidiBackend& b, juce::String id) : backend (b), identifier (std::move (id)) {}
+        ~FakeOutput() override { backend.forget (this); }
+
+        void sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs,
+                                  double samplesPerSecond) override
+        {
+            const juce::ScopedLock sl (lock);
+            for (const auto metadata : buffer)
+            {
+                ++count;
+                if (backend.recordSends)
+                    sent.push_back ({ { metadata.data, metadata.data + metadata.numBytes }, startMs,
+                                      metadata.samplePosition, samplesPerSecond });
+            }
+        }
+
+        // Everything sent so far, oldest first; the record is empty afterwards.
+        std::vector<Sent> take()
+        {
+            const juce::ScopedLock sl (lock);
+            return std::exchange (sent, {});
+        }
+
+        int messageCount() const { const juce::ScopedLock sl (lock); return count; }
+
+        FakeMidiBackend& backend;
+        const juce::String identifier;
+
+    private:
+        juce::CriticalSection lock;
+        std::vector<Sent> sent;
+        int count = 0;
+    };
+
+    juce::Array<juce::MidiDeviceInfo> inputDevices, outputDevices;
+    juce::StringArray unopenable;       // identifiers whose open fails
+    bool recordSends = true;
+    std::atomic<int> inputsOpened { 0 }, outputsOpened { 0 };
+
+    juce::Array<juce::MidiDeviceInfo> availableDevices (bool isInput) override
+    {
+        return isInput ? inputDevices : outputDevices;
+    }
+
+    std::unique_ptr<Input> openInput (const juce::String& identifier,
+                                      juce::MidiInputCallback& callback) override
+    {
+        if (unopenable.contains (identifier))
+            return nullptr;
+
+        auto input = std::make_unique<FakeInput> (*this, identifier, callback);
+        const juce::ScopedLock sl (lock);
+        liveInputs.push_back (input.get());
+        ++inputsOpened;
+        return input;
+    }
+
+    std::unique_ptr<Output> openOutput (const juce::String& identifier) override
+    {
+        if (unopenable.contains (identifier))
+            return nullptr;
+
+        auto output = std::make_unique<FakeOutput> (*this, identifier);
+        const juce::ScopedLock sl (lock);
+        liveOutputs.push_back (output.get());
+        ++outputsOpened;
+        return output;
+    }
+
+    // The input or output of that device opened last and still alive, or nothing.
+    FakeInput* input (const juce::String& identifier) const
+    {
+        const juce::ScopedLock sl (lock);
+        for (auto it = liveInputs.rbegin(); it != liveInputs.rend(); ++it)
+            if ((*it)->identifier == identifier)
+                return *it;
+        return nullptr;
+    }
+
+    FakeOutput* output (const juce::String& identifier) const
+    {
+        const juce::ScopedLock sl (lock);
+        for (auto it = liveOutputs.rbegin(); it != liveOutputs.rend(); ++it)
+            if ((*it)->identifier == identifier)
+                return *it;
+        return nullptr;
+    }
+
+    int liveInputCount() const   { const juce::ScopedLock sl (lock); return (int) liveInputs.size(); }
+    int liveOutputCount() const  { const juce::ScopedLock sl (lock); return (int) liveOutputs.size(); }
+
+    // Lists n devices "Port 1" … "Port n" (identifiers "id1" …) in both directions.
+    void addDevices (int n)
+    {
+        for (int i = 1; i <= n; ++i)
+        {
+            inputDevices.add ({ "Port " + juce::String (i), "id" + juce::String (i) });
+            outputDevices.add ({ "Port " + juce::String (i), "id" + juce::String (i) });
+        }
+    }
+
+private:
+    void forget (FakeInput* in)
+    {
+        const juce::ScopedLock sl (lock);
+        liveInputs.erase (std::remove (liveInputs.begin(), liveInputs.end(), in), liveInputs.end());
+    }
+
+    void forget (FakeOutput* out)
+    {
+        const juce::ScopedLock sl (lock);
+        liveOutputs.erase (std::remove (liveOutputs.begin(), liveOutputs.end(), out), liveOutputs.end());
+    }
+
+    juce::CriticalSection lock;
+    std::vector<FakeInput*> liveInputs;
+    std::vector<FakeOutput*> liveOutputs;
+};
