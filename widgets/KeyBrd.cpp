@@ -106,6 +106,8 @@ void KeyBrd::paint (juce::Graphics& g)
     const float s = scale;
     auto t = [] (double v) { return (int) v; };
 
+    // The second header piece starts beyond the drawer at most scales.
+    g.reduceClipRegion (getLocalBounds());
     g.fillAll (juce::Colour (0xff111214));
     g.setColour (juce::Colours::black);
     if (handleImage.isValid())

@@ -57,6 +57,8 @@ void OctaveKeyClass::paint (juce::Graphics& g)
 {
     const float a = scale;
     const int h = (int) (18.0f * a);
+    // The right veil runs past the strip's end.
+    g.reduceClipRegion (getLocalBounds());
     g.setColour (juce::Colours::black);
     g.drawImage (stripImage, 0, 0, (int) (269.0f * a), h, 0, 0, stripImage.getWidth(), stripImage.getHeight());
 

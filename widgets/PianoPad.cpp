@@ -78,5 +78,6 @@ void PianoPad::setScale (float s)
 
 void PianoPad::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff111111));
+    g.setColour (juce::Colour (0xff111111));
+    g.fillRect (getLocalBounds());
 }

@@ -37,6 +37,8 @@ void VelIndClass::paint (juce::Graphics& g)
 {
     const float s = scale;
     auto t = [s] (float v) { return (int) (v * s); };
+    // The bar's outline straddles the left edge.
+    g.reduceClipRegion (getLocalBounds());
 
     g.setColour (juce::Colours::black);
     g.drawImage (valueBoxImage, t (26), t (16), t (27), t (13), 0, 0, valueBoxImage.getWidth(), valueBoxImage.getHeight());
