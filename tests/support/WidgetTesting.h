@@ -1,8 +1,20 @@
 #pragma once
 
+#include "widgets/StsGrid.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <ostream>
+
+namespace juce
+{
+// Readable test failures for lists of change-message lines.
+inline void PrintTo (const StringArray& lines, std::ostream* os)
+{
+    *os << "{ " << lines.joinIntoString (" | ") << " }";
+}
+} // namespace juce
 
 // Synthesized mouse events and paint checks for headless widget tests.
 namespace widgettest
@@ -59,8 +71,8 @@ public:
 };
 
 // Paints the component alone into an image with a margin around it; true when every pixel outside
-// its bounds stayed clear and something was drawn inside.
-inline bool paintsOnlyInside (juce::Component& c)
+// its bounds (widened at the bottom by bottomSlack rows) stayed clear and something was drawn inside.
+inline bool paintsOnlyInside (juce::Component& c, int bottomSlack = 0)
 {
     constexpr int margin = 40;
     const int w = c.getWidth(), h = c.getHeight();
@@ -75,12 +87,25 @@ inline bool paintsOnlyInside (juce::Component& c)
         for (int x = 0; x < image.getWidth(); ++x)
         {
             const bool drawn = image.getPixelAt (x, y).getAlpha() != 0;
-            const bool within = x >= margin && x < margin + w && y >= margin && y < margin + h;
+            const bool within = x >= margin && x < margin + w && y >= margin && y < margin + h + bottomSlack;
             if (drawn && ! within)
                 return false;
             inside = inside || drawn;
         }
     return inside;
+}
+
+// The look the bank page and the write dialog give their program lists.
+inline void styleLikeBankPage (StsGrid& grid)
+{
+    grid.setColumnWidths ({ 50, 140, 0, 0 });
+    grid.rowHeight = 26;
+    grid.fontHeight = 15;
+    grid.scrollBarWidth = 32;
+    grid.selectedFillColour = juce::Colour (0x22038fbe);
+    grid.labelColour = juce::Colour (0xff00bbbb);
+    grid.nameColour = grid.selectedNameColour = juce::Colour (0xff80ffff);
+    grid.selectedLabelColour = juce::Colour (0xff00cccc);
 }
 
 // The smallest and largest scale the window allows (730 and 1928 wide over the 1607 layout).

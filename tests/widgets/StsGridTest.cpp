@@ -21,14 +21,7 @@ struct StsGridTest : ::testing::Test
 
     void SetUp() override
     {
-        grid.setColumnWidths ({ 50, 140, 0, 0 });
-        grid.rowHeight = 26;
-        grid.fontHeight = 15;
-        grid.scrollBarWidth = 32;
-        grid.selectedFillColour = juce::Colour (0x22038fbe);
-        grid.labelColour = juce::Colour (0xff00bbbb);
-        grid.nameColour = grid.selectedNameColour = juce::Colour (0xff80ffff);
-        grid.selectedLabelColour = juce::Colour (0xff00cccc);
+        widgettest::styleLikeBankPage (grid);
         grid.setBounds (0, 0, 246, 338);   // 13 rows
     }
 

@@ -46,38 +46,40 @@ void grain (Graphics& g, int w, int h, Colour c, int seed)
     }
 }
 
+// The control draws a frame at (W / 2 - 15) over 50 pixels of a 51-pixel-wide knob control, so the
+// knob sits left of the frame's centre to appear centred in the control, above its value text.
 void knobFrame (Graphics& g, int frame)
 {
-    const float x0 = 58.0f * (float) frame, cx = x0 + 28.0f, cy = 28.0f;
+    const float x0 = 58.0f * (float) frame, cx = x0 + 17.5f, cy = 24.0f;
     const float start = -2.356f, end = 2.356f;
     const float angle = start + (end - start) * (float) frame / 54.0f;
 
     g.setColour (juce::Colours::black.withAlpha (0.55f));
-    g.fillEllipse (cx - 25.0f, cy - 24.0f, 50.0f, 50.0f);
+    g.fillEllipse (cx - 16.5f, cy - 15.5f, 33.0f, 33.0f);
 
     juce::Path track;
-    track.addCentredArc (cx, cy, 23.5f, 23.5f, 0.0f, start, end, true);
+    track.addCentredArc (cx, cy, 15.0f, 15.0f, 0.0f, start, end, true);
     g.setColour (edge);
-    g.strokePath (track, juce::PathStrokeType (3.0f));
+    g.strokePath (track, juce::PathStrokeType (2.6f));
     if (frame > 0)
     {
         juce::Path lit;
-        lit.addCentredArc (cx, cy, 23.5f, 23.5f, 0.0f, start, angle, true);
+        lit.addCentredArc (cx, cy, 15.0f, 15.0f, 0.0f, start, angle, true);
         g.setColour (accent);
-        g.strokePath (lit, juce::PathStrokeType (3.0f));
+        g.strokePath (lit, juce::PathStrokeType (2.6f));
     }
 
-    const juce::Rectangle<float> body (cx - 19.0f, cy - 19.0f, 38.0f, 38.0f);
-    g.setGradientFill (juce::ColourGradient (Colour (0xff5a6068), cx, cy - 19.0f, Colour (0xff15181b), cx, cy + 19.0f, false));
+    const juce::Rectangle<float> body (cx - 11.5f, cy - 11.5f, 23.0f, 23.0f);
+    g.setGradientFill (juce::ColourGradient (Colour (0xff5a6068), cx, cy - 11.5f, Colour (0xff15181b), cx, cy + 11.5f, false));
     g.fillEllipse (body);
     g.setColour (edge);
-    g.drawEllipse (body, 1.2f);
+    g.drawEllipse (body, 1.0f);
     g.setColour (Colour (0xff2a2e33));
-    g.fillEllipse (body.reduced (5.0f));
+    g.fillEllipse (body.reduced (3.5f));
 
     const float s = std::sin (angle), c = -std::cos (angle);
     g.setColour (Colour (0xffeef6f8));
-    g.drawLine (cx + 6.0f * s, cy + 6.0f * c, cx + 16.0f * s, cy + 16.0f * c, 2.6f);
+    g.drawLine (cx + 3.5f * s, cy + 3.5f * c, cx + 10.0f * s, cy + 10.0f * c, 2.2f);
 }
 
 void switchFrame (Graphics& g, float x0, bool on)
