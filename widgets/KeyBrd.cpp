@@ -56,7 +56,9 @@ void KeyBrd::setScale (float s)
     keyPad->setScale (s);
 
     velocitySlider->scale = s;
-    velocitySlider->setBounds ((int) (35.0f * s), (int) (38.0f * s), (int) (70.0f * s), (int) (120.0f * s));
+    const auto& v = velocitySlider->baseBounds;
+    velocitySlider->setBounds ((int) ((float) v.x * s), (int) ((float) v.y * s), (int) ((float) v.width * s),
+                               (int) ((float) v.height * s));
 
     setAlwaysOnTop (true);
     toFront (false);

@@ -35,7 +35,7 @@ void PianoPad::setScale (float s)
 {
     scale = s;
     const int l = (int) (25.0f * s);
-    setBounds ((int) (242.0f * s), (int) (20.0f * s), 55 * l, (int) (151.0f * s));
+    setBounds ((int) (baseBounds.getX() * s), (int) (baseBounds.getY() * s), 55 * l, (int) (baseBounds.getHeight() * s));
     for (auto* key : keys)
         key->scale = s;
 
