@@ -1,6 +1,8 @@
 #include "core/MidiCntrState.h"
 
 #include "model/PackedData.h"
+#include "model/BankImage.h"
+#include "model/FactorySets.h"
 #include "model/ParameterRanges.h"
 #include "model/ProgramRecord.h"
 #include "model/Syn_Program.h"
@@ -31,11 +33,8 @@ void MidiCntrState::initialise()
 {
     buildParameterRanges();
 
-    for (auto* bankName : programBankNames)
-    {
-        auto* bank = programBanks.add (std::make_unique<Bank_Program> (bankName));
-        bank->initializeBank();
-    }
+    createBanks();
+    fillBanksFromImage (FactorySets::image (1));
 
     hostProgramStore = std::make_unique<Bank_Program> ("Program Bank");
     hostProgramStore->initializeBank();
@@ -58,6 +57,36 @@ void MidiCntrState::buildParameterRanges()
         rangeMax.add (ParameterRanges::maximumOf (i));
         rangeTextType.add (ParameterRanges::textTypeOf (i));
     }
+}
+
+void MidiCntrState::createBanks()
+{
+    for (auto* bankName : programBankNames)
+        programBanks.add (std::make_unique<Bank_Program> (bankName));
+
+    for (auto* bankName : { "Combo Bank A", "Combo Bank B", "Combo Bank C" })
+        comboBanks.add (std::make_unique<Bank_Combo> (bankName));
+
+    programBankA = programBanks[0];
+    programBankB = programBanks[1];
+    programBankC = programBanks[2];
+    programBankD = programBanks[3];
+    comboBankA = comboBanks[0];
+    comboBankB = comboBanks[1];
+    comboBankC = comboBanks[2];
+    waveBank = std::make_unique<WaveBank>();
+}
+
+void MidiCntrState::fillBanksFromImage (const juce::uint8* image)
+{
+    for (int b = 0; b < BankImage::numProgramBanks; ++b)
+        programBanks[b]->loadFromImage (b, image);
+
+    for (int c = 0; c < BankImage::numComboBanks; ++c)
+        comboBanks[c]->loadFromImage (c, image);
+
+    loadFactoryWaveshapes (*waveBank);
+    waveBank->data.addArray (image + BankImage::userWaveshapesStart, BankImage::userWaveshapesSize);
 }
 
 //==================================================================================================

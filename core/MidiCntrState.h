@@ -7,6 +7,8 @@
 #include "core/Platform.h"
 #include "core/SysexProtocol.h"
 #include "model/Bank_Program.h"
+#include "model/Bank_Combo.h"
+#include "model/WaveBank.h"
 #include "widgets/StsResor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -82,6 +84,17 @@ public:
     std::atomic<int> currentProgram { 0 };
     float uiScale = 1.0f;
 
+    // Synth data model: views of programBanks and comboBanks by letter, and the wave bank.
+    Bank_Program* programBankA = nullptr;
+    Bank_Program* programBankB = nullptr;
+    Bank_Program* programBankC = nullptr;
+    Bank_Program* programBankD = nullptr;
+    Bank_Combo* comboBankA = nullptr;
+    Bank_Combo* comboBankB = nullptr;
+    Bank_Combo* comboBankC = nullptr;
+    std::unique_ptr<WaveBank> waveBank;
+    juce::OwnedArray<Bank_Combo> comboBanks;
+
     juce::OwnedArray<Bank_Program> programBanks;
     std::unique_ptr<Bank_Program> hostProgramStore;
 
@@ -155,6 +168,13 @@ private:
 
     void initialise();
     void buildParameterRanges();
+
+    // Start-up: makes program banks A to D, combo banks A to C and the empty wave bank.
+    void createBanks();
+
+    // Start-up: fills those banks from a BankImage of BankImage::size bytes (the bank file or a
+    // factory set); the wave bank gets the factory waveshapes and the image's user waveshapes.
+    void fillBanksFromImage (const juce::uint8* image);
     void timerCallback() override;
 
     juce::Array<juce::uint32> eventQueue;

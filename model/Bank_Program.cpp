@@ -1,5 +1,7 @@
 #include "model/Bank_Program.h"
 
+#include "model/BankImage.h"
+#include "model/FactorySets.h"
 #include "model/InitProgram.h"
 #include "model/ProgramRecord.h"
 
@@ -67,6 +69,18 @@ juce::MemoryBlock Bank_Program::storeEditBuffer (int slot)
 juce::Array<juce::uint8> Bank_Program::getProgram (int slot) const
 {
     return ProgramRecord::slice (data, ProgramRecord::size * slot, ProgramRecord::size);
+}
+
+void Bank_Program::loadFactoryBank (int set, int bank)
+{
+    if (const auto* image = FactorySets::image (set))
+        loadFromImage (bank, image);
+}
+
+void Bank_Program::loadFromImage (int bank, const juce::uint8* image)
+{
+    if (image != nullptr && bank >= 0 && bank < BankImage::numProgramBanks)
+        ProgramRecord::assignInPlace (data, BankImage::programBankRecords (image, bank));
 }
 
 int Bank_Program::nameCharCode (const juce::String& text)

@@ -30,6 +30,13 @@ public:
     // The 208 bytes of a slot, fewer where the data end earlier.
     juce::Array<juce::uint8> getProgram (int slot) const;
 
+    // The 128 records become bank 0 to 3 of factory set 1 to 3; name and edit buffer stay.
+    // Other numbers change nothing. Callers hold stateLock when other threads may write the bank.
+    void loadFactoryBank (int set, int bank);
+
+    // The same from a BankImage in memory of at least BankImage::size bytes.
+    void loadFromImage (int bank, const juce::uint8* image);
+
     // The name code of a one-character text: its code point when 20 to 159, else 32.
     static int nameCharCode (const juce::String& text);
 

@@ -62,4 +62,12 @@ juce::Array<juce::uint8> slice (const juce::Array<juce::uint8>& bytes, int start
 
     return part;
 }
+
+void assignInPlace (juce::Array<juce::uint8>& target, const juce::Array<juce::uint8>& source)
+{
+    if (target.size() == source.size())
+        std::copy (source.begin(), source.end(), target.begin());
+    else
+        target = source;
+}
 }

@@ -31,4 +31,8 @@ namespace ProgramRecord
 
     // The bytes [start, start + count) of an array, fewer where it ends earlier; a negative start counts as 0.
     juce::Array<juce::uint8> slice (const juce::Array<juce::uint8>& bytes, int start, int count);
+
+    // Bulk loads: overwrites target in place when the sizes match, so that a reader on another
+    // thread never sees the storage reallocate; otherwise target becomes a copy of source.
+    void assignInPlace (juce::Array<juce::uint8>& target, const juce::Array<juce::uint8>& source);
 }

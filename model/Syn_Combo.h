@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// One combo being received: the parser makes one per combo dump and decodes the dump into it.
+class Syn_Combo : public juce::Component
+{
+public:
+    Syn_Combo() = default;
+    ~Syn_Combo() override = default;
+
+    // For 92 packed bytes: the 80 decoded bytes are appended to data. Other lengths change nothing.
+    void unpackSysexData (const juce::Array<juce::uint8>& packed);
+
+    juce::String name { "Untitled        " };
+    juce::Array<juce::uint8> data;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Syn_Combo)
+};
