@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class WaveBank;
+struct WaveBank;
 
 // Why a control sent its change message (stored in changeReason before each message).
 namespace StsReason

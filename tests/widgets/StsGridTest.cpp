@@ -34,11 +34,11 @@ struct StsGridTest : ::testing::Test
 
 TEST_F (StsGridTest, CategoryModeListsBanksAToCInOrder)
 {
-    setCategory (2, 5, 9);
-    setCategory (0, 100, 9);
-    setCategory (1, 0, 9);
-    setCategory (3, 7, 9);   // bank D is never searched
-    grid.fillProgramList (1, 9);
+    setCategory (2, 5, 249);
+    setCategory (0, 100, 249);
+    setCategory (1, 0, 249);
+    setCategory (3, 7, 249);   // bank D is never searched
+    grid.fillProgramList (1, 249);
     EXPECT_EQ (grid.rowCount, 3);
     EXPECT_EQ (grid.rowLabel (0), "A:101");
     EXPECT_EQ (grid.rowLabel (1), "B:001");
@@ -71,7 +71,7 @@ TEST_F (StsGridTest, ClicksSelectRowsAndAskForTheMenu)
     }
     EXPECT_TRUE (grid.scrollDrag);
 
-    grid.fillProgramList (1, 77);   // empty list
+    grid.fillProgramList (1, 252);   // empty list
     down (grid, 10, 30);
     EXPECT_TRUE (log.take().isEmpty());
     down (grid, 10, 30, right);
@@ -81,8 +81,8 @@ TEST_F (StsGridTest, ClicksSelectRowsAndAskForTheMenu)
 TEST_F (StsGridTest, ShortListsSelectTheLastRowAndDoNotScroll)
 {
     for (int p : { 3, 4, 5, 6, 7 })
-        setCategory (0, p, 12);
-    grid.fillProgramList (1, 12);
+        setCategory (0, p, 250);
+    grid.fillProgramList (1, 250);
     down (grid, 10, 300);
     EXPECT_EQ (grid.selectedRow, 4);
     wheel (grid, -1.0f);
@@ -147,8 +147,8 @@ TEST_F (StsGridTest, ScrollBarTrackOnlyWhenRowsDoNotFit)
     };
     grid.fillProgramList (0, 0);
     EXPECT_TRUE (trackDrawn());
-    setCategory (1, 1, 3);
-    grid.fillProgramList (1, 3);
+    setCategory (1, 1, 251);
+    grid.fillProgramList (1, 251);
     EXPECT_FALSE (trackDrawn());
     EXPECT_TRUE (paintsOnlyInside (grid));
 }
