@@ -103,7 +103,8 @@ void StsGrid::limitFirstRow (int target, bool setScrollPos)
 void StsGrid::mouseDown (const juce::MouseEvent& e)
 {
     rowDrag = scrollDrag = false;
-    grabKeyboardFocus();
+    if (isShowing())   // the framework refuses focus to a list that is not on screen
+        grabKeyboardFocus();
 
     if (0 < e.x && e.x < listWidth - scrollBarWidth)
     {
