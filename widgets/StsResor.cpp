@@ -93,7 +93,9 @@ void StsResor::paintGroupBackground (juce::Graphics& g, const GroupSet& set, int
     drawWhole (g, set.bottomRight, right, bottom, m, m);
 
     g.setColour (juce::Colour (0xffe4e4e4));
-    g.drawRoundedRectangle (2.0f * s, 2.0f * s, (w - 4.0f) * s, (h - 4.0f) * s, 10.0f * s, 2.0f * s);
+    // A panel narrower than its 4-pixel margin gets an empty outline, not a negative one.
+    g.drawRoundedRectangle (2.0f * s, 2.0f * s, juce::jmax (0.0f, (w - 4.0f) * s), juce::jmax (0.0f, (h - 4.0f) * s),
+                            10.0f * s, 2.0f * s);
 }
 
 juce::Image StsResor::makeBackgroundImage (const juce::Image& tile, int width, int height)
