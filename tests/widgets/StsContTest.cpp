@@ -2,6 +2,8 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WidgetTesting.h"
 
+#include <VorlanBinaryData.h>
+
 #include <gtest/gtest.h>
 
 using namespace widgettest;
@@ -238,4 +240,24 @@ TEST (StsCont, EveryTypePaintsInsideItsBoundsAtTheSmallestAndLargestScale)
             const int slack = c.type == StsContType::knob ? 2 : 0;
             EXPECT_TRUE (paintsOnlyInside (*control, slack)) << c.type << " @" << s;
         }
+}
+
+TEST (StsCont, SwitchShowsTheOffOrOnFrameAndNothingForOtherValues)
+{
+    auto pixelAt = [] (int value, int x, int y)
+    {
+        auto control = makeControl (StsContType::switchLeft, 0, 5, 0, 128, 32);
+        control->setValue (value, "");
+        juce::Image image (juce::Image::ARGB, 128, 32, true);
+        {
+            juce::Graphics g (image);
+            control->paint (g);
+        }
+        return image.getPixelAt (x, y);
+    };
+    const auto switchPicture = juce::ImageCache::getFromMemory (VorlanBinaryData::cont_switch_png,
+                                                               VorlanBinaryData::cont_switch_pngSize);
+    EXPECT_EQ (pixelAt (0, 10, 10), switchPicture.getPixelAt (10, 10));
+    EXPECT_NE (pixelAt (1, 10, 10), pixelAt (0, 10, 10));
+    EXPECT_EQ (pixelAt (5, 10, 10).getAlpha(), 0);
 }
