@@ -1,8 +1,8 @@
 #include "core/MidiCntrState.h"
 
-#include "model/PackedData.h"
 #include "model/BankImage.h"
 #include "model/FactorySets.h"
+#include "model/PackedData.h"
 #include "model/ParameterRanges.h"
 #include "model/ProgramRecord.h"
 #include "model/Syn_Program.h"

@@ -6,8 +6,8 @@
 #include "core/MidiCntrStateListener.h"
 #include "core/Platform.h"
 #include "core/SysexProtocol.h"
-#include "model/Bank_Program.h"
 #include "model/Bank_Combo.h"
+#include "model/Bank_Program.h"
 #include "model/WaveBank.h"
 #include "widgets/StsResor.h"
 
