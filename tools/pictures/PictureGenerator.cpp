@@ -1,6 +1,6 @@
 // Draws every picture of the user interface with juce::Graphics and writes them as PNG files.
 //   vorlan_pictures <folder>          writes the pictures into the folder
-//   vorlan_pictures --check <folder>  exits with 1 when a file there differs from what is drawn
+//   vorlan_pictures --check <folder>  exits with 1 when a picture there differs from what is drawn
 #include <juce_graphics/juce_graphics.h>
 
 #include <cmath>
@@ -379,19 +379,36 @@ std::vector<Picture> pictures()
     return list;
 }
 
-juce::MemoryBlock encode (const Picture& p)
+juce::Image render (const Picture& p)
 {
     juce::Image image (p.alpha ? juce::Image::ARGB : juce::Image::RGB, p.width, p.height, true,
                        juce::SoftwareImageType());
-    {
-        Graphics g (image);
-        if (! p.alpha)
-            g.fillAll (juce::Colours::black);
-        p.draw (g, p.width, p.height);
-    }
+    Graphics g (image);
+    if (! p.alpha)
+        g.fillAll (juce::Colours::black);
+    p.draw (g, p.width, p.height);
+    return image;
+}
+
+juce::MemoryBlock encode (const juce::Image& image)
+{
     juce::MemoryOutputStream out;
     juce::PNGImageFormat().writeImageToStream (image, out);
     return out.getMemoryBlock();
+}
+
+// Another zlib may pack the same pixels into other bytes; then the decoded pixels decide.
+bool samePicture (const juce::MemoryBlock& existing, const juce::MemoryBlock& drawn)
+{
+    const auto a = juce::PNGImageFormat::loadFrom (existing.getData(), existing.getSize());
+    const auto b = juce::PNGImageFormat::loadFrom (drawn.getData(), drawn.getSize());
+    if (! a.isValid() || a.getBounds() != b.getBounds() || a.hasAlphaChannel() != b.hasAlphaChannel())
+        return false;
+    for (int y = 0; y < b.getHeight(); ++y)
+        for (int x = 0; x < b.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
 }
 } // namespace
 
@@ -410,12 +427,12 @@ int main (int argc, char** argv)
     int failures = 0;
     for (const auto& p : pictures())
     {
-        const auto bytes = encode (p);
+        const auto bytes = encode (render (p));
         const auto file = folder.getChildFile (p.fileName);
         if (check)
         {
             juce::MemoryBlock existing;
-            if (! file.loadFileAsData (existing) || existing != bytes)
+            if (! file.loadFileAsData (existing) || (existing != bytes && ! samePicture (existing, bytes)))
             {
                 std::cerr << "differs: " << p.fileName << "\n";
                 ++failures;
