@@ -9,6 +9,7 @@
 #include "model/Bank_Combo.h"
 #include "model/Bank_Program.h"
 #include "model/WaveBank.h"
+#include "widgets/StsResor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -188,6 +189,13 @@ public:
     juce::Array<juce::uint8> GlobalValues;              // guarded by stateLock
 
     static constexpr int userPreset = 400, smallPreset = 401, mediumPreset = 402, largePreset = 403;
+
+    //==============================================================================================
+    // On-screen keyboard and shared pictures (message thread)
+
+    StsResor resources;
+    int keyboardOctave = 3;      // octave the key pad starts at, 0 to 6
+    int keyboardVelocity = 100;  // above 5 the velocity of every key; 5 or less: taken from the click height
 
 private:
     void resetLatencySlotsUnlessMarked();

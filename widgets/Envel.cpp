@@ -1,0 +1,182 @@
+#include "widgets/Envel.h"
+
+#include "widgets/StsCont.h"
+
+#include <VorlanBinaryData.h>
+
+#include <cmath>
+
+namespace
+{
+bool isPopupClick (const juce::MouseEvent& e)
+{
+    return e.mods.isCtrlDown() || e.mods.isRightButtonDown();
+}
+
+bool inside (float v, float centre, float s)
+{
+    return (centre - 7.0f) * s < v && v < (centre + 7.0f) * s;
+}
+} // namespace
+
+Envel::Envel()
+{
+    using namespace VorlanBinaryData;
+    backgroundImage = juce::ImageCache::getFromMemory (envel_background_png, envel_background_pngSize);
+    overlayImage = juce::ImageCache::getFromMemory (envel_overlay_png, envel_overlay_pngSize);
+    setOpaque (true);
+    setBufferedToImage (true);
+    rebuildPath();
+}
+
+Envel::~Envel()
+{
+    stopTimer();
+}
+
+void Envel::rebuildPath()
+{
+    const float k = timeScale;
+    pointX[0] = originX;
+    pointY[0] = topY + graphHeight;
+    pointX[1] = pointX[0] + attack * k;
+    pointY[1] = topY;
+    pointX[2] = pointX[1] + decay * k;
+    pointY[2] = 59.0f - sustain * levelScale;
+    pointX[3] = pointX[2] + 56.0f * k;
+    pointY[3] = pointY[2];
+    pointX[4] = pointX[3] + release * k;
+    pointY[4] = 59.0f;
+
+    outline.clear();
+    outline.startNewSubPath (pointX[0] * scale, pointY[0] * scale);
+    for (int i = 1; i < 5; ++i)
+        outline.lineTo (pointX[i] * scale, pointY[i] * scale);
+    outline.closeSubPath();
+}
+
+int Envel::handleAt (int xi, int yi) const
+{
+    const float x = (float) xi, y = (float) yi, s = scale;
+    if (inside (x, pointX[1], s) && inside (y, pointY[1], s))
+        return 0;
+    if (inside (x, pointX[4], s) && inside (y, pointY[4], s))
+        return 2;
+    if ((pointX[2] - 7.0f) * s < x && x < (pointX[3] + 7.0f) * s && inside (y, pointY[2], s))
+        return 1;
+    return -1;
+}
+
+void Envel::send (int reason)
+{
+    changeReason = reason;
+    sendChangeMessage();
+}
+
+void Envel::mouseMove (const juce::MouseEvent& e)
+{
+    setMouseCursor (handleAt (e.x, e.y) >= 0 ? juce::MouseCursor::CrosshairCursor
+                                              : juce::MouseCursor::NormalCursor);
+}
+
+void Envel::mouseDown (const juce::MouseEvent& e)
+{
+    dragging = false;
+    if (isPopupClick (e))
+    {
+        send (StsReason::popupRequest);
+        return;
+    }
+    activeHandle = handleAt (e.x, e.y);
+    if (activeHandle < 0)
+        return;
+    pressX = e.x;
+    pressY = e.y;
+    dragging = true;
+    startValues[0] = attack;
+    startValues[1] = decay;
+    startValues[2] = sustain;
+    startValues[3] = release;
+    send (StsReason::gestureBegin);
+}
+
+void Envel::mouseDrag (const juce::MouseEvent& e)
+{
+    if (isPopupClick (e) || ! dragging)
+        return;
+    bool changed = false;
+    auto update = [&changed] (float& target, float v)
+    {
+        if (v != target)
+        {
+            target = v;
+            changed = true;
+        }
+    };
+    const auto tMax = (float) timeMax, lMax = (float) levelMax;
+
+    if (e.x != lastDragX)
+    {
+        lastDragX = e.x;
+        const auto steps = (float) std::lround ((float) (e.x - pressX) / 1.5f);
+        if (activeHandle == 0)
+            update (attack, juce::jlimit (0.0f, tMax, startValues[0] + steps));
+        else if (activeHandle == 1)
+            update (decay, juce::jlimit (0.0f, tMax, startValues[1] + steps));
+        else if (activeHandle == 2)
+            update (release, juce::jlimit (0.0f, tMax, startValues[3] + steps));
+    }
+    if (e.y != lastDragY)
+    {
+        lastDragY = e.y;
+        if (activeHandle == 1)
+        {
+            const auto steps = (float) std::lround ((float) (pressY - e.y) / 1.5f);
+            update (sustain, juce::jlimit (0.0f, lMax, startValues[2] + steps));
+        }
+    }
+    if (changed)
+    {
+        rebuildPath();
+        repaint();
+        send (StsReason::valueDragged);
+    }
+}
+
+void Envel::mouseUp (const juce::MouseEvent& e)
+{
+    if (! isPopupClick (e))
+        startTimer (gestureEndDelayMs);
+}
+
+void Envel::timerCallback()
+{
+    stopTimer();
+    send (StsReason::gestureEnd);
+}
+
+void Envel::resized()
+{
+    rebuildPath();
+}
+
+void Envel::paint (juce::Graphics& g)
+{
+    const int w = (int) (226.0f * scale), h = (int) (73.0f * scale);
+    g.setColour (juce::Colours::black);
+    if (backgroundImage.isValid())
+    {
+        const auto source = juce::Rectangle<int> (0, 0, 226, 82).getIntersection (backgroundImage.getBounds());
+        g.drawImage (backgroundImage, 0, 0, w, h, source.getX(), source.getY(), source.getWidth(), source.getHeight());
+    }
+    g.setColour (juce::Colour (0xff5f4405));
+    g.fillPath (outline);
+    g.setColour (juce::Colour (0xffc9910e));
+    g.strokePath (outline, juce::PathStrokeType (1.1f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    g.setColour (juce::Colour (0x4c000000));
+    if (overlayImage.isValid())
+    {
+        const auto source = juce::Rectangle<int> (0, 0, 218, 73).getIntersection (overlayImage.getBounds());
+        g.drawImage (overlayImage, 0, 0, w, h, source.getX(), source.getY(), source.getWidth(), source.getHeight());
+    }
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// An ADSR envelope drawn as a filled outline whose three handles the user drags. It moves its own
+// values while dragging and reports each change with a StsReason code; the owner applies them to
+// the knobs, the host and the synthesizer. Message thread only.
+class Envel : public juce::Component,
+              public juce::ChangeBroadcaster,
+              public juce::Timer
+{
+public:
+    Envel();
+    ~Envel() override;
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override;
+
+    // Recomputes the corners and the outline from the values and the scale; does not repaint.
+    void rebuildPath();
+
+    // 0 attack, 1 decay and sustain, 2 release, -1 none, for a point in the graph's pixels.
+    int handleAt (int x, int y) const;
+
+    int changeReason = 0;
+    float attack = 30.0f, decay = 30.0f, sustain = 30.0f, release = 30.0f;
+    int envelopeId = 0;
+    float scale = 1.0f;
+    bool liveRepaint = true;
+    bool repaintPending = false;
+    juce::Image backgroundImage;
+    juce::Image overlayImage;
+    juce::Path outline;
+    float pointX[5] {}, pointY[5] {};
+    float startValues[4] {};
+    float timeScale = 0.50454545f;
+    float levelScale = 0.44f;
+    float graphHeight = 50.0f;
+    float originX = 12.0f;
+    float topY = 9.0f;
+    bool dragging = false;
+    int activeHandle = -1;
+    int levelMax = 100;
+    int timeMax = 110;
+    int pressY = 0, pressX = 0;
+    int lastDragX = 0, lastDragY = 0;
+
+    static constexpr int gestureEndDelayMs = 100;
+
+private:
+    void send (int reason);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Envel)
+};

@@ -1,0 +1,57 @@
+#include "widgets/ProgBar.h"
+
+#include "widgets/ArialFont.h"
+
+namespace
+{
+std::unique_ptr<juce::TextButton> makeBar (juce::Colour colour, juce::Colour onColour)
+{
+    auto bar = std::make_unique<juce::TextButton>();
+    bar->setColour (juce::TextButton::buttonColourId, colour);
+    bar->setColour (juce::TextButton::buttonOnColourId, onColour);
+    return bar;
+}
+} // namespace
+
+ProgBar::ProgBar (int ownerWidth, int ownerHeight)
+{
+    setBounds (0, 0, ownerWidth, ownerHeight);
+    boxX = (ownerWidth - boxWidth) / 2;
+    boxY = (ownerHeight - boxHeight) / 2;
+
+    barBack = makeBar (juce::Colour (0xff767681), juce::Colour (0xff9b9ba6));
+    barBack->setBounds (boxX, boxY, 384, 24);
+    addAndMakeVisible (*barBack);
+
+    barFill = makeBar (juce::Colour (0xff37a6c8), juce::Colour (0xff113f48));
+    barFill->setBounds (boxX, boxY, 0, 24);
+    addAndMakeVisible (*barFill);
+
+    label = std::make_unique<juce::Label> (juce::String(), "-");
+    label->setFont (ArialFont::get (18.0f, juce::Font::bold));
+    label->setJustificationType (juce::Justification::centred);
+    label->setColour (juce::Label::textColourId, juce::Colour (0xfffcf5f5));
+    label->setEditable (false);
+    label->setBounds (boxX, boxY + 40, 88, 24);
+    addAndMakeVisible (*label);
+
+    cancelButton = std::make_unique<StsBut> ("CANCEL", cancelCommand, StsButType::dialogButton);
+    cancelButton->setup (boxX + 319, boxY + 40, 60, 24, true);
+    addAndMakeVisible (*cancelButton);
+}
+
+ProgBar::~ProgBar()
+{
+    label.reset();
+    cancelButton.reset();
+    barFill.reset();
+    barBack.reset();
+}
+
+void ProgBar::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0x55000000));
+    g.setColour (juce::Colour (0xff050606));
+    g.fillRoundedRectangle (barBack->getBounds().withSize (384, 24).toFloat(), 10.0f);
+    g.fillRoundedRectangle (label->getBounds().toFloat(), 5.0f);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "widgets/StsBut.h"
+
+// The progress overlay of a bank transfer: a dimming veil over its owner with a bar, a label and
+// "CANCEL" (command 999). The owner sets value, the label's text, text and the fill bar's width.
+// Message thread only.
+class ProgBar : public juce::Component
+{
+public:
+    // Covers an owner of the given size; the 400 x 40 box is centred in it.
+    ProgBar (int ownerWidth, int ownerHeight);
+    ~ProgBar() override;
+
+    void paint (juce::Graphics&) override;
+
+    static constexpr int cancelCommand = 999;
+
+    int value = 0;
+    int minimum = 0;
+    int maximum = 127;
+    juce::String text;
+    std::unique_ptr<StsBut> cancelButton;
+    std::unique_ptr<juce::Label> label;
+    std::unique_ptr<juce::TextButton> barBack;
+    std::unique_ptr<juce::TextButton> barFill;
+    int boxX = 0, boxHeight = 40, boxY = 0, boxWidth = 400;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProgBar)
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class MidiCntrState;
+
+// The scrolling program list of the bank page and the write dialog: one bank, or every program of
+// banks A to C in one category. A row click reports rowClicked; ctrl or right click then asks for the
+// owner's menu with popupRequest. Message thread only; reads the banks without a lock.
+class StsGrid : public juce::Component,
+                public juce::ChangeListener,
+                public juce::ChangeBroadcaster
+{
+public:
+    explicit StsGrid (MidiCntrState& owner);
+    ~StsGrid() override;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override { return false; }
+    void resized() override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override {}
+
+    static constexpr int rowClicked = 91;
+    static constexpr int popupRequest = 90;
+
+    void setColumnWidths (const juce::Array<int>& widths);
+
+    // Mode 0: the 128 programs of bank n; mode 1: programs of banks A to C whose byte 117 is n.
+    void fillProgramList (int mode, int n);
+
+    juce::String rowLabel (int row) const;
+
+    MidiCntrState* owner = nullptr;
+    int listWidth = 0, listHeight = 0;
+    int selectedRow = -1;
+    int rowCount = 0;
+    int selectedProgram = 0, selectedBank = 0;
+    int eventCode = 0;
+    juce::Array<int> rowPrograms, rowBanks;
+    int listMode = 0, listArg = 0;
+    int thumbHeight = 31;
+    int scrollBarWidth = 18;
+    juce::Image backgroundImage;
+    juce::Image thumbImage;
+    juce::Colour rowFillColour, selectedFillColour;
+    juce::Colour labelColour, nameColour;
+    juce::Colour selectedLabelColour, selectedNameColour;
+    int firstRow = 0;
+    int rowHeight = 0;
+    float scrollRatio = 0.0f;
+    int lastScrollTarget = 0;
+    int scrollPos = 0;
+    int fontHeight = 0;
+    juce::Array<int> columnWidths;
+    bool rowDrag = false;
+    bool scrollDrag = false;
+
+private:
+    int visibleRows() const;
+    void limitFirstRow (int target, bool setScrollPos);
+    juce::String programName (int row) const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StsGrid)
+};
