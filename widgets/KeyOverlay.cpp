@@ -55,4 +55,7 @@ void KeyOverlay::mouseUp (const juce::MouseEvent&)
 {
     for (auto* key : keys)
         key->noteOff();
+
+    // A key left held from this gesture would stay silent when the next one drags onto it.
+    heldKey = -1;
 }

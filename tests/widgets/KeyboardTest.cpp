@@ -134,6 +134,23 @@ TEST_F (KeyboardTest, DraggingAcrossKeysPlaysEachInTurn)
     EXPECT_EQ (toSynth(), expected);
 }
 
+TEST_F (KeyboardTest, AKeyDraggedOntoInAnEarlierGestureStillPlays)
+{
+    const int x40 = key (40).getX() + 5, x41 = key (41).getX() + 5;
+    down (overlay, x40, 120);
+    drag (overlay, x41, 120);
+    up (overlay, x41, 120);
+    toSynth();
+
+    down (overlay, x40, 120);
+    drag (overlay, x40, 120);
+    drag (overlay, x41, 120);
+    drag (overlay, x41, 120);
+    up (overlay, x41, 120);
+    const std::vector<Bytes> expected { { 0x90, 76, 100 }, { 0x80, 76, 0 }, { 0x90, 77, 100 }, { 0x80, 77, 0 } };
+    EXPECT_EQ (toSynth(), expected);
+}
+
 TEST_F (KeyboardTest, APressHoldsNoKeySoAFirstDragElsewherePlaysBoth)
 {
     const int x43 = key (43).getX() + 5, x45 = key (45).getX() + 5;
