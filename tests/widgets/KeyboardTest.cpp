@@ -125,30 +125,18 @@ TEST_F (KeyboardTest, KeysPlayTheirNotesOnTheDeviceChannel)
 TEST_F (KeyboardTest, DraggingAcrossKeysPlaysEachInTurn)
 {
     const int x40 = key (40).getX() + 5, x41 = key (41).getX() + 5;   // E and F: white keys side by side
-    down (overlay, x40, 120);
-    drag (overlay, x40, 120);
-    drag (overlay, x41, 120);
-    drag (overlay, x41, 120);
-    up (overlay, x41, 120);
     const std::vector<Bytes> expected { { 0x90, 76, 100 }, { 0x80, 76, 0 }, { 0x90, 77, 100 }, { 0x80, 77, 0 } };
-    EXPECT_EQ (toSynth(), expected);
-}
 
-TEST_F (KeyboardTest, AKeyDraggedOntoInAnEarlierGestureStillPlays)
-{
-    const int x40 = key (40).getX() + 5, x41 = key (41).getX() + 5;
-    down (overlay, x40, 120);
-    drag (overlay, x41, 120);
-    up (overlay, x41, 120);
-    toSynth();
-
-    down (overlay, x40, 120);
-    drag (overlay, x40, 120);
-    drag (overlay, x41, 120);
-    drag (overlay, x41, 120);
-    up (overlay, x41, 120);
-    const std::vector<Bytes> expected { { 0x90, 76, 100 }, { 0x80, 76, 0 }, { 0x90, 77, 100 }, { 0x80, 77, 0 } };
-    EXPECT_EQ (toSynth(), expected);
+    // The same gesture twice: the first must leave nothing held that silences the second.
+    for (int gesture = 0; gesture < 2; ++gesture)
+    {
+        down (overlay, x40, 120);
+        drag (overlay, x40, 120);
+        drag (overlay, x41, 120);
+        drag (overlay, x41, 120);
+        up (overlay, x41, 120);
+        EXPECT_EQ (toSynth(), expected) << gesture;
+    }
 }
 
 TEST_F (KeyboardTest, APressHoldsNoKeySoAFirstDragElsewherePlaysBoth)
