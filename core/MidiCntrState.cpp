@@ -98,6 +98,7 @@ void MidiCntrState::initialise()
 
     // Room for what the host-bound paths append between two blocks, so appends rarely allocate.
     hostMidiBuffer.ensureSize (4096);
+    eventQueue.ensureStorageAllocated (eventQueueCapacity);
 
     // Last: its callback may run at once and touches everything above.
     reopenSavedPort (true);
@@ -241,9 +242,9 @@ void MidiCntrState::postEvent (juce::uint32 code)
 
 juce::Array<juce::uint32> MidiCntrState::takeEvents()
 {
-    juce::Array<juce::uint32> taken;
     const juce::ScopedLock sl (stateLock);
-    taken.swapWith (eventQueue);
+    juce::Array<juce::uint32> taken (eventQueue);
+    eventQueue.clearQuick();   // keeps its storage, so posting from the audio thread rarely allocates
     return taken;
 }
 

@@ -226,6 +226,7 @@ private:
     void fillBanksFromImage (const juce::uint8* image);
     void timerCallback() override;
 
+    static constexpr int eventQueueCapacity = 4096;
     juce::Array<juce::uint32> eventQueue;
     juce::Array<MidiCntrStateListener*> listeners;
 
