@@ -1,6 +1,7 @@
 #include "core/PortFile.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace PortFile
 {
@@ -23,8 +24,17 @@ juce::String decodeName (const juce::uint8* start, size_t length)
     const auto* chars = reinterpret_cast<const char*> (start);
     const auto size = (int) (std::find (start, start + length, 0) - start);
 
+    // Only canonical UTF-8 is taken as such: the framework keeps an overlong sequence as it came
+    // but counts its bytes as re-encoded, so the name would lose bytes when written back.
     if (juce::CharPointer_UTF8::isValidString (chars, size))
-        return juce::String::fromUTF8 (chars, size);
+    {
+        const auto name = juce::String::fromUTF8 (chars, size);
+        const juce::String reencoded (name.toUTF32());
+        const auto* encoded = reencoded.toRawUTF8();
+
+        if ((int) std::strlen (encoded) == size && std::memcmp (encoded, chars, (size_t) size) == 0)
+            return name;
+    }
 
     juce::String name;
     name.preallocateBytes ((size_t) size * 2);

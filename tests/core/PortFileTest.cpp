@@ -41,6 +41,8 @@ TEST (PortFile, ReadsNamesOnlyFromWellFormedFiles)
         { "no markers", "garbage", std::nullopt },
         { "two bytes", "A\x0f", std::nullopt },
         { "empty", "", std::nullopt },
+        { "overlong UTF-8 reads as 8-bit codes", "A\xf0\x82\x82\x82" "B\x0f" "C\x10",
+          std::pair { juce::String::fromUTF8 ("A\xc3\xb0\xc2\x82\xc2\x82\xc2\x82" "B"), juce::String ("C") } },
         { "8-bit codes of an older writer", "Ger\xe4t\x0f" "\xfe\xff" "C\x10",
           std::pair { juce::String::fromUTF8 ("Ger\xc3\xa4t"), juce::String::fromUTF8 ("\xc3\xbe\xc3\xbf" "C") } },
     };
