@@ -12,16 +12,9 @@ namespace
 using Bytes = std::vector<juce::uint8>;
 using Codes = juce::Array<juce::uint32>;
 
-struct TransferTest : ::testing::Test
+struct TransferTest : ::testing::Test, ConnectedState
 {
-    TransferTest()
-    {
-        openFakePorts (state, platform, true);
-    }
-
-    FakePlatform platform;
-    MidiCntrState state { platform };
-    RecordingStateListener events { state };
+    TransferTest() : ConnectedState (true) {}
     FakeSynth synth { platform.midi, "id1" };
 
     // What the main component does to start, and to end or cancel.

@@ -10,16 +10,9 @@ namespace
 {
 using Bytes = std::vector<juce::uint8>;
 
-struct SelectionTest : ::testing::Test
+struct SelectionTest : ::testing::Test, ConnectedState
 {
-    SelectionTest()
-    {
-        openFakePorts (state, platform, false);
-    }
-
-    FakePlatform platform;
-    MidiCntrState state { platform };
-    RecordingStateListener events { state };
+    SelectionTest() : ConnectedState (false) {}
 
     // (time stamp, bytes) of everything waiting for the host.
     std::vector<std::pair<int, Bytes>> forHost()

@@ -13,16 +13,9 @@ namespace
 using Bytes = std::vector<juce::uint8>;
 using Codes = juce::Array<juce::uint32>;
 
-struct ParserTest : ::testing::Test
+struct ParserTest : ::testing::Test, ConnectedState
 {
-    ParserTest()
-    {
-        openFakePorts (state, platform, true);
-    }
-
-    FakePlatform platform;
-    MidiCntrState state { platform };
-    RecordingStateListener events { state };
+    ParserTest() : ConnectedState (true) {}
 
     void receive (const Bytes& bytes)
     {

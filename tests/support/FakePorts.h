@@ -2,6 +2,7 @@
 
 #include "core/MidiCntrState.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/RecordingListener.h"
 
 // Lists fake devices and opens the first one, the input only when asked, as the MIDI page would.
 inline void openFakePorts (MidiCntrState& state, FakePlatform& platform, bool withInput, int devices = 1)
@@ -17,3 +18,13 @@ inline void openFakePorts (MidiCntrState& state, FakePlatform& platform, bool wi
         state.openMidiDevice (isInput, 0);
     }
 }
+
+// A controller state on a fake platform, its first fake ports open, its events recorded.
+struct ConnectedState
+{
+    explicit ConnectedState (bool withInput) { openFakePorts (state, platform, withInput); }
+
+    FakePlatform platform;
+    MidiCntrState state { platform };
+    RecordingStateListener events { state };
+};
