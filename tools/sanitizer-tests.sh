@@ -16,7 +16,10 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVORLAN_FUZZ=ON "${launcher[@]}"
 cmake --build build-fuzz
 
+# The fuzzers run side by side, each for the same wall-clock time; a failing one prints its log.
 corpus_root=build-fuzz/corpus
+pids=()
+names=()
 for fuzzer in build-fuzz/tests/fuzz/Fuzz*; do
     [ -x "$fuzzer" ] || continue
     name=$(basename "$fuzzer")
@@ -24,9 +27,23 @@ for fuzzer in build-fuzz/tests/fuzz/Fuzz*; do
     seeds=()
     [ -d "tests/fuzz/seeds/$name" ] && seeds=("tests/fuzz/seeds/$name")
     echo "fuzzing $name for ${seconds}s"
-    "$fuzzer" -max_total_time="$seconds" -max_len=300000 -rss_limit_mb=4096 -print_final_stats=1 \
-        "$corpus_root/$name" "${seeds[@]}"
+    (cd build-fuzz && "../$fuzzer" -max_total_time="$seconds" -max_len=300000 -rss_limit_mb=4096 \
+        -print_final_stats=1 "corpus/$name" "${seeds[@]/#/../}" > "$name.log" 2>&1) &
+    pids+=($!)
+    names+=("$name")
 done
+
+failed=0
+for i in "${!pids[@]}"; do
+    if wait "${pids[$i]}"; then
+        echo "${names[$i]}: $(grep -m1 '^Done' "build-fuzz/${names[$i]}.log")"
+    else
+        echo "${names[$i]} FAILED:"
+        tail -n 60 "build-fuzz/${names[$i]}.log"
+        failed=1
+    fi
+done
+[ "$failed" -eq 0 ]
 
 if ! compgen -G "tests/stress/*.cpp" >/dev/null; then
     exit 0
