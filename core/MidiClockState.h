@@ -2,8 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-// The clock generator's record: what the previous block left behind, and the four messages it
-// sends, built once.
+// The clock generator's record: what the previous block left behind, and the fixed messages it
+// sends, built once (the song position pointer is made per use, since its value changes).
 struct MidiClockState
 {
     static constexpr juce::uint8 continuePending = 2;
@@ -19,7 +19,6 @@ struct MidiClockState
     juce::MidiMessage clockMessage { juce::MidiMessage::midiClock() };
     juce::MidiMessage continueMessage { juce::MidiMessage::midiContinue() };
     juce::MidiMessage stopMessage { juce::MidiMessage::midiStop() };
-    juce::MidiMessage songPositionMessage { juce::MidiMessage::songPositionPointer (0) };
 
     // The song position the next block's first sample stands for, advanced by the samples
     // actually processed, and the number of the next clock (24 per quarter note).
