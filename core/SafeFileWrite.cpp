@@ -28,4 +28,34 @@ bool replaceContents (const juce::File& target, const juce::MemoryBlock& bytes, 
 
     return file.replaceFileIn (target);
 }
+
+void removeLeftovers (const juce::File& target, juce::RelativeTime minimumAge)
+{
+    // The framework names them "." + name + "_temp" + hex digits + extension beside the target.
+    const auto pattern = "." + target.getFileNameWithoutExtension() + "_temp*" + target.getFileExtension();
+    const auto cutOff = juce::Time::getCurrentTime() - minimumAge;
+
+    for (const auto& file : target.getParentDirectory().findChildFiles (juce::File::findFiles, false, pattern))
+        if (file.getLastModificationTime() < cutOff)
+            file.deleteFile();
+}
+
+std::optional<juce::MemoryBlock> readAtMost (const juce::File& file, juce::int64 limit)
+{
+    if (file.isDirectory())
+        return std::nullopt;
+
+    juce::FileInputStream in (file);
+
+    if (! in.openedOk())
+        return std::nullopt;
+
+    juce::MemoryBlock bytes;
+    in.readIntoMemoryBlock (bytes, (ssize_t) (limit + 1));
+
+    if ((juce::int64) bytes.getSize() > limit || in.getStatus().failed())
+        return std::nullopt;
+
+    return bytes;
+}
 }

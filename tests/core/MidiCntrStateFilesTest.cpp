@@ -242,6 +242,7 @@ TEST_F (StateFilesTest, StartUpTurnsSlotsIntoSwitchesAndValues)
         { "defaults", SettingsFile::defaultSlots(), false, 1, "1", false, 0, {} },
         { "defaults under Logic", SettingsFile::defaultSlots(), true, 1, "1", false, 402, {} },
         { "channel 16, thru in", slotsWith ({ { 42, "16" }, { 46, "1" } }), false, 16, "16", true, 0, {} },
+        { "host-to-out thru saved off", slotsWith ({ { 8, "0" } }), false, 1, "1", false, 0, {} },
         { "channel 17", slotsWith ({ { 42, "17" }, { 46, "2" } }), false, 1, "1", false, 0, {} },
         { "channel -3", slotsWith ({ { 42, "-3" } }), false, 1, "1", false, 0, {} },
         { "channel text", slotsWith ({ { 42, "abc" } }), false, 1, "1", false, 0, {} },
