@@ -39,23 +39,4 @@ void removeLeftovers (const juce::File& target, juce::RelativeTime minimumAge)
         if (file.getLastModificationTime() < cutOff)
             file.deleteFile();
 }
-
-std::optional<juce::MemoryBlock> readAtMost (const juce::File& file, juce::int64 limit)
-{
-    if (file.isDirectory())
-        return std::nullopt;
-
-    juce::FileInputStream in (file);
-
-    if (! in.openedOk())
-        return std::nullopt;
-
-    juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock (bytes, (ssize_t) (limit + 1));
-
-    if ((juce::int64) bytes.getSize() > limit || in.getStatus().failed())
-        return std::nullopt;
-
-    return bytes;
-}
 }

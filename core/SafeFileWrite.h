@@ -2,8 +2,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <optional>
-
 // Replaces a file's contents without ever leaving it half written: the bytes go to a hidden
 // temporary file in the same folder, which is then renamed over the old file.
 namespace SafeFileWrite
@@ -15,8 +13,4 @@ namespace SafeFileWrite
     // Deletes the temporary files that writes to target left when they were cut off (the process
     // killed mid-write). Younger ones may belong to another process writing right now and stay.
     void removeLeftovers (const juce::File& target, juce::RelativeTime minimumAge);
-
-    // The whole file, read through at most limit + 1 bytes, so that a device or a pipe, which
-    // reports no size, cannot fill the memory. Nothing when it cannot be read or holds more.
-    std::optional<juce::MemoryBlock> readAtMost (const juce::File& file, juce::int64 limit);
 }

@@ -1,6 +1,7 @@
 #include "core/StateFiles.h"
 
 #include "core/BankFile.h"
+#include "core/BoundedFileRead.h"
 #include "core/InstanceMerge.h"
 #include "core/PortFile.h"
 #include "core/SafeFileWrite.h"
@@ -51,7 +52,12 @@ std::optional<juce::MemoryBlock> StateFiles::read (const juce::File& file) const
     if (! hasFolder() || ! file.existsAsFile())
         return std::nullopt;
 
-    return SafeFileWrite::readAtMost (file, largestSettingsFile);
+    auto bytes = BoundedFileRead::readAtMost (file, largestSettingsFile);
+
+    if (bytes && (juce::int64) bytes->getSize() > largestSettingsFile)
+        return std::nullopt;
+
+    return bytes;
 }
 
 //==================================================================================================
