@@ -1,6 +1,8 @@
 // Draws every picture of the user interface with juce::Graphics and writes them as PNG files.
 //   vorlan_pictures <folder>          writes the pictures into the folder
 //   vorlan_pictures --check <folder>  exits with 1 when a picture there differs from what is drawn
+#include "../SamePicture.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cmath>
@@ -400,19 +402,6 @@ juce::MemoryBlock encode (const juce::Image& image)
     return out.getMemoryBlock();
 }
 
-// Another zlib may pack the same pixels into other bytes; then the decoded pixels decide.
-bool samePicture (const juce::MemoryBlock& existing, const juce::MemoryBlock& drawn)
-{
-    const auto a = juce::PNGImageFormat::loadFrom (existing.getData(), existing.getSize());
-    const auto b = juce::PNGImageFormat::loadFrom (drawn.getData(), drawn.getSize());
-    if (! a.isValid() || a.getBounds() != b.getBounds() || a.hasAlphaChannel() != b.hasAlphaChannel())
-        return false;
-    for (int y = 0; y < b.getHeight(); ++y)
-        for (int x = 0; x < b.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
-}
 } // namespace
 
 int main (int argc, char** argv)
