@@ -55,6 +55,13 @@ void wheelAt (SeqClass& t, int x, float deltaY)
     t.mouseWheelMove (at (t, x, 60, {}), details);
 }
 
+// Lets the release timer run, however slow the machine.
+void waitForRelease (SeqClass& t)
+{
+    for (int i = 0; i < 100 && t.isTimerRunning(); ++i)
+        pumpMessages (10);
+}
+
 // Column centre of a step at scale 1.
 constexpr int column (int step) { return step * 32 + 16; }
 
@@ -126,7 +133,7 @@ TEST (SeqClass, MouseGesturesQueueBalancedStepEvents)
         }
 
         EXPECT_TRUE (track->isTimerRunning() || c.moves.back().kind != Move::release);
-        pumpMessages (80);
+        waitForRelease (*track);
         EXPECT_FALSE (track->isTimerRunning());
         EXPECT_EQ (describe (track->takeEvents()), c.events);
     }
@@ -180,7 +187,7 @@ TEST (SeqClass, TopStripCyclesTheResetAndOffCodes)
             down (*track, column (6), 10);
             drag (*track, column (6), 90);       // a press on the strip arms no drag
             up (*track, column (6), 10);
-            pumpMessages (60);
+            waitForRelease (*track);
             EXPECT_EQ (describe (track->takeEvents()),
                        "begin 6 | value 6 " + juce::String (expected) + " | end 6");
             track->setStep (6, expected);        // the value comes back through the edit buffer
@@ -233,7 +240,7 @@ TEST (SeqClass, ThumbnailReportsOnlyTheClick)
     down (*track, column (3), 90);
     drag (*track, column (4), 40);
     up (*track, column (4), 40);
-    pumpMessages (60);
+    waitForRelease (*track);
 
     // The earlier press's gesture ends when the next press comes, before its own timer.
     EXPECT_EQ (describe (track->takeEvents()),
