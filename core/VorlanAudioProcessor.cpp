@@ -2,7 +2,7 @@
 
 #include "core/EditorSize.h"
 #include "core/ParameterNames.h"
-#include "core/StateChunks.h"
+#include "model/InitProgram.h"
 #include "model/ParDes.h"
 #include "model/ProgramRecord.h"
 #include "window/VorlanAudioProcessorEditor.h"
@@ -29,8 +29,11 @@ int sampleRateIndexFor (double wholeHertz)
 }
 
 VorlanAudioProcessor::VorlanAudioProcessor (Platform& platform)
-    : controllerState (platform)
+    : juce::AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                             .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      controllerState (platform)
 {
+    controllerState.onHostProgramsChanged = [this] { programList.programListChanged(); };
     controllerState.valueQueue->addChangeListener (this);
     controllerState.gestureEndQueue->addChangeListener (this);
     controllerState.gestureBeginQueue->addChangeListener (this);
@@ -48,6 +51,7 @@ VorlanAudioProcessor::VorlanAudioProcessor (Platform& platform)
 
 VorlanAudioProcessor::~VorlanAudioProcessor()
 {
+    controllerState.onHostProgramsChanged = nullptr;
     controllerState.valueQueue->removeChangeListener (this);
     controllerState.gestureEndQueue->removeChangeListener (this);
     controllerState.gestureBeginQueue->removeChangeListener (this);
@@ -67,7 +71,7 @@ bool VorlanAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
 {
     const auto in = layouts.getMainInputChannels();
     const auto out = layouts.getMainOutputChannels();
-    return in == out && in <= 2;
+    return in == out && (in == 1 || in == 2);
 }
 
 const juce::String VorlanAudioProcessor::getInputChannelName (int channelIndex) const
@@ -442,23 +446,51 @@ void VorlanAudioProcessor::changeProgramName (int index, const juce::String& new
 
     controllerState.currentHostProgram = index;
     controllerState.reloadEditBuffer();
+    programList.programListChanged();
 }
 
 //==================================================================================================
 void VorlanAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     const juce::ScopedLock sl (controllerState.stateLock);
-    const auto chunk = StateChunks::writeBank (controllerState.hostProgramStore->data);
-    destData.append (chunk.getData(), chunk.getSize());
+    const auto bank = StateChunks::writeBank (controllerState.hostProgramStore->data);
+    const auto edit = StateChunks::writeEditSection ({ controllerState.currentHostProgram,
+                                                       controllerState.hostProgramStore->editBuffer });
+    destData.append (bank.getData(), bank.getSize());
+    destData.append (edit.getData(), edit.getSize());
 }
 
 void VorlanAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (const auto records = StateChunks::readBank (data, sizeInBytes))
+    const auto records = StateChunks::readBank (data, sizeInBytes);
+
+    if (! records)
+        return;
+
     {
         const juce::ScopedLock sl (controllerState.stateLock);
         controllerState.hostProgramStore->setProgram (0, *records);
     }
+
+    if (const auto editState = StateChunks::readEditSection (data, sizeInBytes))
+        restoreEditState (*editState);
+
+    programList.programListChanged();
+}
+
+void VorlanAudioProcessor::restoreEditState (const StateChunks::EditState& editState)
+{
+    {
+        const juce::ScopedLock sl (controllerState.stateLock);
+        ProgramRecord::assignInPlace (controllerState.hostProgramStore->editBuffer, editState.editBuffer);
+    }
+
+    controllerState.currentHostProgram = editState.hostProgram;
+
+    for (int i = 0; i < numHostParameters; ++i)
+        sendParamChangeMessageToListeners (i, getParameter (i));
+
+    controllerState.postEvent (MidiCntrEvent::editBufferChanged);
 }
 
 void VorlanAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock& destData)
@@ -486,6 +518,11 @@ void VorlanAudioProcessor::setCurrentProgramStateInformation (const void* data, 
     controllerState.reloadEditBuffer();
 }
 
+void VorlanAudioProcessor::setIComponentHandler (Steinberg::FUnknown* handler)
+{
+    programList.setComponentHandler (handler);
+}
+
 //==================================================================================================
 int VorlanAudioProcessor::getNumParameters()
 {
@@ -499,9 +536,10 @@ const juce::String VorlanAudioProcessor::getParameterName (int index)
 
 juce::String VorlanAudioProcessor::getParameterID (int index)
 {
-    // LV2 makes URIs of the identifiers, and a URI name may not start with a digit.
+    // LV2 makes URIs of the identifiers, and a URI name may not start with a digit; zero-padded
+    // so that hosts which sort by identifier keep the index order.
     if (wrapperType == wrapperType_LV2)
-        return "p" + juce::String (index);
+        return "p" + juce::String (index).paddedLeft ('0', 3);
 
     return juce::String (index);
 }
@@ -518,6 +556,14 @@ float VorlanAudioProcessor::getParameter (int index)
 
     const juce::ScopedLock sl (controllerState.stateLock);
     return (float) controllerState.hostProgramStore->editBuffer[index] / (float) maximum;
+}
+
+float VorlanAudioProcessor::getParameterDefaultValue (int index)
+{
+    if (! juce::isPositiveAndBelow (index, numHostParameters) || controllerState.rangeMax[index] <= 0)
+        return 0.0f;
+
+    return (float) ProgramRecord::readByte (InitProgram::data(), index) / (float) controllerState.rangeMax[index];
 }
 
 const juce::String VorlanAudioProcessor::getParameterText (int index)

@@ -2,6 +2,8 @@
 
 #include "core/MidiClockState.h"
 #include "core/MidiCntrState.h"
+#include "core/ProgramListNotifier.h"
+#include "core/StateChunks.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -12,7 +14,8 @@
 // in the host's project.
 class VorlanAudioProcessor : public juce::AudioProcessor,
                              public juce::ChangeBroadcaster,
-                             public juce::ChangeListener
+                             public juce::ChangeListener,
+                             public juce::VST3ClientExtensions
 {
 public:
     explicit VorlanAudioProcessor (Platform& platform = Platform::system());
@@ -44,6 +47,9 @@ public:
     void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override;
     void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
 
+    // VST3 only: the host's component handler, through which it hears of program-list changes.
+    void setIComponentHandler (Steinberg::FUnknown* handler) override;
+
     // The indexed parameter interface, which the framework marks deprecated; this plug-in's
     // parameters are plain indexes into the edit buffer.
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
@@ -52,6 +58,7 @@ public:
     int getNumParameters() override;
     const juce::String getParameterName (int index) override;
     float getParameter (int index) override;
+    float getParameterDefaultValue (int index) override;
     const juce::String getParameterText (int index) override;
     juce::String getParameterID (int index) override;
     void setParameter (int index, float hostValue) override;
@@ -84,6 +91,10 @@ public:
     int hostPositionSamples = 0;
 
 private:
+    // Loads a saved edit buffer and host program, tells the host the values and the editor the
+    // new sound (host threads).
+    void restoreEditState (const StateChunks::EditState& editState);
+
     void drainValues();
     void drainGestureBegins();
     void drainGestureEnds();
@@ -99,6 +110,9 @@ private:
     void sendParameterChange (int index, int value);
 
     juce::MidiBuffer thruBuffer;
+
+    // With legacy parameter ids, the VST3 wrapper numbers its program list after our parameters.
+    ProgramListNotifier programList { *this, numHostParameters };
 
     // Gestures the host has been told of and not yet told the end of (message thread only).
     std::array<bool, numHostParameters> openGestures {};
