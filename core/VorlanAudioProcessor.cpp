@@ -118,6 +118,7 @@ void VorlanAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::
 {
     juce::ScopedNoDenormals noDenormals;
     const auto numSamples = audio.getNumSamples();
+    reapplyRestoredEditBuffer();
 
     const auto wholeHertz = std::floor (getSampleRate());
 
@@ -480,17 +481,55 @@ void VorlanAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
 void VorlanAudioProcessor::restoreEditState (const StateChunks::EditState& editState)
 {
-    {
-        const juce::ScopedLock sl (controllerState.stateLock);
-        ProgramRecord::assignInPlace (controllerState.hostProgramStore->editBuffer, editState.editBuffer);
-    }
-
+    const auto before = loadEditBuffer (editState.editBuffer.getRawDataPointer());
     controllerState.currentHostProgram = editState.hostProgram;
 
-    for (int i = 0; i < numHostParameters; ++i)
-        sendParamChangeMessageToListeners (i, getParameter (i));
+    {
+        // A restore that changes nothing (a host re-creating the instance) leaves later edits be.
+        const juce::ScopedLock sl (controllerState.stateLock);
+        std::copy_n (editState.editBuffer.begin(), ProgramRecord::size, restoredEditBuffer.begin());
+        restorePending = before != restoredEditBuffer;
+    }
 
+    announceChangedValues (before);
     controllerState.postEvent (MidiCntrEvent::editBufferChanged);
+}
+
+void VorlanAudioProcessor::reapplyRestoredEditBuffer()
+{
+    if (! restorePending.exchange (false))
+        return;
+
+    const auto before = loadEditBuffer (restoredEditBuffer.data());
+
+    if (before != restoredEditBuffer)
+    {
+        announceChangedValues (before);
+        controllerState.postEvent (MidiCntrEvent::editBufferChanged);
+    }
+}
+
+VorlanAudioProcessor::Record VorlanAudioProcessor::loadEditBuffer (const juce::uint8* record)
+{
+    Record before;
+    const juce::ScopedLock sl (controllerState.stateLock);
+    auto& editBuffer = controllerState.hostProgramStore->editBuffer;
+
+    for (int i = 0; i < ProgramRecord::size; ++i)
+    {
+        before[(size_t) i] = ProgramRecord::readByte (editBuffer, i);
+        editBuffer.set (i, record[i]);
+    }
+
+    return before;
+}
+
+void VorlanAudioProcessor::announceChangedValues (const Record& before)
+{
+    // Only what changed: an LV2 host hears each value as a message in a buffer of limited size.
+    for (int i = 0; i < numHostParameters; ++i)
+        if (before[(size_t) i] != ProgramRecord::readByte (controllerState.hostProgramStore->editBuffer, i))
+            sendParamChangeMessageToListeners (i, getParameter (i));
 }
 
 void VorlanAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock& destData)

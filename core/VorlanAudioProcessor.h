@@ -8,6 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <atomic>
 
 // The object the host talks to: an instrument that makes no sound of its own, exposes the program
 // being edited as 192 parameters and the host program store as 128 programs, and keeps that store
@@ -91,9 +92,25 @@ public:
     int hostPositionSamples = 0;
 
 private:
+    using Record = std::array<juce::uint8, 208>;
+
     // Loads a saved edit buffer and host program, tells the host the values and the editor the
     // new sound (host threads).
     void restoreEditState (const StateChunks::EditState& editState);
+
+    // Audio thread, start of a block: the first block after a restore loads the restored edit
+    // buffer once more, so that host writes queued before the restore and delivered with this
+    // block do not undo it.
+    void reapplyRestoredEditBuffer();
+
+    // Any thread, no allocation: the record becomes the edit buffer; returns the one it replaced.
+    Record loadEditBuffer (const juce::uint8* record);
+
+    // Tells the host the values that differ from those of the record.
+    void announceChangedValues (const Record& before);
+
+    Record restoredEditBuffer {};          // guarded by stateLock
+    std::atomic<bool> restorePending { false };
 
     void drainValues();
     void drainGestureBegins();

@@ -183,10 +183,39 @@ TEST_F (ProcessorTest, ProjectStateBringsBackTheSoundBeingEditedAndTheHostProgra
     EXPECT_EQ (restored.getCurrentProgram(), 4);
     EXPECT_EQ (restoredEvents.take(), juce::Array<juce::uint32> { MidiCntrEvent::editBufferChanged });
 
-    // The host hears every value, then that the program list changed.
-    EXPECT_EQ (host.count ("value "), 192);
+    // The host hears the values that changed, then that the program list changed.
+    EXPECT_EQ (host.log, juce::StringArray ("value 3 0.2500", "value 150 1.0000", "programs"));
+}
+
+TEST_F (ProcessorTest, HostWritesQueuedBeforeARestoreDoNotUndoIt)
+{
+    processor.setParameter (3, 0.25f);
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+
+    FakePlatform otherPlatform;
+    VorlanAudioProcessor restored (otherPlatform);
+    restored.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> audio (2, 64);
+    juce::MidiBuffer midi;
+
+    // Restored, then the host delivers a value it wrote before the restore with the next block.
+    restored.setStateInformation (saved.getData(), (int) saved.getSize());
+    RecordingHost host (restored);
+    restored.setParameter (3, 0.9f);
+    restored.processBlock (audio, midi);
+    EXPECT_EQ (restored.controllerState.hostProgramStore->editBuffer[3], 25);
     EXPECT_TRUE (host.log.contains ("value 3 0.2500"));
-    EXPECT_EQ (host.log[host.log.size() - 1], "programs");
+
+    // Later writes stand, and so do writes after a restore that changed nothing.
+    restored.setParameter (3, 0.5f);
+    restored.processBlock (audio, midi);
+    restored.setStateInformation (saved.getData(), (int) saved.getSize());
+    restored.setStateInformation (saved.getData(), (int) saved.getSize());
+    restored.processBlock (audio, midi);
+    restored.setParameter (3, 0.5f);
+    restored.processBlock (audio, midi);
+    EXPECT_EQ (restored.controllerState.hostProgramStore->editBuffer[3], 50);
 }
 
 TEST_F (ProcessorTest, ABankChunkAloneLeavesTheEditBufferAlone)
