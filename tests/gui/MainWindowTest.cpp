@@ -1,0 +1,98 @@
+#include "core/VorlanAudioProcessor.h"
+#include "tests/support/FakePlatform.h"
+#include "tests/support/TestEnvironment.h"
+#include "window/VorlanAudioProcessorEditor.h"
+
+#include <gtest/gtest.h>
+
+// The plug-in's window as the Standalone shows it, on a real desktop at two sizes; each screenshot
+// lands in the artifacts folder for a person to look at.
+TEST (MainWindow, OpensOnTheFullFrameAndSavesScreenshots)
+{
+    FakePlatform platform;
+    VorlanAudioProcessor processor { platform };
+    const juce::File folder (VORLAN_ARTIFACT_DIR);
+    folder.createDirectory();
+
+    for (const auto& [w, h] : { std::pair { 1607, 860 }, std::pair { 964, 516 } })
+    {
+        SCOPED_TRACE (w);
+        processor.editorWidth = w;
+        processor.editorHeight = h;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+        pumpMessages (300);
+        ASSERT_NE (editor->getPeer(), nullptr);
+
+        const auto shot = editor->createComponentSnapshot (editor->getLocalBounds());
+        ASSERT_EQ (shot.getBounds(), juce::Rectangle<int> (0, 0, w, h));
+
+        // Every pixel is painted by something: none is left to show stale screen contents (the
+        // edges of opaque keys drawn at a fractional scale may keep a trace of transparency).
+        int seeThrough = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                seeThrough += shot.getPixelAt (x, y).getAlpha() < 250 ? 1 : 0;
+        EXPECT_EQ (seeThrough, 0);
+
+        const auto file = folder.getChildFile ("window-" + juce::String (w) + "x" + juce::String (h) + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (shot, out));
+        editor->removeFromDesktop();
+    }
+}
+
+// The bar's menus open at their buttons and apply the choice; a menu still open when the window
+// closes calls back into nothing.
+TEST (MainWindow, BarMenusOpenApplyAndOutliveAClosedWindow)
+{
+    FakePlatform platform;
+    VorlanAudioProcessor processor { platform };
+    auto editor = std::unique_ptr<VorlanAudioProcessorEditor> (
+        dynamic_cast<VorlanAudioProcessorEditor*> (processor.createEditor()));
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    editor->setWantsKeyboardFocus (true);
+    pumpMessages (100);
+
+    auto& main = *editor->getMainComp();
+    auto& bar = *main.appBar;
+
+    // A menu closes itself when no component of the process has the focus (no window manager here).
+    const auto open = [&] (juce::ChangeBroadcaster* sender)
+    {
+        editor->grabKeyboardFocus();
+        main.changeListenerCallback (sender);
+        pumpMessages (20);
+        return juce::ModalComponentManager::getInstance()->getModalComponent (0);
+    };
+
+    for (juce::ChangeBroadcaster* sender : { static_cast<juce::ChangeBroadcaster*> (bar.editButton.get()),
+                                             static_cast<juce::ChangeBroadcaster*> (bar.fileButton.get()),
+                                             static_cast<juce::ChangeBroadcaster*> (bar.sendButton.get()) })
+    {
+        auto* menu = open (sender);
+        ASSERT_NE (menu, nullptr);
+        EXPECT_EQ (menu->findColour (juce::PopupMenu::backgroundColourId), juce::Colour (0xff000000));
+        EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+        pumpMessages (50);
+    }
+
+    auto* channels = open (bar.channelLabel.get());
+    ASSERT_NE (channels, nullptr);
+    for (int i = 0; i < 3; ++i)
+        channels->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    channels->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    pumpMessages (50);
+    EXPECT_EQ (bar.channelLabel->text, "Chan: 3");
+
+    ASSERT_NE (open (bar.channelLabel.get()), nullptr);
+    editor.reset();
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    pumpMessages (50);
+    EXPECT_EQ (processor.controllerState.deviceChannel, 3);
+}
