@@ -4,6 +4,7 @@
 #include "pages/SeqPanel.h"
 #include "tests/support/FakePorts.h"
 #include "tests/support/RecordingListener.h"
+#include "tests/support/SeqTesting.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WidgetTesting.h"
 
@@ -76,20 +77,7 @@ juce::String joinRuns (const juce::StringArray& lines)
 
 juce::String describe (const juce::Array<SeqTrackEvent>& events)
 {
-    juce::StringArray lines;
-    for (const auto& e : events)
-    {
-        const auto step = juce::String (e.index - 128);
-        switch (e.code)
-        {
-            case 67: lines.add ("begin " + step); break;
-            case 66: lines.add ("end " + step); break;
-            case 68: lines.add ("value " + step + "=" + juce::String (e.value)); break;
-            case 69: lines.add ("track clicked"); break;
-            default: break;
-        }
-    }
-    return joinRuns (lines);
+    return joinRuns (describeTrackEvents (events));
 }
 
 juce::String hex (const std::vector<FakeMidiBackend::Sent>& sent)
