@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/MidiClockGenerator.h"
 #include "core/MidiClockState.h"
 #include "core/MidiCntrState.h"
 
@@ -75,6 +76,7 @@ public:
 
     MidiCntrState controllerState;
     MidiClockState clockState;
+    MidiClockGenerator clockGenerator { clockState };
     juce::MidiBuffer clockBuffer;
     juce::CriticalSection clockLock;
 
