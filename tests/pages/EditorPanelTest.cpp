@@ -280,7 +280,7 @@ TEST_F (EditorPageTest, AmpEnvelopeDragMovesItsKnobsHostAndSynth)
 
     host.log.clear();
     up (graph, x + 15, y);
-    deliver (250);
+    settle (page.controlSet);
     EXPECT_EQ (host.log, juce::StringArray ({ "end 26", "end 27", "end 28", "end 29" }));
 
     const auto decayCorner = graph.pointX[2];
@@ -337,7 +337,7 @@ TEST_F (EditorPageTest, ContextClicksChangeNothing)
     down (knobControl, 20, 20, right);
     up (knobControl, 20, 20, right);
     down (*page.controlSet.envelopes[1], 30, 30, ctrl);
-    deliver (250);
+    settle (page.controlSet);
     EXPECT_TRUE (host.log.isEmpty());
     EXPECT_TRUE (sentToSynth().isEmpty());
 }

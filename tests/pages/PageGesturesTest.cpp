@@ -63,7 +63,7 @@ TEST_F (PageGesturesTest, HostGesturesStayBalancedForEveryKindOfControl)
         SCOPED_TRACE (c.what);
         host.log.clear();
         c.play (*this);
-        deliver (300);
+        settle (page.controlSet);
         EXPECT_TRUE (gesturesBalanced (host.log)) << host.log.joinIntoString (", ");
         EXPECT_EQ (! host.log.isEmpty(), c.hostHearsIt);
     }

@@ -39,7 +39,26 @@ struct PageFixture
     }
 
     // Lets queued change messages, the processor's drains and the controls' timers run.
-    static void deliver (int milliseconds = 20) { pumpMessages (milliseconds); }
+    static void deliver (int milliseconds = 60) { pumpMessages (milliseconds); }
+
+    // Delivers until every control and graph of the set has sent its late gesture end (however
+    // slow the machine), and what that end set off has been delivered too.
+    static void settle (const ControlSet& set)
+    {
+        auto waiting = [&set]
+        {
+            for (auto* c : set.paramControls)
+                if (c->isTimerRunning())
+                    return true;
+            for (auto* e : set.envelopes)
+                if (e->isTimerRunning())
+                    return true;
+            return false;
+        };
+        for (int i = 0; i < 200 && waiting(); ++i)
+            pumpMessages (10);
+        pumpMessages (30);
+    }
 };
 
 // True when no gesture ends without having begun and none begins twice, and all are closed.
