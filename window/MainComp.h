@@ -16,6 +16,7 @@
 
 class FileLoader;
 class LCD_Comp;
+class SeqPanel;
 
 // The editor's one child: builds the user interface from the controller state it is given, lays it
 // out from one scale (width / 1607), dispatches the change messages of its children and follows the
@@ -27,7 +28,8 @@ class LCD_Comp;
 //   MainCompCommands.cpp  button commands, EDIT, FILE and Send menus, copy and paste
 //   MainCompFiles.cpp     single-program and program-bank files
 //   MainCompOverlays.cpp  showOverlay, the host-slot dialog and the message box
-//   MainCompEditorPage.cpp  the editor page and the group focus overlay
+//   MainCompSequencer.cpp the sequencer page's construction, layout, changes and values
+//   MainCompEditorPage.cpp the editor page, its inset on the sequencer page, the group focus overlay
 // Message thread only, except midiCntrStateChanged.
 class MainComp : public juce::Component,
                  public juce::ChangeListener,
@@ -148,6 +150,7 @@ public:
     std::unique_ptr<AppBar> appBar;
     std::unique_ptr<EditorPanel> editorPanel;
     std::unique_ptr<FlashPanel> flashPanel;
+    std::unique_ptr<SeqPanel> seqPanel;
     std::unique_ptr<KeyBrd> keyboardDrawer;
     std::unique_ptr<UpdHostCont> hostSlotDialog;
     std::unique_ptr<Syn_Program> clipboard;
@@ -173,6 +176,14 @@ private:
     juce::String pasteItemText() const;
 
     void handleAsyncUpdate() override;
+
+    // The sequencer page (MainCompSequencer.cpp).
+    void buildSequencerPage();
+    void layoutSequencerPage (float s);
+    bool handleSequencerChange (juce::ChangeBroadcaster* source);
+    // A parameter-changed value of a step or of a parameter the page shows.
+    void showSequencerValue (int index, int value);
+    void refreshSequencerPage();
 
     void showOnline (bool online);
     void endTransfer();

@@ -26,8 +26,24 @@ void MainComp::listenToEditorPageButtons()
 
 void MainComp::layoutEditorPage (float s)
 {
-    editorPanel->setBounds (pageArea());
-    editorPanel->setScale (s);
+    if (currentPage == PageId::editor)
+    {
+        editorPanel->setAlwaysOnTop (false);
+        editorPanel->setBounds (pageArea());
+        editorPanel->setScale (s);
+        editorPanel->setVisible (true);
+        return;
+    }
+
+    // On the sequencer page the editor page is a reduced inset in the four-track view.
+    editorPanel->setBounds ((int) (680.0f * s), (int) (200.0f * s + 28.0f), (int) (890.0f * s), (int) (400.0f * s));
+    if (seqPanel->singleTrackView)
+    {
+        editorPanel->setVisible (false);
+        return;
+    }
+    editorPanel->setScale (s * EditorPanel::insetFactor);
+    editorPanel->setAlwaysOnTop (true);
     editorPanel->setVisible (true);
 }
 

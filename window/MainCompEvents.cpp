@@ -30,6 +30,7 @@ void MainComp::handleStateEvent (juce::uint32 code)
 
         case MidiCntrEvent::kindOf (MidiCntrEvent::parameterValue):
             showParameterValue ((int) ((code >> 8) & 0xff), (int) (code & 0xff));
+            showSequencerValue ((int) ((code >> 8) & 0xff), (int) (code & 0xff));
             break;
 
         case MidiCntrEvent::kindOf (MidiCntrEvent::editBufferChanged):
@@ -70,6 +71,7 @@ void MainComp::refreshFromEditBuffer()
     // Each page shows the edit buffer here: its program display through showCurrentProgram, its
     // controls, the sequencer tracks.
     refreshEditorPages();
+    refreshSequencerPage();
 }
 
 void MainComp::showCurrentProgram (LCD_Comp& display) const

@@ -19,10 +19,10 @@ void MainComp::updateLayout()
     appBar->setBounds (appBar->getX(), appBar->getY(), w, AppBar::height);
     keyboardDrawer->setScale (s);
     layoutOverlays();
-    if (currentPage == PageId::editor)
-        layoutEditorPage (s);
 
     // The pages follow, each in pageArea(): the bank page while it is open, else the page in front.
+    layoutSequencerPage (s);
+    layoutEditorPage (s);
 }
 
 juce::Rectangle<int> MainComp::pageArea() const

@@ -59,4 +59,15 @@ TEST_F (MainCompEditorPage, TheOverlaysSequencerButtonClosesItAndShowsTheSequenc
     EXPECT_FALSE (main.flashPanel->isVisible());
     EXPECT_TRUE (pageControl (main, 56).liveRepaint);
     EXPECT_EQ (main.currentPage, PageId::sequencer);
+
+    // The four-track view shows the editor page reduced inside the sequencer page.
+    EXPECT_EQ (main.editorPanel->getBounds(), juce::Rectangle<int> (680, 228, 890, 400));
+    EXPECT_EQ (main.editorPanel->scale, EditorPanel::insetFactor);
+    EXPECT_TRUE (main.editorPanel->isVisible());
+    EXPECT_TRUE (main.editorPanel->isAlwaysOnTop());
+
+    main.handleCommand (PageId::editor);
+    EXPECT_EQ (main.editorPanel->getBounds(), main.pageArea());
+    EXPECT_EQ (main.editorPanel->scale, 1.0f);
+    EXPECT_FALSE (main.editorPanel->isAlwaysOnTop());
 }
