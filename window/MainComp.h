@@ -2,6 +2,8 @@
 
 #include "core/MidiCntrState.h"
 #include "model/Syn_Program.h"
+#include "pages/EditorPanel.h"
+#include "pages/FlashPanel.h"
 #include "widgets/KeyBrd.h"
 #include "window/AppBar.h"
 #include "window/CommandIds.h"
@@ -27,6 +29,7 @@ class SeqPanel;
 //   MainCompFiles.cpp     single-program and program-bank files
 //   MainCompOverlays.cpp  showOverlay, the host-slot dialog and the message box
 //   MainCompSequencer.cpp the sequencer page's construction, layout, changes and values
+//   MainCompEditorPage.cpp the editor page, its inset on the sequencer page, the group focus overlay
 // Message thread only, except midiCntrStateChanged.
 class MainComp : public juce::Component,
                  public juce::ChangeListener,
@@ -145,6 +148,8 @@ public:
     //==============================================================================================
     MidiCntrState* const midiCntrState;
     std::unique_ptr<AppBar> appBar;
+    std::unique_ptr<EditorPanel> editorPanel;
+    std::unique_ptr<FlashPanel> flashPanel;
     std::unique_ptr<SeqPanel> seqPanel;
     std::unique_ptr<KeyBrd> keyboardDrawer;
     std::unique_ptr<UpdHostCont> hostSlotDialog;
@@ -186,6 +191,17 @@ private:
     bool handleBarChange (juce::ChangeBroadcaster* source);
     bool handleDialogChange (juce::ChangeBroadcaster* source);
     void bringDrawerToFront();
+
+    // The editor page and the group focus overlay (MainCompEditorPage.cpp).
+    void buildEditorPages();
+    void listenToEditorPageButtons();
+    void layoutEditorPage (float s);
+    void showParameterValue (int index, int value);
+    void refreshEditorPages();
+    bool handleEditorPageChange (juce::ChangeBroadcaster* source);
+    bool handleGroupFocusChange (juce::ChangeBroadcaster* source);
+    void openGroupFocus (int panelIndex);
+    void closeGroupFocus();
 
     void openHostSlotDialog (int slot);
     void closeHostSlotDialog (bool store);

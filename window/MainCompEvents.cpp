@@ -29,6 +29,7 @@ void MainComp::handleStateEvent (juce::uint32 code)
             break;
 
         case MidiCntrEvent::kindOf (MidiCntrEvent::parameterValue):
+            showParameterValue ((int) ((code >> 8) & 0xff), (int) (code & 0xff));
             showSequencerValue ((int) ((code >> 8) & 0xff), (int) (code & 0xff));
             break;
 
@@ -69,6 +70,7 @@ void MainComp::refreshFromEditBuffer()
 {
     // Each page shows the edit buffer here: its program display through showCurrentProgram, its
     // controls, the sequencer tracks.
+    refreshEditorPages();
     refreshSequencerPage();
 }
 
