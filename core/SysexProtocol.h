@@ -21,6 +21,10 @@ namespace SysexProtocol
     // Header, the body's bytes as they are, F7.
     juce::Array<juce::uint8> frame (const void* body, size_t size);
 
+    // The body of a program dump into bank slot (02, bank, slot, the 220 packed bytes of the
+    // record's first 192 bytes, 0 where it is short): framed, the 228 bytes the synthesizer stores.
+    juce::MemoryBlock programDumpBody (int bank, int slot, const juce::Array<juce::uint8>& record);
+
     // Joins a received message into the assembly buffer: F0 starts a new message, other bytes are
     // appended while one is open, and are ignored otherwise. An open message that grows beyond the
     // longest one the synthesizer sends can never be taken, so it is dropped. True when the buffer
