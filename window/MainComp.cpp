@@ -12,6 +12,9 @@ MainComp::~MainComp()
 {
     midiCntrState->removeListener (this);
 
+    // Whatever a transmit had not queued yet stays unsent; the flags clear as after a cancel.
+    transfers.reset();
+
     // A host-slot dialog belongs to this window only; the host's program changes load again.
     midiCntrState->hostProgramMode = false;
 
@@ -21,6 +24,7 @@ MainComp::~MainComp()
 void MainComp::buildInterface()
 {
     // The pages come first (each page's owner builds it here), then the drawer and the bar on top.
+    buildBankPage();
     keyboardDrawer = std::make_unique<KeyBrd> (*midiCntrState);
     keyboardDrawer->octaveStrip->selectedNote = 36;
     keyboardDrawer->octaveStrip->repaint();
@@ -44,6 +48,9 @@ void MainComp::buildInterface()
     currentPage = PageId::editor;
     refreshFromEditBuffer();
     setSize (1607, 830);
+
+    if (! midiCntrState->aboutShown)
+        showOverlay (OverlayId::about, ! aboutOpen, 2000);
 
     keyboardDrawer->setVisible (true);
     midiCntrState->aboutShown = true;

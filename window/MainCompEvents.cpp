@@ -44,6 +44,15 @@ void MainComp::handleStateEvent (juce::uint32 code)
             endTransfer();
             break;
 
+        case MidiCntrEvent::kindOf (MidiCntrEvent::slotReceived):
+            transfers->showProgress (code);
+            break;
+
+        case MidiCntrEvent::kindOf (MidiCntrEvent::programStored):
+        case MidiCntrEvent::kindOf (MidiCntrEvent::namesDone):
+            bankComp->programList->refill();
+            break;
+
         default:
             break;
     }
@@ -56,9 +65,7 @@ void MainComp::showOnline (bool online)
 
 void MainComp::endTransfer()
 {
-    midiCntrState->transferBusy = false;
-    midiCntrState->transferToBanks = false;
-    midiCntrState->transferOp = -1;
+    transfers->finish();
 }
 
 void MainComp::refreshFromEditBuffer()

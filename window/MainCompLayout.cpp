@@ -20,6 +20,9 @@ void MainComp::updateLayout()
     keyboardDrawer->setScale (s);
     layoutOverlays();
 
+    if (bankPageOpen)
+        bankComp->layout (w, keyboardDrawer->getY(), s);
+
     // The pages follow, each in pageArea(): the bank page while it is open, else the page in front.
 }
 

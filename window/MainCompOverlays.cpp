@@ -6,12 +6,23 @@
 // MIDI page is open).
 void MainComp::showOverlay (int overlay, bool show, int argument)
 {
+    if (overlay == OverlayId::writeDialog)
+        showWriteDialog (show);
+
     // Nothing but the write dialog opens or closes while it is open.
     if (writeDialogOpen)
         return;
 
     switch (overlay)
     {
+        case OverlayId::about:
+            showAbout (show, argument);
+            break;
+
+        case OverlayId::bankPage:
+            showBankPage (show);
+            break;
+
         case OverlayId::hostSlot:
             midiCntrState->hostProgramMode = show;
             if (show)
@@ -30,6 +41,9 @@ void MainComp::layoutOverlays()
 
     if (messageBox != nullptr)
         messageBox->layout (getWidth(), getHeight());
+
+    if (writeDialog != nullptr)
+        writeDialog->layout (getWidth(), keyboardDrawer->getY() - AppBar::height);
 }
 
 //==================================================================================================
