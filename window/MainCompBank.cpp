@@ -123,14 +123,15 @@ void MainComp::showBankPage (bool show)
     }
 
     bankPageOpen = show;
-
-    if (show)
-        bankComp->showCurrentBank();
-    else
+    if (! show)
         bankComp->park();
 
     bankComp->setVisible (bankPageOpen);
     updateLayout();
+
+    // Scrolled after the layout, so that even the first opening fills the list to its last row.
+    if (show)
+        bankComp->showCurrentBank();
 }
 
 void MainComp::showWriteDialog (bool show)

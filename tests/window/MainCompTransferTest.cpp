@@ -219,3 +219,96 @@ TEST_F (BankTransfers, WithTheOutputClosedNothingStartsAndTheMessageSaysSo)
         EXPECT_EQ (main.messageBox->textLabel->getText(), TransferRunner::noOutputText);
     }
 }
+
+namespace
+{
+double wireMs (size_t bytes)
+{
+    return BankTransmitter::wireTimeMs ((int) bytes);
+}
+
+// The cable at 31,250 baud in both directions, with a synthesizer that starts its reply as soon as
+// the request has arrived: replies come back exactly as fast as the cable carries them.
+struct CableSpeedSynth
+{
+    FakePlatform& platform;
+    const FakeSynth& synth;
+    double now = 0.0, toSynthFree = 0.0, fromSynthFree = 0.0;
+    size_t bytesCarried = 0;
+
+    FakeSynth::Bytes reply (const FakeSynth::Bytes& r) const
+    {
+        if (r.size() != 8)
+            return {};
+        if (r[4] == 0x05)
+            return FakeSynth::programDump (r[5], r[6], synth.programs[r[5]][r[6]]);
+        if (r[4] == 0x10)
+            return FakeSynth::nameMessage (r[5], r[6], synth.names[r[5]][r[6]]);
+        return {};
+    }
+
+    // Carries requests and replies until no request is left; returns when the last reply arrived.
+    double run()
+    {
+        for (;;)
+        {
+            const auto sent = platform.midi.output ("id1")->take();
+            if (sent.empty())
+                return now;
+
+            for (const auto& s : sent)
+            {
+                const auto start = std::max ({ now, s.timeMs(), toSynthFree });
+                toSynthFree = start + wireMs (s.bytes.size());
+                bytesCarried += s.bytes.size();
+
+                const auto answer = reply (s.bytes);
+                if (answer.empty())
+                    continue;
+                fromSynthFree = std::max (toSynthFree, fromSynthFree) + wireMs (answer.size());
+                bytesCarried += answer.size();
+                now = fromSynthFree;
+                platform.now = (juce::uint32) now;
+                platform.midi.input ("id1")->deliver (juce::MidiMessage (answer.data(), (int) answer.size()));
+            }
+        }
+    }
+};
+} // namespace
+
+TEST_F (BankTransfers, ReceiveAndTransmitOfOneBankTakeTheCablesTimeAndNoMore)
+{
+    platform.now = 1000;
+    CableSpeedSynth cable { platform, synth, 1000.0 };
+    main.startTransfer (0, 1);
+    const auto receiveMs = cable.run() - 1000.0;
+    const auto receiveWireMs = wireMs (cable.bytesCarried);
+    main.handleEventsNow();
+    ASSERT_EQ (overlay(), nullptr);
+    EXPECT_EQ (cable.bytesCarried, 128u * (8 + 228) + 128u * (8 + 24));
+    EXPECT_LE (receiveMs, 1.05 * receiveWireMs);
+
+    const auto start = platform.now.load();
+    main.startTransfer (100, 1);
+    size_t bytesSent = 0;
+    double lastOut = 0.0;
+    while (overlay() != nullptr && platform.now < start + 20000)
+    {
+        for (const auto& s : platform.midi.output ("id1")->take())
+        {
+            EXPECT_GE (s.timeMs() + 1e-6, lastOut);   // never starts before the last one is out
+            lastOut = s.timeMs() + wireMs (s.bytes.size());
+            bytesSent += s.bytes.size();
+        }
+        platform.now += 1;
+        main.transfers->advanceTransmit();
+        main.handleEventsNow();
+    }
+    const auto transmitMs = (double) (platform.now - start);
+    const auto transmitWireMs = wireMs (bytesSent);
+    EXPECT_EQ (bytesSent, 128u * 228);
+    EXPECT_LE (transmitMs, 1.05 * transmitWireMs);
+
+    std::cout << "receive one bank: " << receiveMs << " ms, cable " << receiveWireMs << " ms; "
+              << "transmit one bank: " << transmitMs << " ms, cable " << transmitWireMs << " ms\n";
+}
