@@ -131,7 +131,10 @@ void MainComp::showBankPage (bool show)
 
     // Scrolled after the layout, so that even the first opening fills the list to its last row.
     if (show)
+    {
         bankComp->showCurrentBank();
+        showCurrentProgram (*bankComp->display);
+    }
 }
 
 void MainComp::showWriteDialog (bool show)

@@ -72,6 +72,7 @@ void MainComp::refreshFromEditBuffer()
 {
     // Each page shows the edit buffer here: its program display through showCurrentProgram, its
     // controls, the sequencer tracks.
+    showCurrentProgram (*bankComp->display);
 }
 
 void MainComp::showCurrentProgram (LCD_Comp& display) const

@@ -36,14 +36,25 @@ void MainComp::showOverlay (int overlay, bool show, int argument)
 
 void MainComp::layoutOverlays()
 {
-    if (hostSlotDialog != nullptr)
-        hostSlotDialog->layout (getWidth(), getHeight());
-
-    if (messageBox != nullptr)
-        messageBox->layout (getWidth(), getHeight());
-
+    // The drawer has just come to the front; the dialogs go back in front of it, the modal ones last.
     if (writeDialog != nullptr)
+    {
         writeDialog->layout (getWidth(), keyboardDrawer->getY() - AppBar::height);
+        writeDialog->toFront (false);
+    }
+
+    for (auto* overlay : { static_cast<juce::Component*> (transfers->progressBar.get()), static_cast<juce::Component*> (aboutPanel.get()) })
+        if (overlay != nullptr)
+            overlay->toFront (false);
+
+    for (auto* box : { static_cast<VeiledBox*> (hostSlotDialog.get()), static_cast<VeiledBox*> (messageBox.get()) })
+    {
+        if (box != nullptr)
+        {
+            box->layout (getWidth(), getHeight());
+            box->toFront (false);
+        }
+    }
 }
 
 //==================================================================================================
