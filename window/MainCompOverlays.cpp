@@ -43,9 +43,15 @@ void MainComp::layoutOverlays()
         writeDialog->toFront (false);
     }
 
-    for (auto* overlay : { static_cast<juce::Component*> (transfers->progressBar.get()), static_cast<juce::Component*> (aboutPanel.get()) })
-        if (overlay != nullptr)
-            overlay->toFront (false);
+    if (transfers->progressBar != nullptr)
+        transfers->progressBar->toFront (false);
+
+    // The about box always covers the whole component, whatever its size.
+    if (aboutPanel != nullptr)
+    {
+        aboutPanel->setBounds (getLocalBounds());
+        aboutPanel->toFront (false);
+    }
 
     for (auto* box : { static_cast<VeiledBox*> (hostSlotDialog.get()), static_cast<VeiledBox*> (messageBox.get()) })
     {
