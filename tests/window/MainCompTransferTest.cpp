@@ -148,8 +148,7 @@ TEST_F (BankTransfers, AStalledSynthesizerLeavesTheOverlayWaitingWithCancel)
     EXPECT_FALSE (state.transferBusy);
 }
 
-// Needs the core's transfer bookkeeping (a transfer takes only the replies it asked for).
-TEST_F (BankTransfers, DISABLED_ALateReplyAfterCancelCannotEndTheNextTransfer)
+TEST_F (BankTransfers, ALateReplyAfterCancelCannotEndTheNextTransfer)
 {
     synth.holdReplies = { 3 };   // the dump of bank B, slot 2 stays on the cable
     main.startTransfer (0, 1);
