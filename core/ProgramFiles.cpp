@@ -1,6 +1,7 @@
 #include "core/ProgramFiles.h"
 
 #include "model/PackedData.h"
+#include "model/ParameterRanges.h"
 #include "model/ProgramRecord.h"
 
 namespace ProgramFiles
@@ -118,10 +119,32 @@ juce::MemoryBlock writeProgramBank (const juce::Array<juce::uint8>& bankData, in
         const juce::uint8 nameHeader[] { sysexStart, 0x01, 0x20, 0x01, programName, (juce::uint8) bank, (juce::uint8) p };
         out.write (nameHeader, sizeof (nameHeader));
         for (int j = 0; j < ProgramRecord::nameLength; ++j)
-            out.writeByte ((char) ProgramRecord::readByte (bankData, record + ProgramRecord::nameOffset + j));
+            out.writeByte ((char) (ProgramRecord::readByte (bankData, record + ProgramRecord::nameOffset + j) & 0x7f));
         out.writeByte ((char) sysexEnd);
     }
 
     return out.getMemoryBlock();
+}
+
+juce::MemoryBlock writeSingleProgram (const juce::Array<juce::uint8>& record)
+{
+    juce::uint8 data[ProgramRecord::dataSize];
+
+    for (int i = 0; i < ProgramRecord::dataSize; ++i)
+        data[i] = ProgramRecord::readByte (record, i);
+
+    const auto dump = PackedData::packDataBlock (data, ProgramRecord::dataSize);
+    return { dump.getRawDataPointer(), (size_t) dump.size() };
+}
+
+void holdToRanges (juce::Array<juce::uint8>& records)
+{
+    for (int i = 0; i < records.size(); ++i)
+    {
+        const auto index = i % ProgramRecord::size;
+
+        if (index < ProgramRecord::dataSize)
+            records.set (i, (juce::uint8) juce::jmin ((int) records[i], (int) ParameterRanges::maximumOf (index)));
+    }
 }
 }

@@ -29,5 +29,13 @@ namespace ProgramFiles
     std::optional<juce::Array<juce::uint8>> readProgramBank (const juce::uint8* bytes, int size);
 
     // The program bank file of a bank's records (0 where they are short) as synthesizer bank 0 to 3.
+    // Name bytes keep their low 7 bits, so the file stays valid system-exclusive.
     juce::MemoryBlock writeProgramBank (const juce::Array<juce::uint8>& bankData, int bank);
+
+    // The single-program file of a record: its edit-buffer dump (226 bytes); the name is not in it.
+    juce::MemoryBlock writeSingleProgram (const juce::Array<juce::uint8>& record);
+
+    // Parameter and step values above their range maximum are held to it, so a file never hands
+    // the host a value above 1.0 or the synthesizer one it cannot take. Names are left alone.
+    void holdToRanges (juce::Array<juce::uint8>& records);
 }

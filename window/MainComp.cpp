@@ -1,47 +1,54 @@
 #include "window/MainComp.h"
 
-MainComp::MainComp (MidiCntrState* state)
-    : controllerState (state)
+#include "core/FileLoader.h"
+
+MainComp::MainComp (MidiCntrState* state) : midiCntrState (state)
 {
+    midiCntrState->transferBusy = false;
+    midiCntrState->transferToBanks = false;
 }
 
 MainComp::~MainComp()
 {
-    controllerState->removeListener (this);
+    midiCntrState->removeListener (this);
+
+    // A host-slot dialog belongs to this window only; the host's program changes load again.
+    midiCntrState->hostProgramMode = false;
+
     cancelPendingUpdate();
 }
 
 void MainComp::buildInterface()
 {
-}
+    // The pages come first (each page's owner builds it here), then the drawer and the bar on top.
+    keyboardDrawer = std::make_unique<KeyBrd> (*midiCntrState);
+    keyboardDrawer->octaveStrip->selectedNote = 36;
+    keyboardDrawer->octaveStrip->repaint();
+    midiCntrState->keyboardVelocity = keyboardDrawer->velocitySlider->value;
+    addChildComponent (*keyboardDrawer);
+    keyboardDrawer->addChangeListener (this);
+    keyboardDrawer->setAlwaysOnTop (true);
 
-void MainComp::resized()
-{
-    if (! controllerState->interfaceReady)
-        return;
+    appBar = std::make_unique<AppBar> (*midiCntrState);
+    addAndMakeVisible (*appBar);
+    appBar->setBounds (0, 0, 1607, AppBar::height);
+    appBar->addChangeListener (this);
+    for (auto* button : { appBar->bankButton.get(), appBar->hostButton.get(), appBar->seqButton.get(),
+                          appBar->rstButton.get(), appBar->fileButton.get(), appBar->editButton.get(),
+                          appBar->midiButton.get(), appBar->sendButton.get(), appBar->recvButton.get(),
+                          appBar->writeButton.get(), appBar->globalButton.get() })
+        button->addChangeListener (this);
+    appBar->channelLabel->addChangeListener (this);
+    appBar->showChannel (midiCntrState->deviceChannel);
 
-    controllerState->uiScale = (float) getWidth() / 1607.0f;
-}
+    currentPage = PageId::editor;
+    refreshFromEditBuffer();
+    setSize (1607, 830);
 
-void MainComp::changeListenerCallback (juce::ChangeBroadcaster*)
-{
-}
+    keyboardDrawer->setVisible (true);
+    midiCntrState->aboutShown = true;
 
-void MainComp::midiCntrStateChanged (MidiCntrState*)
-{
-    triggerAsyncUpdate();
-}
-
-void MainComp::showHostSlot (int, const juce::String&)
-{
-}
-
-void MainComp::handleAsyncUpdate()
-{
-    for (auto code : controllerState->takeEvents())
-        handleStateEvent (code);
-}
-
-void MainComp::handleStateEvent (juce::uint32)
-{
+    // No listener is registered yet, so a posted off-line event would be dropped: show it here.
+    handleStateEvent (MidiCntrEvent::offline);
+    midiCntrState->sendRequest (globalsRequest, 0, 0);
 }

@@ -1,11 +1,31 @@
 #pragma once
 
 #include "core/MidiCntrState.h"
+#include "model/Syn_Program.h"
+#include "widgets/KeyBrd.h"
+#include "window/AppBar.h"
+#include "window/CommandIds.h"
+#include "window/MsgCont.h"
+#include "window/UpdHostCont.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The editor's one child: builds the user interface from the controller state it is given and
-// follows the state's events on the message thread.
+#include <optional>
+
+class FileLoader;
+class LCD_Comp;
+
+// The editor's one child: builds the user interface from the controller state it is given, lays it
+// out from one scale (width / 1607), dispatches the change messages of its children and follows the
+// controller state's events on the message thread. Its behaviour is split by concern:
+//   MainComp.cpp          construction, buildInterface, teardown
+//   MainCompLayout.cpp    updateLayout, resized
+//   MainCompEvents.cpp    controller events and the refresh from the edit buffer
+//   MainCompChanges.cpp   change handling, channel, program and program-list menus
+//   MainCompCommands.cpp  button commands, EDIT, FILE and Send menus, copy and paste
+//   MainCompFiles.cpp     single-program and program-bank files
+//   MainCompOverlays.cpp  showOverlay, the host-slot dialog and the message box
+// Message thread only, except midiCntrStateChanged.
 class MainComp : public juce::Component,
                  public juce::ChangeListener,
                  public juce::ChangeBroadcaster,
@@ -16,23 +36,162 @@ public:
     explicit MainComp (MidiCntrState* state);
     ~MainComp() override;
 
-    // Builds the pages, panels and bars as children. Called once, right after construction.
+    // Builds the pages, bars and the keyboard drawer as children, shows the first state and asks the
+    // synthesizer for its global values. Called once, right after construction.
     void buildInterface();
 
+    //==============================================================================================
+    // Layout (MainCompLayout.cpp)
     void resized() override;
-    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    // Places everything for the current width.
+    void updateLayout();
+
+    // Where a page lies: below the button bar, down to the keyboard drawer's top.
+    juce::Rectangle<int> pageArea() const;
+
+    //==============================================================================================
+    // Controller events (MainCompEvents.cpp)
 
     // Any thread, with the state's lock held: only schedules the update.
     void midiCntrStateChanged (MidiCntrState* state) override;
 
-    // Names the host program slot n in the host-slot dialog, when the dialog is open.
+    // Acts on one event code.
+    void handleStateEvent (juce::uint32 code);
+
+    // Every page, the sequencer tracks and the program displays from the edit buffer.
+    void refreshFromEditBuffer();
+
+    // A program display shows the current bank and program with the edit buffer's name and category.
+    void showCurrentProgram (LCD_Comp& display) const;
+
+    // Takes the queued codes now (tests; the framework calls it otherwise).
+    void handleEventsNow() { handleUpdateNowIfNeeded(); }
+
+    static constexpr const char* onlineText = "SYN:  VIRODUV DSK ON-LINE";
+    static constexpr const char* offlineText = "OFF-LINE";
+
+    //==============================================================================================
+    // Change handling (MainCompChanges.cpp)
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    juce::PopupMenu buildChannelMenu() const;
+    void applyChannelChoice (int result);
+
+    // The program menu of a program display: the four banks, then the current bank's programs.
+    juce::PopupMenu buildProgramMenu() const;
+    void applyProgramChoice (int result);
+
+    // The context menu of a program-list row of bank and slot program.
+    juce::PopupMenu buildListMenu (int bank, int program) const;
+    void applyListChoice (int bank, int program, int result);
+
+    // Shows a menu at target (or at the mouse when target is null) and later applies a choice
+    // other than 0, unless this component has gone by then.
+    void showMenu (juce::PopupMenu menu, juce::Component* target, std::function<void (int)> apply);
+
+    //==============================================================================================
+    // Commands, copy and paste (MainCompCommands.cpp)
+
+    // Runs a button command (CommandId); other numbers do nothing.
+    void handleCommand (int command);
+
+    juce::PopupMenu buildEditMenu() const;
+    void applyEditChoice (int result);
+    juce::PopupMenu buildFileMenu() const;
+    void applyFileChoice (int result);
+    juce::PopupMenu buildSendMenu() const;
+    void applySendChoice (int result);
+
+    // The clipboard takes a bank slot (fromBank) or the edit buffer.
+    void copyProgram (bool fromBank, int bank, int slot);
+
+    // The clipboard goes into a bank slot (toBank) or the edit buffer; nothing while it is empty.
+    void pasteProgram (bool toBank, int bank, int slot);
+
+    // The edit buffer goes to the synthesizer's edit buffer and its values to the host.
+    void sendEditBuffer();
+
+    //==============================================================================================
+    // Program files (MainCompFiles.cpp). Each asks for a file and returns at once.
+    void saveSingleProgram (const juce::Array<juce::uint8>& record);
+    void saveProgramBank (int bank);
+    void loadSingleProgram();
+    void loadProgramBankFile (int bank);
+    void loadProgramIntoSlot (int bank, int slot);
+
+    // The work after the dialog; false (with a message shown) when nothing was written or loaded.
+    bool writeSingleProgramFile (const juce::Array<juce::uint8>& record, const juce::File& file);
+    bool writeProgramBankFile (int bank, const juce::File& file);
+    bool loadSingleProgramFrom (const juce::File& file);
+    bool loadProgramBankFrom (int bank, const juce::File& file);
+    bool loadProgramIntoSlotFrom (int bank, int slot, const juce::File& file);
+
+    //==============================================================================================
+    // Overlays (MainCompOverlays.cpp)
+
+    // Opens (show) or closes an overlay (OverlayId); the argument is the about box's display time
+    // or the host program slot.
+    void showOverlay (int overlay, bool show, int argument);
+
+    // The message box with that text.
+    void showMessage (const juce::String& text);
+
+    // Names the host program slot in the host-slot dialog, when it exists.
     void showHostSlot (int slot, const juce::String& slotName);
 
-    MidiCntrState* const controllerState;
+    //==============================================================================================
+    MidiCntrState* const midiCntrState;
+    std::unique_ptr<AppBar> appBar;
+    std::unique_ptr<KeyBrd> keyboardDrawer;
+    std::unique_ptr<UpdHostCont> hostSlotDialog;
+    std::unique_ptr<Syn_Program> clipboard;
+    bool clipboardFull = false;
+    std::unique_ptr<MsgCont> messageBox;
+    bool messageBoxOpen = false;
+    int currentPage = PageId::editor;
+
+    // Shown flags of the overlays; each is set and cleared where its overlay opens and closes.
+    bool bankPageOpen = false;
+    bool midiPageOpen = false;
+    bool globalSetupOpen = false;
+    bool writeDialogOpen = false;
+    bool aboutOpen = false;
 
 private:
+    // What the synthesizer is asked or told by the commands.
+    static constexpr int editBufferRequest = 0x06, globalsRequest = 0x0E;
+    static constexpr juce::uint8 sequencerStartBody = 0x12, resetBody = 0x04;
+    static constexpr int programMenuBankBase = 100000, programMenuSlotBase = 1000;
+
+    // "Paste " and the clipboard program's name once a program has been copied.
+    juce::String pasteItemText() const;
+
     void handleAsyncUpdate() override;
-    void handleStateEvent (juce::uint32 code);
+
+    void showOnline (bool online);
+    void endTransfer();
+
+    bool handleBarChange (juce::ChangeBroadcaster* source);
+    bool handleDialogChange (juce::ChangeBroadcaster* source);
+    void bringDrawerToFront();
+
+    void openHostSlotDialog (int slot);
+    void closeHostSlotDialog (bool store);
+    void closeMessageBox();
+    void layoutOverlays();
+
+    void askForSaveFile (const juce::String& title, const juce::String& patterns, const juce::String& name,
+                         std::function<void (const juce::File&)> write);
+    void chooseFile (int kind, std::function<void (const juce::File&)> load);
+    // The record of a single-program file, held to the parameter ranges; nothing when rejected.
+    std::optional<juce::Array<juce::uint8>> readProgramFile (const juce::File& file);
+    void selectEditBuffer (const juce::Array<juce::uint8>& record);
+    juce::Array<juce::uint8> editBuffer() const;
+    juce::Array<juce::uint8> bankSlot (int bank, int slot) const;
+
+    std::unique_ptr<juce::FileChooser> fileChooser;   // kept while its dialog is open
+    std::unique_ptr<FileLoader> fileLoader;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComp)
 };

@@ -107,8 +107,9 @@ TEST (StsResor, PicturesHaveTheirSizes)
         { &res.groupTopLeftA, 20, 20, true }, { &res.groupTopRightA, 20, 20, true }, { &res.groupTileA, 100, 100, true },
         { &res.groupBottomLeftB, 20, 20, true }, { &res.groupBottomRightB, 20, 20, true },
         { &res.groupTopLeftB, 20, 20, true }, { &res.groupTopRightB, 20, 20, true }, { &res.groupTileB, 100, 100, true },
+        // Keys are opaque components: no see-through pixel may show what was drawn there before.
         { &res.whiteKeyImage, 25, 152, false }, { &res.whiteKeyDownImage, 25, 152, false },
-        { &res.blackKeyImage, 16, 100, true }, { &res.blackKeyDownImage, 16, 100, true },
+        { &res.blackKeyImage, 16, 100, false }, { &res.blackKeyDownImage, 16, 100, false },
     };
     for (const auto& c : cases)
     {

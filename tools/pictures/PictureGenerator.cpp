@@ -107,6 +107,9 @@ void keyPicture (Graphics& g, int w, int h, bool black, bool down)
     const auto r = juce::Rectangle<float> (0.0f, 0.0f, (float) w, (float) h);
     if (black)
     {
+        // Opaque to the last pixel: the key repaints only itself, so a see-through pixel would
+        // show whatever was drawn there before.
+        g.fillAll (Colour (0xff111111));
         fillVertical (g, r.withTrimmedBottom (1.0f), down ? Colour (0xff3a3e44) : Colour (0xff25282c),
                       down ? Colour (0xff15171a) : Colour (0xff050506), 2.0f);
         g.setColour (Colour (0x40ffffff));
@@ -293,8 +296,8 @@ std::vector<Picture> pictures()
     }
     add ("res_white_key.png", 25, 152, false, [] (Graphics& g, int w, int h) { keyPicture (g, w, h, false, false); });
     add ("res_white_key_down.png", 25, 152, false, [] (Graphics& g, int w, int h) { keyPicture (g, w, h, false, true); });
-    add ("res_black_key.png", 16, 100, true, [] (Graphics& g, int w, int h) { keyPicture (g, w, h, true, false); });
-    add ("res_black_key_down.png", 16, 100, true, [] (Graphics& g, int w, int h) { keyPicture (g, w, h, true, true); });
+    add ("res_black_key.png", 16, 100, false, [] (Graphics& g, int w, int h) { keyPicture (g, w, h, true, false); });
+    add ("res_black_key_down.png", 16, 100, false, [] (Graphics& g, int w, int h) { keyPicture (g, w, h, true, true); });
 
     // Program display, LED switch, check box
     add ("lcd_plate.png", 182, 45, true, [] (Graphics& g, int w, int h)

@@ -1,0 +1,154 @@
+#include "window/MainComp.h"
+
+#include "model/ParDes.h"
+#include "model/ProgramRecord.h"
+
+// The sender decides, tested in a fixed order, first match wins; a dialog that is not shown is not
+// tested. Each page's owner adds its step at its place in this order:
+//   1-2 button bar, 3-7 sequencer page and editor page buttons and display, group focus overlay's
+//   SEQUENCER, sequencer page; 8 about box; 9-10 MIDI page; 11 global settings; 12 transfer CANCEL;
+//   13 write dialog; 14-16 bank page; 17 message box; 18 host-slot dialog; 19 keyboard drawer;
+//   20 section panels; 21 group focus overlay.
+void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (handleBarChange (source) || handleDialogChange (source))
+        return;
+
+    if (source == keyboardDrawer.get())
+        bringDrawerToFront();
+}
+
+bool MainComp::handleBarChange (juce::ChangeBroadcaster* source)
+{
+    if (auto* button = appBar->commandButtonFor (source))
+    {
+        handleCommand (button->commandId);
+        return true;
+    }
+
+    if (source == appBar->channelLabel.get())
+    {
+        showMenu (buildChannelMenu(), appBar->channelLabel.get(), [this] (int r) { applyChannelChoice (r); });
+        return true;
+    }
+
+    return false;
+}
+
+bool MainComp::handleDialogChange (juce::ChangeBroadcaster* source)
+{
+    if (messageBoxOpen && messageBox != nullptr && messageBox->isButton (source))
+    {
+        closeMessageBox();
+        return true;
+    }
+
+    if (midiCntrState->hostProgramMode && hostSlotDialog != nullptr && hostSlotDialog->isButton (source))
+    {
+        closeHostSlotDialog (source == hostSlotDialog->okButton.get());
+        return true;
+    }
+
+    return false;
+}
+
+void MainComp::bringDrawerToFront()
+{
+    keyboardDrawer->setAlwaysOnTop (false);
+    keyboardDrawer->setAlwaysOnTop (true);
+}
+
+//==================================================================================================
+void MainComp::showMenu (juce::PopupMenu menu, juce::Component* target, std::function<void (int)> apply)
+{
+    std::shared_ptr<juce::LookAndFeel_V2> menuLook = ParDes::createMenuLookAndFeel();
+    menu.setLookAndFeel (menuLook.get());
+
+    auto options = target != nullptr ? juce::PopupMenu::Options().withTargetComponent (target)
+                                     : juce::PopupMenu::Options().withMousePosition();
+    juce::Component::SafePointer<MainComp> safeThis (this);
+
+    // The menu window is gone before this callback runs, so the look-and-feel may go with it.
+    menu.showMenuAsync (options, [menuLook, safeThis, apply = std::move (apply)] (int result)
+                        {
+                            if (safeThis != nullptr && result != 0)
+                                apply (result);
+                        });
+}
+
+juce::PopupMenu MainComp::buildChannelMenu() const
+{
+    juce::PopupMenu menu;
+    for (int channel = 1; channel <= 16; ++channel)
+        menu.addItem (channel, "Channel " + juce::String (channel));
+    return menu;
+}
+
+void MainComp::applyChannelChoice (int result)
+{
+    if (! juce::isPositiveAndNotGreaterThan (result, 16) || result == 0)
+        return;
+
+    midiCntrState->deviceChannel = result;
+    midiCntrState->setSetting (42, juce::String (result));
+    appBar->showChannel (result);
+}
+
+juce::PopupMenu MainComp::buildProgramMenu() const
+{
+    juce::PopupMenu menu;
+    for (int b = 0; b < midiCntrState->programBanks.size(); ++b)
+        menu.addItem (programMenuBankBase + b, midiCntrState->programBanks[b]->name, true,
+                      b == midiCntrState->currentBank);
+
+    menu.addSeparator();
+
+    const auto* bank = midiCntrState->programBanks[midiCntrState->currentBank];
+    for (int slot = 0; slot < ProgramRecord::slotsPerBank; ++slot)
+        menu.addItem (programMenuSlotBase + slot, bank->getProgramName (slot));
+    return menu;
+}
+
+void MainComp::applyProgramChoice (int result)
+{
+    if (result >= programMenuBankBase)
+    {
+        const int bank = result - programMenuBankBase;
+        if (juce::isPositiveAndBelow (bank, midiCntrState->programBanks.size()))
+            midiCntrState->selectProgram (bank, midiCntrState->currentProgram, true, true);
+    }
+    else if (juce::isPositiveAndBelow (result - programMenuSlotBase, ProgramRecord::slotsPerBank))
+    {
+        midiCntrState->selectProgram (midiCntrState->currentBank, result - programMenuSlotBase, true, true);
+    }
+}
+
+juce::PopupMenu MainComp::buildListMenu (int bank, int program) const
+{
+    if (! juce::isPositiveAndBelow (bank, midiCntrState->programBanks.size()))
+        return {};
+
+    const auto name = midiCntrState->programBanks[bank]->getProgramName (program);
+    juce::PopupMenu menu;
+    menu.addItem (1, "Copy Program: " + name);
+    menu.addItem (2, pasteItemText());
+    menu.addSeparator();
+    menu.addItem (3, "Save " + name);
+    menu.addItem (4, "Load Program ");
+    return menu;
+}
+
+void MainComp::applyListChoice (int bank, int program, int result)
+{
+    if (! juce::isPositiveAndBelow (bank, midiCntrState->programBanks.size()))
+        return;
+
+    switch (result)
+    {
+        case 1: copyProgram (true, bank, program); break;
+        case 2: pasteProgram (true, bank, program); break;
+        case 3: saveSingleProgram (bankSlot (bank, program)); break;
+        case 4: loadProgramIntoSlot (bank, program); break;
+        default: break;
+    }
+}

@@ -1,0 +1,156 @@
+#include "window/MainComp.h"
+
+#include "core/ProgramFiles.h"
+#include "model/PackedData.h"
+#include "model/ParameterRanges.h"
+#include "model/ProgramRecord.h"
+
+void MainComp::handleCommand (int command)
+{
+    switch (command)
+    {
+        case CommandId::receiveEditBuffer: midiCntrState->sendRequest (editBufferRequest, 0, 0); break;
+        case CommandId::editMenu:
+            showMenu (buildEditMenu(), appBar->editButton.get(), [this] (int r) { applyEditChoice (r); });
+            break;
+        case CommandId::fileMenu:
+            showMenu (buildFileMenu(), appBar->fileButton.get(), [this] (int r) { applyFileChoice (r); });
+            break;
+        case CommandId::sendMenu:
+            showMenu (buildSendMenu(), appBar->sendButton.get(), [this] (int r) { applySendChoice (r); });
+            break;
+        case CommandId::midiPage: showOverlay (OverlayId::midiPage, ! midiPageOpen, 0); break;
+        case CommandId::editorPage:
+        case CommandId::sequencerPage:
+            currentPage = command;
+            updateLayout();
+            break;
+        case CommandId::bankPage: showOverlay (OverlayId::bankPage, ! bankPageOpen, 0); break;
+        case CommandId::hostSlot: showOverlay (OverlayId::hostSlot, true, midiCntrState->currentHostProgram); break;
+        case CommandId::globalSetup: showOverlay (OverlayId::globalSetup, ! globalSetupOpen, 0); break;
+        case CommandId::writeDialog: showOverlay (OverlayId::writeDialog, ! writeDialogOpen, 0); break;
+        case CommandId::sequencerStart: midiCntrState->sendSysexBody ({ &sequencerStartBody, 1 }); break;
+        case CommandId::reset: midiCntrState->sendSysexBody ({ &resetBody, 1 }); break;
+        default: break;
+    }
+}
+
+//==================================================================================================
+juce::PopupMenu MainComp::buildEditMenu() const
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, "Copy Program: " + midiCntrState->hostProgramStore->getEditBufferName());
+    menu.addItem (2, pasteItemText());
+    return menu;
+}
+
+void MainComp::applyEditChoice (int result)
+{
+    if (result == 1)
+        copyProgram (false, 0, 0);
+    else if (result == 2)
+        pasteProgram (false, 0, 0);
+}
+
+juce::PopupMenu MainComp::buildFileMenu() const
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, "Load Single Program");
+    menu.addItem (2, "Save " + midiCntrState->hostProgramStore->getEditBufferName());
+    menu.addSeparator();
+    menu.addItem (3, "About");
+    return menu;
+}
+
+void MainComp::applyFileChoice (int result)
+{
+    switch (result)
+    {
+        case 1: loadSingleProgram(); break;
+        case 2: saveSingleProgram (editBuffer()); break;
+        case 3: showOverlay (OverlayId::about, ! aboutOpen, 0); break;
+        default: break;
+    }
+}
+
+juce::PopupMenu MainComp::buildSendMenu() const
+{
+    const auto& store = *midiCntrState->hostProgramStore;
+    juce::PopupMenu menu;
+    menu.addItem (1, "Current Preset: " + store.getEditBufferName());
+    menu.addItem (2, "FX Bank Preset: " + store.getProgramName (midiCntrState->currentHostProgram));
+    return menu;
+}
+
+void MainComp::applySendChoice (int result)
+{
+    if (result == 1)
+        selectEditBuffer (editBuffer());
+    else if (result == 2)
+        midiCntrState->reloadEditBuffer();
+    else
+        return;
+
+    if (! midiCntrState->portControl->outputOpen)
+        showMessage ("No MIDI output is open: nothing was sent.");
+
+    sendEditBuffer();
+}
+
+//==================================================================================================
+juce::String MainComp::pasteItemText() const
+{
+    return clipboardFull ? "Paste " + clipboard->takeNameFromData() : juce::String ("Paste ");
+}
+
+void MainComp::copyProgram (bool fromBank, int bank, int slot)
+{
+    if (fromBank && ! juce::isPositiveAndBelow (bank, midiCntrState->programBanks.size()))
+        return;
+
+    auto program = std::make_unique<Syn_Program>();
+    program->setData (fromBank ? bankSlot (bank, slot) : editBuffer());
+    clipboard = std::move (program);
+    clipboardFull = true;
+}
+
+void MainComp::pasteProgram (bool toBank, int bank, int slot)
+{
+    if (! clipboardFull)
+        return;
+
+    midiCntrState->storeProgramData (toBank, bank, slot, clipboard->data.getRawDataPointer(), clipboard->data.size());
+
+    if (! toBank)
+        sendEditBuffer();
+}
+
+void MainComp::selectEditBuffer (const juce::Array<juce::uint8>& record)
+{
+    midiCntrState->storeProgramData (false, 0, 0, record.getRawDataPointer(), record.size());
+}
+
+void MainComp::sendEditBuffer()
+{
+    const auto record = editBuffer();
+
+    for (int i = 0; i < ParameterRanges::numHostParameters; ++i)
+        midiCntrState->setHostParameter (i, ProgramRecord::readByte (record, i));
+
+    const auto dump = ProgramFiles::writeSingleProgram (record);
+    const auto headerSize = (size_t) SysexProtocol::headerSize;
+    midiCntrState->sendSysexBody ({ static_cast<const char*> (dump.getData()) + headerSize,
+                                    dump.getSize() - headerSize - 1 });
+}
+
+juce::Array<juce::uint8> MainComp::editBuffer() const
+{
+    const juce::ScopedLock sl (midiCntrState->stateLock);
+    return midiCntrState->hostProgramStore->editBuffer;
+}
+
+juce::Array<juce::uint8> MainComp::bankSlot (int bank, int slot) const
+{
+    const juce::ScopedLock sl (midiCntrState->stateLock);
+    return midiCntrState->programBanks[bank]->getProgram (slot);
+}

@@ -1,0 +1,76 @@
+#include "window/MainComp.h"
+
+#include "model/ProgramCategories.h"
+#include "model/ProgramRecord.h"
+#include "widgets/LCD_Comp.h"
+
+void MainComp::midiCntrStateChanged (MidiCntrState*)
+{
+    triggerAsyncUpdate();
+}
+
+void MainComp::handleAsyncUpdate()
+{
+    for (auto code : midiCntrState->takeEvents())
+        handleStateEvent (code);
+}
+
+void MainComp::handleStateEvent (juce::uint32 code)
+{
+    switch (MidiCntrEvent::kindOf (code))
+    {
+        case MidiCntrEvent::kindOf (MidiCntrEvent::controller):
+            if (((code >> 7) & 0x7f) == 1)
+                keyboardDrawer->modWheel->setWheelValue ((int) (code & 0x7f), false);
+            break;
+
+        case MidiCntrEvent::kindOf (MidiCntrEvent::pitchBend):
+            keyboardDrawer->pitchWheel->setWheelValue ((int) ((code >> 7) & 0x7f), false);
+            break;
+
+        case MidiCntrEvent::kindOf (MidiCntrEvent::editBufferChanged):
+            refreshFromEditBuffer();
+            break;
+
+        case MidiCntrEvent::kindOf (MidiCntrEvent::globalsReceived):
+            showOnline (true);
+            break;
+
+        case MidiCntrEvent::kindOf (MidiCntrEvent::offline):
+            showOnline (false);
+            break;
+
+        case MidiCntrEvent::kindOf (MidiCntrEvent::transferDone):
+            endTransfer();
+            break;
+
+        default:
+            break;
+    }
+}
+
+void MainComp::showOnline (bool online)
+{
+    appBar->showStatus (online ? onlineText : offlineText);
+}
+
+void MainComp::endTransfer()
+{
+    midiCntrState->transferBusy = false;
+    midiCntrState->transferToBanks = false;
+    midiCntrState->transferOp = -1;
+}
+
+void MainComp::refreshFromEditBuffer()
+{
+    // Each page shows the edit buffer here: its program display through showCurrentProgram, its
+    // controls, the sequencer tracks.
+}
+
+void MainComp::showCurrentProgram (LCD_Comp& display) const
+{
+    const auto record = editBuffer();
+    const int category = ProgramRecord::readByte (record, ProgramCategories::recordByte);
+    display.setProgram (midiCntrState->currentBank, midiCntrState->currentProgram, category,
+                        midiCntrState->hostProgramStore->getEditBufferName(), ProgramCategories::nameOf (category));
+}

@@ -1,0 +1,30 @@
+#include "window/MainComp.h"
+
+void MainComp::resized()
+{
+    if (! midiCntrState->interfaceReady)
+        return;
+
+    updateLayout();
+    midiCntrState->setSetting (6, juce::String (getWidth()));
+    midiCntrState->setSetting (7, juce::String (getHeight()));
+}
+
+void MainComp::updateLayout()
+{
+    const int w = getWidth();
+    const float s = (float) w / 1607.0f;
+    midiCntrState->uiScale = s;
+
+    appBar->setBounds (appBar->getX(), appBar->getY(), w, AppBar::height);
+    keyboardDrawer->setScale (s);
+    layoutOverlays();
+
+    // The pages follow, each in pageArea(): the bank page while it is open, else the page in front.
+}
+
+juce::Rectangle<int> MainComp::pageArea() const
+{
+    const int top = AppBar::height;
+    return { 0, top, getWidth(), keyboardDrawer->getY() - top };
+}

@@ -1,0 +1,95 @@
+#include "window/MainComp.h"
+
+// Each overlay opens and closes here only. The owner of an overlay adds its case to the switch:
+// 100 write dialog (before the write-dialog rule), 102 about box, 103 bank page, 104 MIDI page
+// (ignored while the global-settings dialog is open), 110 global settings (ignored while the
+// MIDI page is open).
+void MainComp::showOverlay (int overlay, bool show, int argument)
+{
+    // Nothing but the write dialog opens or closes while it is open.
+    if (writeDialogOpen)
+        return;
+
+    switch (overlay)
+    {
+        case OverlayId::hostSlot:
+            midiCntrState->hostProgramMode = show;
+            if (show)
+                openHostSlotDialog (argument);
+            break;
+
+        default:
+            break;
+    }
+}
+
+void MainComp::layoutOverlays()
+{
+    if (hostSlotDialog != nullptr)
+        hostSlotDialog->layout (getWidth(), getHeight());
+
+    if (messageBox != nullptr)
+        messageBox->layout (getWidth(), getHeight());
+}
+
+//==================================================================================================
+void MainComp::openHostSlotDialog (int slot)
+{
+    // "Host" cannot be pressed while the modal dialog is shown; a second one would only stack up.
+    if (hostSlotDialog != nullptr)
+        return;
+
+    hostSlotDialog = std::make_unique<UpdHostCont> (slot, midiCntrState->hostProgramStore->getProgramName (slot));
+    hostSlotDialog->layout (getWidth(), getHeight());
+    addAndMakeVisible (*hostSlotDialog);
+    hostSlotDialog->setAlwaysOnTop (true);
+    hostSlotDialog->okButton->addChangeListener (this);
+    hostSlotDialog->cancelButton->addChangeListener (this);
+    hostSlotDialog->enterModalState (false, nullptr, false);
+}
+
+void MainComp::closeHostSlotDialog (bool store)
+{
+    if (store && hostSlotDialog->slot >= 0)
+    {
+        const juce::ScopedLock sl (midiCntrState->stateLock);
+        midiCntrState->hostProgramStore->storeEditBuffer (hostSlotDialog->slot);
+    }
+
+    midiCntrState->hostProgramMode = false;
+    hostSlotDialog->exitModalState (0);
+    hostSlotDialog.reset();
+}
+
+void MainComp::showHostSlot (int slot, const juce::String& slotName)
+{
+    if (hostSlotDialog != nullptr)
+        hostSlotDialog->showSlot (slot, slotName);
+}
+
+//==================================================================================================
+void MainComp::showMessage (const juce::String& text)
+{
+    // One notice at a time: a newer one takes the place of an unread one.
+    if (messageBox != nullptr)
+        closeMessageBox();
+
+    messageBox = std::make_unique<MsgCont> (text);
+    messageBox->layout (getWidth(), getHeight());
+    addAndMakeVisible (*messageBox);
+    messageBoxOpen = true;
+    messageBox->setAlwaysOnTop (true);
+    messageBox->okButton->addChangeListener (this);
+    messageBox->cancelButton->addChangeListener (this);
+    messageBox->enterModalState (false, nullptr, false);
+}
+
+void MainComp::closeMessageBox()
+{
+    messageBoxOpen = false;
+
+    if (messageBox->isModal)
+        messageBox->exitModalState (0);
+
+    messageBox.reset();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "window/VeiledBox.h"
+
+// The message box: a one-line notice with a single "OK" (its "CANCEL" is set up and kept hidden).
+// Modal while shown. Message thread only.
+class MsgCont : public VeiledBox
+{
+public:
+    explicit MsgCont (const juce::String& text);
+    ~MsgCont() override;
+
+    const bool isModal = true;
+    std::unique_ptr<juce::Label> textLabel;
+
+private:
+    void placeChildren() override;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MsgCont)
+};

@@ -1,0 +1,34 @@
+#include "window/UpdHostCont.h"
+
+#include "widgets/ArialFont.h"
+
+UpdHostCont::UpdHostCont (int firstSlot, const juce::String& slotName) : VeiledBox (500, 200)
+{
+    slotLabel = makeTextLine ({});
+    addAndMakeVisible (*slotLabel);
+    showSlot (firstSlot, slotName);
+}
+
+UpdHostCont::~UpdHostCont() = default;
+
+void UpdHostCont::showSlot (int newSlot, const juce::String& slotName)
+{
+    slot = newSlot;
+    slotLabel->setText (juce::String (newSlot) + ": " + slotName, juce::dontSendNotification);
+}
+
+void UpdHostCont::placeChildren()
+{
+    slotLabel->setBounds (boxX, boxY + 50, boxWidth, 24);
+    placeButtons (164);
+}
+
+void UpdHostCont::paint (juce::Graphics& g)
+{
+    VeiledBox::paint (g);
+    g.setColour (juce::Colour (0xffffffff));
+    g.setFont (ArialFont::get (18.0f));
+    g.drawText ("Current Host FX program:", boxX, boxY + 15, boxWidth, 24, juce::Justification::centred, true);
+    g.drawText ("Select the Host FX Program slot to be updated!", boxX, boxY + 85, boxWidth, 24,
+                juce::Justification::centred, true);
+}
