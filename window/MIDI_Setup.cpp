@@ -192,6 +192,12 @@ void MIDI_Setup::applyPortChoice (int menuId, int result)
     sendCommand (menuId, entry);
 }
 
+void MIDI_Setup::showStatus (const juce::String& text)
+{
+    statusLabel.text = text;
+    statusLabel.repaint();
+}
+
 void MIDI_Setup::sendCommand (int code, int newValue)
 {
     command = code;
@@ -243,7 +249,7 @@ void MIDI_Setup::applySwitch (Check_But& check)
 void MIDI_Setup::stsbutChanged (StsBut* button)
 {
     if (button == &okButton)
-        sendCommand (MidiSetupCommand::ok, value);
+        sendCommand (MidiSetupCommand::close, value);
 }
 
 //==================================================================================================

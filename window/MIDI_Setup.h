@@ -4,23 +4,10 @@
 #include "widgets/Check_But.h"
 #include "widgets/StsBut.h"
 #include "widgets/StsLabel.h"
+#include "window/CommandIds.h"
 #include "window/MIDI_Sync.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
-
-// The codes the MIDI page leaves in `command` before its change message.
-namespace MidiSetupCommand
-{
-enum : int
-{
-    thruHostToOut = 202,
-    ok = 203,
-    clock = 206,
-    thruInToHost = 210,
-    inputPort = 300,
-    outputPort = 302
-};
-}
 
 // The MIDI setup page: picks the ports to the synthesizer by name and, in the full build, switches
 // clock and thru and holds the latency panel. Every choice reaches the controller state at once;
@@ -48,8 +35,8 @@ public:
     // A port menu's result: 0 or less was a dismissal and changes nothing.
     void applyPortChoice (int menuId, int result);
 
-    static constexpr const char* onlineText = "SYN:  VIRODUV DSK ON-LINE";
-    static constexpr const char* offlineText = "OFF-LINE";
+    // The status line: whether the synthesizer answers over the chosen ports.
+    void showStatus (const juce::String& text);
 
     int command = 0;
     int value = 0;

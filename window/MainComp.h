@@ -2,9 +2,11 @@
 
 #include "core/MidiCntrState.h"
 #include "model/Syn_Program.h"
+#include "pages/GLOBAL_Setup.h"
 #include "widgets/KeyBrd.h"
 #include "window/AppBar.h"
 #include "window/CommandIds.h"
+#include "window/MIDI_Setup.h"
 #include "window/MsgCont.h"
 #include "window/UpdHostCont.h"
 
@@ -25,6 +27,7 @@ class LCD_Comp;
 //   MainCompCommands.cpp  button commands, EDIT, FILE and Send menus, copy and paste
 //   MainCompFiles.cpp     single-program and program-bank files
 //   MainCompOverlays.cpp  showOverlay, the host-slot dialog and the message box
+//   MainCompMidiPage.cpp  the MIDI page and the global-settings dialog
 // Message thread only, except midiCntrStateChanged.
 class MainComp : public juce::Component,
                  public juce::ChangeListener,
@@ -140,6 +143,11 @@ public:
     // Names the host program slot in the host-slot dialog, when it exists.
     void showHostSlot (int slot, const juce::String& slotName);
 
+    // The MIDI page and the global-settings dialog (MainCompMidiPage.cpp); neither opens nor closes
+    // while the other is shown.
+    void showMidiPage (bool show);
+    void showGlobalSetup (bool show);
+
     //==============================================================================================
     MidiCntrState* const midiCntrState;
     std::unique_ptr<AppBar> appBar;
@@ -148,6 +156,8 @@ public:
     std::unique_ptr<Syn_Program> clipboard;
     bool clipboardFull = false;
     std::unique_ptr<MsgCont> messageBox;
+    std::unique_ptr<MIDI_Setup> midiPage;
+    std::unique_ptr<GLOBAL_Setup> globalSetup;
     bool messageBoxOpen = false;
     int currentPage = PageId::editor;
 
@@ -174,6 +184,8 @@ private:
 
     bool handleBarChange (juce::ChangeBroadcaster* source);
     bool handleDialogChange (juce::ChangeBroadcaster* source);
+    bool handleMidiPageChange (juce::ChangeBroadcaster* source);
+    bool handleGlobalSetupChange (juce::ChangeBroadcaster* source);
     void bringDrawerToFront();
 
     void openHostSlotDialog (int slot);

@@ -12,6 +12,14 @@ void MainComp::showOverlay (int overlay, bool show, int argument)
 
     switch (overlay)
     {
+        case OverlayId::midiPage:
+            showMidiPage (show);
+            break;
+
+        case OverlayId::globalSetup:
+            showGlobalSetup (show);
+            break;
+
         case OverlayId::hostSlot:
             midiCntrState->hostProgramMode = show;
             if (show)
@@ -30,6 +38,13 @@ void MainComp::layoutOverlays()
 
     if (messageBox != nullptr)
         messageBox->layout (getWidth(), getHeight());
+
+    // The MIDI page covers everything at any size; its contents keep their places.
+    if (midiPage != nullptr)
+        midiPage->setBounds (getLocalBounds());
+
+    if (globalSetup != nullptr)
+        globalSetup->layout (getWidth(), getHeight());
 }
 
 //==================================================================================================
