@@ -21,9 +21,8 @@ MainComp::~MainComp()
 void MainComp::buildInterface()
 {
     // The pages come first (each page's owner builds it here), then the drawer and the bar on top.
+    // The octave strip marks the octave the keys play (key 36 at the default octave 3).
     keyboardDrawer = std::make_unique<KeyBrd> (*midiCntrState);
-    keyboardDrawer->octaveStrip->selectedNote = 36;
-    keyboardDrawer->octaveStrip->repaint();
     midiCntrState->keyboardVelocity = keyboardDrawer->velocitySlider->value;
     addChildComponent (*keyboardDrawer);
     keyboardDrawer->addChangeListener (this);

@@ -87,7 +87,7 @@ juce::PopupMenu MainComp::buildChannelMenu() const
 
 void MainComp::applyChannelChoice (int result)
 {
-    if (! juce::isPositiveAndNotGreaterThan (result, 16) || result == 0)
+    if (result < 1 || result > 16)
         return;
 
     midiCntrState->deviceChannel = result;

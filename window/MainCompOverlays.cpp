@@ -33,11 +33,15 @@ void MainComp::showOverlay (int overlay, bool show, int argument)
 
 void MainComp::layoutOverlays()
 {
-    if (hostSlotDialog != nullptr)
-        hostSlotDialog->layout (getWidth(), getHeight());
-
-    if (messageBox != nullptr)
-        messageBox->layout (getWidth(), getHeight());
+    // The drawer has just come to the front; the modal dialogs go back in front of it.
+    for (auto* box : { static_cast<VeiledBox*> (hostSlotDialog.get()), static_cast<VeiledBox*> (messageBox.get()) })
+    {
+        if (box != nullptr)
+        {
+            box->layout (getWidth(), getHeight());
+            box->toFront (false);
+        }
+    }
 
     // The MIDI page covers everything at any size; its contents keep their places.
     if (midiPage != nullptr)

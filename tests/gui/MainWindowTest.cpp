@@ -44,3 +44,55 @@ TEST (MainWindow, OpensOnTheFullFrameAndSavesScreenshots)
         editor->removeFromDesktop();
     }
 }
+
+// The bar's menus open at their buttons and apply the choice; a menu still open when the window
+// closes calls back into nothing.
+TEST (MainWindow, BarMenusOpenApplyAndOutliveAClosedWindow)
+{
+    FakePlatform platform;
+    VorlanAudioProcessor processor { platform };
+    auto editor = std::unique_ptr<VorlanAudioProcessorEditor> (
+        dynamic_cast<VorlanAudioProcessorEditor*> (processor.createEditor()));
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    editor->setWantsKeyboardFocus (true);
+    pumpMessages (100);
+
+    auto& main = *editor->getMainComp();
+    auto& bar = *main.appBar;
+
+    // A menu closes itself when no component of the process has the focus (no window manager here).
+    const auto open = [&] (juce::ChangeBroadcaster* sender)
+    {
+        editor->grabKeyboardFocus();
+        main.changeListenerCallback (sender);
+        pumpMessages (20);
+        return juce::ModalComponentManager::getInstance()->getModalComponent (0);
+    };
+
+    for (juce::ChangeBroadcaster* sender : { static_cast<juce::ChangeBroadcaster*> (bar.editButton.get()),
+                                             static_cast<juce::ChangeBroadcaster*> (bar.fileButton.get()),
+                                             static_cast<juce::ChangeBroadcaster*> (bar.sendButton.get()) })
+    {
+        auto* menu = open (sender);
+        ASSERT_NE (menu, nullptr);
+        EXPECT_EQ (menu->findColour (juce::PopupMenu::backgroundColourId), juce::Colour (0xff000000));
+        EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+        pumpMessages (50);
+    }
+
+    auto* channels = open (bar.channelLabel.get());
+    ASSERT_NE (channels, nullptr);
+    for (int i = 0; i < 3; ++i)
+        channels->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    channels->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    pumpMessages (50);
+    EXPECT_EQ (bar.channelLabel->text, "Chan: 3");
+
+    ASSERT_NE (open (bar.channelLabel.get()), nullptr);
+    editor.reset();
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    pumpMessages (50);
+    EXPECT_EQ (processor.controllerState.deviceChannel, 3);
+}

@@ -1,4 +1,4 @@
-#include "core/ProgramFiles.h"
+#include "model/PackedData.h"
 #include "model/ProgramRecord.h"
 #include "tests/support/MainCompFixture.h"
 
@@ -25,11 +25,15 @@ struct MainCompCommandsTest : MainCompFixture
         state.hostProgramStore->setEditBuffer (record);
     }
 
+    // F0 01 20 01 03, the edit buffer's 192 data bytes packed into 220, F7.
     Bytes editBufferDump() const
     {
-        const auto dump = ProgramFiles::writeSingleProgram (editBuffer());
-        const auto* bytes = static_cast<const juce::uint8*> (dump.getData());
-        return Bytes (bytes, bytes + dump.getSize());
+        const auto packed = PackedData::pack (editBuffer().getRawDataPointer(), ProgramRecord::dataSize);
+        Bytes dump { 0xF0, 0x01, 0x20, 0x01, 0x03 };
+        for (auto b : packed)
+            dump.push_back (b);
+        dump.push_back (0xF7);
+        return dump;
     }
 };
 }

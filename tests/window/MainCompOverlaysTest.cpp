@@ -67,6 +67,8 @@ TEST_F (MainCompOverlaysTest, DialogsStayInsideAResizedWindow)
         EXPECT_EQ (box.getBounds(), Rect (0, 0, c.w, c.h));
         EXPECT_EQ (box.okButton->getBounds(), Rect ((c.w - 460) / 2 + 368, (c.h - 100) / 2 + 64, 60, 24));
         EXPECT_TRUE (main.getLocalBounds().contains (host.okButton->getBounds()));
+        EXPECT_GT (main.getIndexOfChildComponent (&host), main.getIndexOfChildComponent (main.keyboardDrawer.get()));
+        EXPECT_GT (main.getIndexOfChildComponent (&box), main.getIndexOfChildComponent (main.keyboardDrawer.get()));
     }
 }
 

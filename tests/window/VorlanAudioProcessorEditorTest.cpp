@@ -121,3 +121,25 @@ TEST_F (EditorTest, OpeningClearsTheTransferFlags)
     EXPECT_FALSE (state.transferBusy);
     EXPECT_FALSE (state.transferToBanks);
 }
+
+TEST_F (EditorTest, HostProgramChangesNameTheSlotInTheHostSlotDialog)
+{
+    auto editor = open();
+    auto& main = *editor->getMainComp();
+    state.currentHostProgram = 5;
+    main.handleCommand (CommandId::hostSlot);
+    ASSERT_NE (main.hostSlotDialog, nullptr);
+
+    // Two changes before the editor hears of them: the dialog ends on the latest.
+    processor.setCurrentProgram (8);
+    processor.setCurrentProgram (9);
+    pumpMessages (50);
+    EXPECT_EQ (main.hostSlotDialog->slot, 9);
+    EXPECT_EQ (main.hostSlotDialog->slotLabel->getText(), "9: " + state.hostProgramStore->getProgramName (9));
+
+    main.changeListenerCallback (main.hostSlotDialog->cancelButton.get());
+    processor.setCurrentProgram (2);
+    pumpMessages (50);
+    EXPECT_EQ (main.hostSlotDialog, nullptr);
+    EXPECT_EQ (processor.getCurrentProgram(), 2);
+}

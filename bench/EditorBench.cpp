@@ -1,0 +1,80 @@
+// Opening the editor window and repainting it whole, with the resident memory it leaves.
+#include "core/VorlanAudioProcessor.h"
+#include "tests/support/FakePlatform.h"
+#include "window/VorlanAudioProcessorEditor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <unistd.h>
+
+namespace
+{
+constexpr int width = 1607, height = 860;
+
+// Resident memory of this process in megabytes (Linux), 0 where it cannot be read.
+double residentMegabytes()
+{
+    std::ifstream statm ("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (! (statm >> pages >> resident))
+        return 0.0;
+    return (double) resident * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
+}
+
+void paintInto (juce::Component& editor, juce::Image& image)
+{
+    juce::Graphics g (image);
+    editor.paintEntireComponent (g, true);
+}
+
+struct Rig
+{
+    Rig()
+    {
+        processor.editorWidth = width;
+        processor.editorHeight = height;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    FakePlatform platform;
+    VorlanAudioProcessor processor { platform };
+};
+
+// A new processor and its editor, up to the end of the first paint.
+void openEditor (benchmark::State& bench)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::Image image (juce::Image::ARGB, width, height, true);
+
+    for (auto _ : bench)
+    {
+        Rig rig;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (rig.processor.createEditor());
+        paintInto (*editor, image);
+        benchmark::DoNotOptimize (image.getPixelAt (800, 800));
+    }
+}
+
+// One repaint of the whole window into an image, and the memory the open editor holds.
+void repaintWindow (benchmark::State& bench)
+{
+    Rig rig;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (rig.processor.createEditor());
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    paintInto (*editor, image);
+
+    for (auto _ : bench)
+    {
+        paintInto (*editor, image);
+        benchmark::DoNotOptimize (image.getPixelAt (800, 800));
+    }
+
+    bench.counters["residentMB"] = residentMegabytes();
+}
+}
+
+// The repaint runs first, so the memory it reports is not what earlier openings left in the heap.
+BENCHMARK (repaintWindow)->Unit (benchmark::kMillisecond);
+BENCHMARK (openEditor)->Unit (benchmark::kMillisecond);
+BENCHMARK_MAIN();
