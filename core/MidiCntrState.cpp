@@ -270,6 +270,20 @@ void MidiCntrState::reloadEditBuffer()
     postEvent (MidiCntrEvent::editBufferChanged);
 }
 
+void MidiCntrState::storeEditBufferInHostSlot (int slot)
+{
+    if (! juce::isPositiveAndBelow (slot, ProgramRecord::slotsPerBank))
+        return;
+
+    {
+        const juce::ScopedLock sl (stateLock);
+        hostProgramStore->storeEditBuffer (slot);
+    }
+
+    if (onHostProgramsChanged)
+        onHostProgramsChanged();
+}
+
 //==================================================================================================
 juce::File MidiCntrState::getSettingsFile() const
 {

@@ -53,6 +53,13 @@ public:
     // The edit buffer becomes slot currentHostProgram of the host program store.
     void reloadEditBuffer();
 
+    // Message thread: the edit buffer into a slot 0 to 127 of the host program store (the
+    // host-slot dialog); the host is told that its program list changed.
+    void storeEditBufferInHostSlot (int slot);
+
+    // Set by the processor: tells the host that program names or the current program changed.
+    std::function<void()> onHostProgramsChanged;
+
     //==============================================================================================
     // Settings, port and bank files in the platform's settings folder (message thread)
 

@@ -2,7 +2,7 @@
 
 #include "core/EditorSize.h"
 #include "core/ParameterNames.h"
-#include "core/StateChunks.h"
+#include "model/InitProgram.h"
 #include "model/ParDes.h"
 #include "model/ProgramRecord.h"
 #include "window/VorlanAudioProcessorEditor.h"
@@ -29,8 +29,11 @@ int sampleRateIndexFor (double wholeHertz)
 }
 
 VorlanAudioProcessor::VorlanAudioProcessor (Platform& platform)
-    : controllerState (platform)
+    : juce::AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                             .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      controllerState (platform)
 {
+    controllerState.onHostProgramsChanged = [this] { programList.programListChanged(); };
     controllerState.valueQueue->addChangeListener (this);
     controllerState.gestureEndQueue->addChangeListener (this);
     controllerState.gestureBeginQueue->addChangeListener (this);
@@ -48,6 +51,7 @@ VorlanAudioProcessor::VorlanAudioProcessor (Platform& platform)
 
 VorlanAudioProcessor::~VorlanAudioProcessor()
 {
+    controllerState.onHostProgramsChanged = nullptr;
     controllerState.valueQueue->removeChangeListener (this);
     controllerState.gestureEndQueue->removeChangeListener (this);
     controllerState.gestureBeginQueue->removeChangeListener (this);
@@ -67,7 +71,7 @@ bool VorlanAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
 {
     const auto in = layouts.getMainInputChannels();
     const auto out = layouts.getMainOutputChannels();
-    return in == out && in <= 2;
+    return in == out && (in == 1 || in == 2);
 }
 
 const juce::String VorlanAudioProcessor::getInputChannelName (int channelIndex) const
@@ -114,6 +118,7 @@ void VorlanAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::
 {
     juce::ScopedNoDenormals noDenormals;
     const auto numSamples = audio.getNumSamples();
+    reapplyRestoredEditBuffer();
 
     const auto wholeHertz = std::floor (getSampleRate());
 
@@ -442,23 +447,89 @@ void VorlanAudioProcessor::changeProgramName (int index, const juce::String& new
 
     controllerState.currentHostProgram = index;
     controllerState.reloadEditBuffer();
+    programList.programListChanged();
 }
 
 //==================================================================================================
 void VorlanAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     const juce::ScopedLock sl (controllerState.stateLock);
-    const auto chunk = StateChunks::writeBank (controllerState.hostProgramStore->data);
-    destData.append (chunk.getData(), chunk.getSize());
+    const auto bank = StateChunks::writeBank (controllerState.hostProgramStore->data);
+    const auto edit = StateChunks::writeEditSection ({ controllerState.currentHostProgram,
+                                                       controllerState.hostProgramStore->editBuffer });
+    destData.append (bank.getData(), bank.getSize());
+    destData.append (edit.getData(), edit.getSize());
 }
 
 void VorlanAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (const auto records = StateChunks::readBank (data, sizeInBytes))
+    const auto records = StateChunks::readBank (data, sizeInBytes);
+
+    if (! records)
+        return;
+
     {
         const juce::ScopedLock sl (controllerState.stateLock);
         controllerState.hostProgramStore->setProgram (0, *records);
     }
+
+    if (const auto editState = StateChunks::readEditSection (data, sizeInBytes))
+        restoreEditState (*editState);
+
+    programList.programListChanged();
+}
+
+void VorlanAudioProcessor::restoreEditState (const StateChunks::EditState& editState)
+{
+    const auto before = loadEditBuffer (editState.editBuffer.getRawDataPointer());
+    controllerState.currentHostProgram = editState.hostProgram;
+
+    {
+        // A restore that changes nothing (a host re-creating the instance) leaves later edits be.
+        const juce::ScopedLock sl (controllerState.stateLock);
+        std::copy_n (editState.editBuffer.begin(), ProgramRecord::size, restoredEditBuffer.begin());
+        restorePending = before != restoredEditBuffer;
+    }
+
+    announceChangedValues (before);
+    controllerState.postEvent (MidiCntrEvent::editBufferChanged);
+}
+
+void VorlanAudioProcessor::reapplyRestoredEditBuffer()
+{
+    if (! restorePending.exchange (false))
+        return;
+
+    const auto before = loadEditBuffer (restoredEditBuffer.data());
+
+    if (before != restoredEditBuffer)
+    {
+        announceChangedValues (before);
+        controllerState.postEvent (MidiCntrEvent::editBufferChanged);
+    }
+}
+
+VorlanAudioProcessor::Record VorlanAudioProcessor::loadEditBuffer (const juce::uint8* record)
+{
+    Record before;
+    const juce::ScopedLock sl (controllerState.stateLock);
+    auto& editBuffer = controllerState.hostProgramStore->editBuffer;
+
+    for (int i = 0; i < ProgramRecord::size; ++i)
+    {
+        before[(size_t) i] = ProgramRecord::readByte (editBuffer, i);
+        editBuffer.set (i, record[i]);
+    }
+
+    return before;
+}
+
+void VorlanAudioProcessor::announceChangedValues (const Record& before)
+{
+    // Only what changed: an LV2 host hears each value as a message in a buffer of limited size.
+    for (int i = 0; i < numHostParameters; ++i)
+        if (before[(size_t) i] != ProgramRecord::readByte (controllerState.hostProgramStore->editBuffer, i))
+            sendParamChangeMessageToListeners (i, getParameter (i));
 }
 
 void VorlanAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock& destData)
@@ -486,6 +557,11 @@ void VorlanAudioProcessor::setCurrentProgramStateInformation (const void* data, 
     controllerState.reloadEditBuffer();
 }
 
+void VorlanAudioProcessor::setIComponentHandler (Steinberg::FUnknown* handler)
+{
+    programList.setComponentHandler (handler);
+}
+
 //==================================================================================================
 int VorlanAudioProcessor::getNumParameters()
 {
@@ -499,9 +575,10 @@ const juce::String VorlanAudioProcessor::getParameterName (int index)
 
 juce::String VorlanAudioProcessor::getParameterID (int index)
 {
-    // LV2 makes URIs of the identifiers, and a URI name may not start with a digit.
+    // LV2 makes URIs of the identifiers, and a URI name may not start with a digit; zero-padded
+    // so that hosts which sort by identifier keep the index order.
     if (wrapperType == wrapperType_LV2)
-        return "p" + juce::String (index);
+        return "p" + juce::String (index).paddedLeft ('0', 3);
 
     return juce::String (index);
 }
@@ -518,6 +595,14 @@ float VorlanAudioProcessor::getParameter (int index)
 
     const juce::ScopedLock sl (controllerState.stateLock);
     return (float) controllerState.hostProgramStore->editBuffer[index] / (float) maximum;
+}
+
+float VorlanAudioProcessor::getParameterDefaultValue (int index)
+{
+    if (! juce::isPositiveAndBelow (index, numHostParameters) || controllerState.rangeMax[index] <= 0)
+        return 0.0f;
+
+    return (float) ProgramRecord::readByte (InitProgram::data(), index) / (float) controllerState.rangeMax[index];
 }
 
 const juce::String VorlanAudioProcessor::getParameterText (int index)
