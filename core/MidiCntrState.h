@@ -6,6 +6,7 @@
 #include "core/MidiCntrStateListener.h"
 #include "core/Platform.h"
 #include "core/SysexProtocol.h"
+#include "core/TransferBook.h"
 #include "model/Bank_Combo.h"
 #include "model/Bank_Program.h"
 #include "model/WaveBank.h"
@@ -117,6 +118,7 @@ public:
     std::atomic<bool> transferBusy { false };
     std::atomic<bool> transferToBanks { false };
     std::atomic<int> transferOp { -1 };
+    TransferBook transferBook;   // the slot request sent last: the one reply a transfer takes
 
     std::atomic<int> currentHostProgram { 0 };
     std::atomic<bool> hostProgramMode { false };
@@ -222,6 +224,10 @@ private:
     // In all-banks mode asks for the next bank's first slot; false after the last bank.
     bool askNextBank (int command, int bank, int lastBank);
     void postEvents (std::initializer_list<juce::uint32> codes);
+
+    // While a transfer runs, only the reply to its last request moves it on.
+    bool takesReply (TransferBook::Reply reply, int bank, int slot) const;
+    void endTransfer (std::initializer_list<juce::uint32> codes);
 
     void initialise();
     void buildParameterRanges();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/MidiClockGenerator.h"
 #include "core/MidiClockState.h"
 #include "core/MidiCntrState.h"
 #include "core/ProgramListNotifier.h"
@@ -83,6 +84,7 @@ public:
 
     MidiCntrState controllerState;
     MidiClockState clockState;
+    MidiClockGenerator clockGenerator { clockState };
     juce::MidiBuffer clockBuffer;
     juce::CriticalSection clockLock;
 
