@@ -657,6 +657,7 @@ void MidiCntrState::handleGlobals (const SysexProtocol::Message& message)
             GlobalValues.set ((int) i, message.globals[i]);
     }
 
+    globalsReceived = true;
     postEvent (MidiCntrEvent::globalsReceived);
 }
 

@@ -199,6 +199,7 @@ public:
     std::atomic<int> latencyPreset { 0 };
     std::array<std::atomic<int>, 7> userDelays {};      // per sample-rate index 0 to 5, then USER
     juce::Array<juce::uint8> GlobalValues;              // guarded by stateLock
+    std::atomic<bool> globalsReceived { false };        // the synthesizer answered since the last ask
 
     static constexpr int userPreset = 400, smallPreset = 401, mediumPreset = 402, largePreset = 403;
 

@@ -39,6 +39,8 @@ void MainComp::handleStateEvent (juce::uint32 code)
 
         case MidiCntrEvent::kindOf (MidiCntrEvent::globalsReceived):
             showOnline (true);
+            if (globalSetup != nullptr)
+                globalSetup->refreshFromGlobals (GLOBAL_Setup::copyGlobals (*midiCntrState));
             break;
 
         case MidiCntrEvent::kindOf (MidiCntrEvent::offline):
@@ -66,6 +68,9 @@ void MainComp::handleStateEvent (juce::uint32 code)
 void MainComp::showOnline (bool online)
 {
     appBar->showStatus (online ? onlineText : offlineText);
+
+    if (midiPage != nullptr)
+        midiPage->showStatus (online ? onlineText : offlineText);
 }
 
 void MainComp::endTransfer()
