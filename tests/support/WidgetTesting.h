@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/TestEnvironment.h"
 #include "widgets/StsGrid.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -72,6 +73,17 @@ public:
         auto result = lines;
         lines.clear();
         return result;
+    }
+
+    // Pumps messages until one arrives or the time is up, so a late timer on a loaded machine
+    // still counts; a message that never comes leaves the log empty.
+    void waitForMessage (int timeoutMs = 5000)
+    {
+        for (int waited = 0; lines.isEmpty() && waited < timeoutMs; waited += 10)
+        {
+            pumpMessages (10);
+            broadcaster.dispatchPendingMessages();
+        }
     }
 
     juce::ChangeBroadcaster& broadcaster;

@@ -87,7 +87,7 @@ TEST_F (EnvelTest, ReleaseEndsTheGestureLaterAndCtrlClickAsksForAMenu)
     down (graph, 150, 30);   // beside the handles: nothing now
     EXPECT_TRUE (log.take().isEmpty());
     up (graph, 150, 30);
-    pumpMessages (250);
+    log.waitForMessage();
     EXPECT_EQ (log.take(), juce::StringArray ("66 30 30 30 30"));
 
     down (graph, 27, 9, ctrl);

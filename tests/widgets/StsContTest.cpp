@@ -52,7 +52,7 @@ void play (StsCont& c, const std::vector<Step>& steps)
             case Step::release:   up (c, s.x, s.y); break;
             case Step::wheelUp:   wheel (c, 1.0f); break;
             case Step::wheelDown: wheel (c, -1.0f); break;
-            case Step::wait:      pumpMessages (250); break;
+            case Step::wait:      log.waitForMessage(); break;
         }
         EXPECT_EQ (log.take().joinIntoString (" | "), s.sent.joinIntoString (" | ")) << "step " << n;
         ++n;
