@@ -1,5 +1,7 @@
 #include "window/MainComp.h"
 
+#include "pages/SeqPanel.h"
+
 // The editor page (97) and the group focus overlay: building, layout, values and their messages.
 
 void MainComp::buildEditorPages()
