@@ -12,6 +12,7 @@
 void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (handleBarChange (source) || handleEditorPageChange (source) || handleSequencerChange (source)
+        || handleBankChange (source)
         || handleDialogChange (source))
         return;
 
