@@ -54,6 +54,21 @@ juce::Array<juce::uint8> frame (const void* body, size_t size)
     return bytes;
 }
 
+std::optional<std::array<juce::uint8, 9>> parameterChange (int index, int value)
+{
+    constexpr int numProgramParameters = 128;
+
+    if (! juce::isPositiveAndBelow (index, numProgramParameters + numSteps)
+        || ! juce::isPositiveAndBelow (value, 256))
+        return std::nullopt;
+
+    const auto step = index >= numProgramParameters;
+    return std::array<juce::uint8, 9> { header[0], header[1], header[2], header[3],
+                                        (juce::uint8) (step ? 0x08 : 0x01),
+                                        (juce::uint8) (step ? index - numProgramParameters : index),
+                                        (juce::uint8) (value % 16), (juce::uint8) (value / 16), 0xF7 };
+}
+
 bool assemble (juce::Array<juce::uint8>& buffer, const juce::uint8* data, int size)
 {
     if (data == nullptr || size <= 0)

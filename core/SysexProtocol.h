@@ -21,6 +21,12 @@ namespace SysexProtocol
     // Header, the body's bytes as they are, F7.
     juce::Array<juce::uint8> frame (const void* body, size_t size);
 
+    // One host parameter's new value for the synthesizer, as it reports its own: 01 for a program
+    // parameter (0 to 127), 08 for a sequencer step (128 to 191, sent as step 0 to 63), then the
+    // value's low and high nibble. Nothing for any other index or a value beyond one byte.
+    // Any thread; allocates nothing.
+    std::optional<std::array<juce::uint8, 9>> parameterChange (int index, int value);
+
     // Joins a received message into the assembly buffer: F0 starts a new message, other bytes are
     // appended while one is open, and are ignored otherwise. An open message that grows beyond the
     // longest one the synthesizer sends can never be taken, so it is dropped. True when the buffer

@@ -599,16 +599,14 @@ void VorlanAudioProcessor::drainGestureEnds()
 
 void VorlanAudioProcessor::sendParameterChange (int index, int value)
 {
-    constexpr int numProgramParameters = 128;
     auto& ports = *controllerState.portControl;
+    const auto message = SysexProtocol::parameterChange (index, value);
 
-    if (index >= numProgramParameters || ! ports.outputOpen)
+    if (! message.has_value() || ! ports.outputOpen)
         return;
 
-    const juce::uint8 message[] { 0xF0, 0x01, 0x20, 0x01, 0x01, (juce::uint8) index,
-                                  (juce::uint8) (value % 16), (juce::uint8) (value / 16), 0xF7 };
     juce::MidiBuffer buffer;
-    buffer.addEvent (message, (int) sizeof (message), 0);
+    buffer.addEvent (message->data(), (int) message->size(), 0);
 
    #if VORLAN_MIDI_SYNC
     const auto delay = controllerState.latencyDelay();

@@ -1,4 +1,5 @@
 #include "tests/support/ProcessorFixture.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -139,7 +140,8 @@ TEST_F (BlockTest, ParameterChangesGoToTheSynthWithTheDelay)
     const Case cases[] = {
         { MidiCntrState::smallPreset, 5, 1.0f, { { 0xF0, 0x01, 0x20, 0x01, 0x01, 5, 4, 6, 0xF7 } }, 62.0 },
         { 0, 66, 1.0f, { { 0xF0, 0x01, 0x20, 0x01, 0x01, 66, 10, 15, 0xF7 } }, 0.0 },   // no delay: now
-        { 0, 130, 1.0f, {}, 0.0 },                                                    // steps are not sent
+        { 0, 130, 1.0f, { { 0xF0, 0x01, 0x20, 0x01, 0x08, 2, 6, 6, 0xF7 } }, 0.0 },   // step 2 of track 1: 102
+        { 0, 191, 1.0f, { { 0xF0, 0x01, 0x20, 0x01, 0x08, 63, 5, 6, 0xF7 } }, 0.0 },  // last step of track 4: 101
     };
 
     for (const auto& c : cases)
@@ -159,6 +161,19 @@ TEST_F (BlockTest, ParameterChangesGoToTheSynthWithTheDelay)
     state.portControl->openOutput (5);   // closed: nothing sent, the event still posted
     processor.setParameter (7, 0.0f);
     EXPECT_EQ (events.take(), Codes { MidiCntrEvent::makeParameterValue (7, 0) });
+}
+
+TEST_F (BlockTest, AStepTheSynthReportsIsStoredAndShownAtOnce)
+{
+    RecordingHost host (processor);
+    const juce::uint8 message[] { 0xF0, 0x01, 0x20, 0x01, 0x08, 0x3F, 0x04, 0x00, 0xF7 };
+    state.parseSysex (message, (int) sizeof (message));
+    pumpMessages (50);
+
+    EXPECT_EQ (state.hostProgramStore->editBuffer[191], 4);
+    EXPECT_EQ (events.take(), Codes { MidiCntrEvent::makeParameterValue (191, 4) });
+    EXPECT_EQ (host.log, juce::StringArray ({ "begin 191", "value 191 0.0396" }));
+    EXPECT_EQ (bytesOf (toSynth()), std::vector<Bytes> ({ Bytes (message, message + sizeof (message)) }));
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

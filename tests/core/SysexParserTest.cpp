@@ -1,5 +1,6 @@
 #include "core/MidiCntrState.h"
 #include "model/PackedData.h"
+#include "model/ParameterRanges.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/FakePorts.h"
 #include "tests/support/FakeSynth.h"
@@ -257,6 +258,39 @@ TEST_F (ParserTest, RequestsAndBodiesAreFramed)
     state.sendSysexBody (juce::MemoryBlock (body, sizeof (body)));
     EXPECT_EQ (platform.midi.output ("id1")->take().front().bytes,
                (Bytes { 0xF0, 0x01, 0x20, 0x01, 0x09, 7, 1, 0, 0xF7 }));
+}
+
+TEST (SysexProtocol, ParameterChangesTakeTheFormTheSynthReports)
+{
+    using Bytes = std::vector<juce::uint8>;
+    struct Case { int index, value; Bytes bytes; };
+    const Case cases[] = {
+        { 0, 0, { 0xF0, 0x01, 0x20, 0x01, 0x01, 0, 0, 0, 0xF7 } },
+        { 127, 255, { 0xF0, 0x01, 0x20, 0x01, 0x01, 127, 15, 15, 0xF7 } },
+        { 128, 102, { 0xF0, 0x01, 0x20, 0x01, 0x08, 0, 6, 6, 0xF7 } },
+        { 165, 60, { 0xF0, 0x01, 0x20, 0x01, 0x08, 37, 12, 3, 0xF7 } },
+        { 191, 4, { 0xF0, 0x01, 0x20, 0x01, 0x08, 63, 4, 0, 0xF7 } },
+        { 192, 1, {} },
+        { -1, 1, {} },
+        { 5, 256, {} },
+        { 5, -1, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.index);
+        const auto message = SysexProtocol::parameterChange (c.index, c.value);
+        EXPECT_EQ (message ? Bytes (message->begin(), message->end()) : Bytes {}, c.bytes);
+
+        // What is sent reads back as the same index and value wherever the value is in range.
+        if (message && c.value <= ParameterRanges::maximumOf (c.index))
+        {
+            const auto parsed = SysexProtocol::parse (message->data(), (int) message->size());
+            ASSERT_TRUE (parsed.has_value());
+            EXPECT_EQ (parsed->index, c.index);
+            EXPECT_EQ (parsed->value, c.value);
+        }
+    }
 }
 
 //==================================================================================================

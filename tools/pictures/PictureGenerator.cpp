@@ -379,6 +379,18 @@ std::vector<Picture> pictures()
          });
     add ("wheel_strip.png", 1084, 112, true, [] (Graphics& g, int, int)
          { for (int f = 0; f < 35; ++f) wheelFrame (g, f); });
+
+    // Sequencer track: a dark plate under the bars, its top strip (the RST/OFF buttons) set apart
+    add ("seq_track.png", 458, 155, false, [] (Graphics& g, int w, int h)
+         {
+             fillVertical (g, { 0.0f, 0.0f, (float) w, (float) h }, Colour (0xff1c232b), Colour (0xff0d1014), 0.0f);
+             g.setColour (Colour (0xff0a0c0f));
+             g.fillRect (0, 0, w, 16);
+             g.setColour (Colour (0xff2c3540));
+             g.fillRect (0, 16, w, 1);
+             g.setColour (edge);
+             g.drawRect (0, 0, w, h, 1);
+         });
     return list;
 }
 
