@@ -146,6 +146,7 @@ void parseAllBanksReplyStream (benchmark::State& bench)
         rig.state.transferBusy = true;
         rig.state.transferToBanks = true;
         rig.state.transferOp = 7;
+        rig.state.sendRequest (0x05, 0, 0);
         for (const auto& message : stream)
             rig.state.handleIncomingMidiMessage (nullptr, message);
         ++rounds;

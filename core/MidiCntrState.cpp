@@ -270,6 +270,20 @@ void MidiCntrState::reloadEditBuffer()
     postEvent (MidiCntrEvent::editBufferChanged);
 }
 
+void MidiCntrState::storeEditBufferInHostSlot (int slot)
+{
+    if (! juce::isPositiveAndBelow (slot, ProgramRecord::slotsPerBank))
+        return;
+
+    {
+        const juce::ScopedLock sl (stateLock);
+        hostProgramStore->storeEditBuffer (slot);
+    }
+
+    if (onHostProgramsChanged)
+        onHostProgramsChanged();
+}
+
 //==================================================================================================
 juce::File MidiCntrState::getSettingsFile() const
 {
@@ -522,39 +536,36 @@ void MidiCntrState::parseSysex (const juce::uint8* message, int length)
 void MidiCntrState::handleProgramDump (const SysexProtocol::Message& message)
 {
     const auto secondForm = message.command == 0x0A;
-    juce::Array<juce::uint8> data;
-
-    if (secondForm)
-    {
-        Syn_Program program;
-        program.unpackSysexData ({ message.packed, message.packedSize });
-        data = program.data;
-    }
-    else
-    {
-        data = PackedData::unpack (message.packed, message.packedSize);
-    }
-
+    const auto data = secondForm ? Syn_Program::decodeSysexData (message.packed, message.packedSize)
+                                 : PackedData::unpack (message.packed, message.packedSize);
     const auto b = message.bank, p = message.slot;
 
     if (message.form == SysexProtocol::Message::Form::programSlot)
     {
-        {
-            const juce::ScopedLock sl (stateLock);
-            programBanks[b]->setProgram (p, data);
-        }
-
         if (transferToBanks)
         {
+            if (! takesReply (TransferBook::Reply::programDump, b, p))
+                return;
+
+            {
+                const juce::ScopedLock sl (stateLock);
+                programBanks[b]->setProgram (p, data);
+            }
+
             if (! transferBusy || askNextSlot (0x05, b, p))
                 return;
 
             if (! secondForm)
                 sendRequest (0x10, b, 0);   // the names of the same bank follow
             else if (! askNextBank (0x05, b, 1))
-                postEvents ({ MidiCntrEvent::dumpBankDone, MidiCntrEvent::transferDone });
+                endTransfer ({ MidiCntrEvent::dumpBankDone, MidiCntrEvent::transferDone });
 
             return;
+        }
+
+        {
+            const juce::ScopedLock sl (stateLock);
+            programBanks[b]->setProgram (p, data);
         }
 
         currentBank = b;
@@ -568,6 +579,17 @@ void MidiCntrState::handleProgramDump (const SysexProtocol::Message& message)
     }
 
     postEvent (secondForm ? MidiCntrEvent::dumpEditBuffer : MidiCntrEvent::editBufferChanged);
+}
+
+bool MidiCntrState::takesReply (TransferBook::Reply reply, int bank, int slot) const
+{
+    return ! transferBusy || transferBook.answers (reply, bank, slot);
+}
+
+void MidiCntrState::endTransfer (std::initializer_list<juce::uint32> codes)
+{
+    transferBook.clear();
+    postEvents (codes);
 }
 
 bool MidiCntrState::askNextSlot (int command, int bank, int slot)
@@ -603,6 +625,9 @@ void MidiCntrState::handleName (const SysexProtocol::Message& message)
 
     if (transferToBanks)
     {
+        if (! takesReply (TransferBook::Reply::name, b, p))
+            return;
+
         {
             const juce::ScopedLock sl (stateLock);
             programBanks[b]->setProgramName (p, text);
@@ -614,7 +639,7 @@ void MidiCntrState::handleName (const SysexProtocol::Message& message)
         postEvent (MidiCntrEvent::namesDone);
 
         if (! askNextBank (0x05, b, 3))
-            postEvent (MidiCntrEvent::transferDone);
+            endTransfer ({ MidiCntrEvent::transferDone });
 
         return;
     }
@@ -639,19 +664,22 @@ void MidiCntrState::handleComboDump (const SysexProtocol::Message& message)
     if (message.form == SysexProtocol::Message::Form::comboSlot)
     {
         const auto b = message.bank, p = message.slot;
-        Syn_Combo combo;
-        combo.unpackSysexData ({ message.packed, message.packedSize });
+
+        if (transferToBanks && ! takesReply (TransferBook::Reply::comboDump, b, p))
+            return;
+
+        const auto data = Syn_Combo::decodeSysexData (message.packed, message.packedSize);
 
         {
             const juce::ScopedLock sl (stateLock);
-            comboBanks[b]->setCombo (p, combo.data);
+            comboBanks[b]->setCombo (p, data);
         }
 
         if (transferToBanks)
         {
             // Combo bank C is the last.
             if (transferBusy && ! askNextSlot (0x21, b, p) && ! askNextBank (0x21, b, 2))
-                postEvents ({ MidiCntrEvent::comboBankDone, MidiCntrEvent::transferDone });
+                endTransfer ({ MidiCntrEvent::comboBankDone, MidiCntrEvent::transferDone });
 
             return;
         }
@@ -685,8 +713,11 @@ void MidiCntrState::sendRequest (int command, int first, int second)
 
     const auto bytes = SysexProtocol::request (command, first, second);
 
-    if (! bytes.isEmpty())
-        portControl->sendBytes (bytes.getRawDataPointer(), bytes.size());
+    if (bytes.isEmpty())
+        return;
+
+    transferBook.noteRequest (command, first, second);
+    portControl->sendBytes (bytes.getRawDataPointer(), bytes.size());
 }
 
 void MidiCntrState::sendSysexBody (const juce::MemoryBlock& body)

@@ -6,6 +6,7 @@
 #include "core/MidiCntrStateListener.h"
 #include "core/Platform.h"
 #include "core/SysexProtocol.h"
+#include "core/TransferBook.h"
 #include "model/Bank_Combo.h"
 #include "model/Bank_Program.h"
 #include "model/WaveBank.h"
@@ -52,6 +53,13 @@ public:
 
     // The edit buffer becomes slot currentHostProgram of the host program store.
     void reloadEditBuffer();
+
+    // Message thread: the edit buffer into a slot 0 to 127 of the host program store (the
+    // host-slot dialog); the host is told that its program list changed.
+    void storeEditBufferInHostSlot (int slot);
+
+    // Set by the processor: tells the host that program names or the current program changed.
+    std::function<void()> onHostProgramsChanged;
 
     //==============================================================================================
     // Settings, port and bank files in the platform's settings folder (message thread)
@@ -110,6 +118,7 @@ public:
     std::atomic<bool> transferBusy { false };
     std::atomic<bool> transferToBanks { false };
     std::atomic<int> transferOp { -1 };
+    TransferBook transferBook;   // the slot request sent last: the one reply a transfer takes
 
     std::atomic<int> currentHostProgram { 0 };
     std::atomic<bool> hostProgramMode { false };
@@ -214,6 +223,10 @@ private:
     // In all-banks mode asks for the next bank's first slot; false after the last bank.
     bool askNextBank (int command, int bank, int lastBank);
     void postEvents (std::initializer_list<juce::uint32> codes);
+
+    // While a transfer runs, only the reply to its last request moves it on.
+    bool takesReply (TransferBook::Reply reply, int bank, int slot) const;
+    void endTransfer (std::initializer_list<juce::uint32> codes);
 
     void initialise();
     void buildParameterRanges();

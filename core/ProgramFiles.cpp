@@ -9,7 +9,8 @@ namespace ProgramFiles
 namespace
 {
 constexpr juce::uint8 sysexStart = 0xf0, sysexEnd = 0xf7;
-constexpr juce::uint8 programDump = 0x02, editBufferDump = 0x03, programName = 0x11;
+constexpr juce::uint8 programDump = 0x02, programName = 0x11;
+constexpr juce::uint8 dumpCommands[] { 0x02, 0x03, 0x0A };   // the length, not the command, gives the form
 constexpr int programDumpSize = 228, editBufferDumpSize = 226, nameMessageSize = 24;
 
 // A whole message of the synthesizer with that command and length starts at position.
@@ -21,6 +22,13 @@ bool isMessage (const juce::uint8* bytes, int size, int position, juce::uint8 co
     const auto* m = bytes + position;
     return m[0] == sysexStart && m[1] == 0x01 && m[2] == 0x20 && m[3] == 0x01 && m[4] == command
         && m[length - 1] == sysexEnd;
+}
+
+// A whole program dump of that length, in either of the synthesizer's forms, starts at position.
+bool isDump (const juce::uint8* bytes, int size, int position, int length)
+{
+    return std::any_of (std::begin (dumpCommands), std::end (dumpCommands),
+                        [&] (auto command) { return isMessage (bytes, size, position, command, length); });
 }
 }
 
@@ -47,10 +55,7 @@ std::optional<juce::Array<juce::uint8>> readSingleProgram (const juce::uint8* by
     const auto position = (int) (start - bytes);
     const auto length = (int) (stop - start) + 1;
 
-    const auto isDump = (length == editBufferDumpSize && isMessage (bytes, size, position, editBufferDump, length))
-                     || (length == programDumpSize && isMessage (bytes, size, position, programDump, length));
-
-    if (! isDump)
+    if ((length != editBufferDumpSize && length != programDumpSize) || ! isDump (bytes, size, position, length))
         return std::nullopt;
 
     auto record = PackedData::unpackDataBlock (start, length);
@@ -67,7 +72,7 @@ std::optional<juce::Array<juce::uint8>> readProgramBank (const juce::uint8* byte
 
     for (int l = 0; l < size;)
     {
-        if (isMessage (bytes, size, l, programDump, programDumpSize))
+        if (isDump (bytes, size, l, programDumpSize))
         {
             dumps.add (PackedData::unpackDataBlock (bytes + l, programDumpSize));
             l += programDumpSize;

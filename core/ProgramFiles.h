@@ -18,14 +18,14 @@ namespace ProgramFiles
     juce::String programNameFromFileName (const juce::String& fileName);
 
     // The 208-byte record of a single-program file: the first message must be a whole edit-buffer
-    // dump (226 bytes) or program dump (228 bytes) of the synthesizer; what lies before or after
-    // it is ignored. The name comes from the file name.
+    // dump (226 bytes) or program dump (228 bytes) of command 02, 03 or 0A; what lies before or
+    // after it is ignored. The name comes from the file name.
     std::optional<juce::Array<juce::uint8>> readSingleProgram (const juce::uint8* bytes, int size,
                                                                const juce::String& fileName);
 
-    // The 128 records (26,624 bytes) of a program bank file: the n-th program dump with the n-th
-    // name message, whatever bank and program numbers they carry. Nothing unless there are
-    // exactly 128 of each.
+    // The 128 records (26,624 bytes) of a program bank file: the n-th program dump (02, 03 or 0A,
+    // 228 bytes) with the n-th name message, whatever bank and program numbers they carry.
+    // Nothing unless there are exactly 128 of each.
     std::optional<juce::Array<juce::uint8>> readProgramBank (const juce::uint8* bytes, int size);
 
     // The program bank file of a bank's records (0 where they are short) as synthesizer bank 0 to 3.

@@ -1,5 +1,6 @@
 #include "core/StateChunks.h"
 
+#include "model/ParameterRanges.h"
 #include "model/ProgramRecord.h"
 
 namespace StateChunks
@@ -9,6 +10,7 @@ namespace
 const juce::String bankTitle ("ViroduvPluginBank");
 const juce::String programTitle ("ViroduvPluginSettings");
 const juce::String version ("Version100");
+const juce::String editSectionTag ("VorlanEditState");
 
 void appendText (juce::MemoryBlock& block, const juce::String& text)
 {
@@ -68,5 +70,51 @@ std::optional<juce::Array<juce::uint8>> readProgram (const void* data, int size)
         return std::nullopt;
 
     return wholeRecords (data, size, programHeaderSize, 1);
+}
+
+juce::MemoryBlock writeEditSection (const EditState& state)
+{
+    juce::MemoryBlock block;
+    appendText (block, editSectionTag);
+
+    const juce::uint32 count = juce::ByteOrder::swapIfBigEndian ((juce::uint32) editSectionPayloadSize);
+    block.append (&count, sizeof (count));
+
+    const auto program = (juce::uint8) juce::jlimit (0, ProgramRecord::slotsPerBank - 1, state.hostProgram);
+    block.append (&program, 1);
+
+    for (int i = 0; i < ProgramRecord::size; ++i)
+    {
+        const auto byte = ProgramRecord::readByte (state.editBuffer, i);
+        block.append (&byte, 1);
+    }
+
+    return block;
+}
+
+std::optional<EditState> readEditSection (const void* data, int size)
+{
+    if (! startsWith (data, size, bankTitle) || size < bankChunkSize + editSectionSize)
+        return std::nullopt;
+
+    const auto* section = static_cast<const juce::uint8*> (data) + bankChunkSize;
+
+    if (std::memcmp (section, editSectionTag.toRawUTF8(), (size_t) editSectionTagSize) != 0)
+        return std::nullopt;
+
+    const auto count = juce::ByteOrder::littleEndianInt (section + editSectionTagSize);
+    const auto* payload = section + editSectionTagSize + 4;
+
+    if (count < (juce::uint32) editSectionPayloadSize || payload[0] >= ProgramRecord::slotsPerBank)
+        return std::nullopt;
+
+    EditState state;
+    state.hostProgram = payload[0];
+    state.editBuffer = { payload + 1, ProgramRecord::size };
+
+    for (int i = 0; i < ProgramRecord::dataSize; ++i)
+        state.editBuffer.set (i, (juce::uint8) juce::jmin ((int) state.editBuffer[i], (int) ParameterRanges::maximumOf (i)));
+
+    return state;
 }
 }

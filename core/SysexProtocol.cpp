@@ -134,9 +134,9 @@ std::optional<Message> parse (const juce::uint8* m, int length)
             return msg;
         }
 
-        case 0x02: if (length == 228) return programDump (true, 7);  return std::nullopt;
-        case 0x03: if (length == 226) return programDump (false, 5); return std::nullopt;
-
+        // The length, not the command, tells a slot dump from an edit-buffer dump.
+        case 0x02:
+        case 0x03:
         case 0x0A:
             if (length == 228) return programDump (true, 7);
             if (length == 226) return programDump (false, 5);

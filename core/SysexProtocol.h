@@ -38,8 +38,8 @@ namespace SysexProtocol
         enum class Form
         {
             parameter,          // 01, 08: index is the host-parameter index
-            programSlot,        // 02, 0A of 228 bytes
-            programEditBuffer,  // 03, 0A of 226 bytes
+            programSlot,        // 02, 03, 0A of 228 bytes
+            programEditBuffer,  // 02, 03, 0A of 226 bytes
             globals,            // 0F
             name,               // 11
             comboSlot,          // 22, 37 of 100 bytes

@@ -2,7 +2,7 @@
 
 #include "core/EditorSize.h"
 #include "core/ParameterNames.h"
-#include "core/StateChunks.h"
+#include "model/InitProgram.h"
 #include "model/ParDes.h"
 #include "model/ProgramRecord.h"
 #include "window/VorlanAudioProcessorEditor.h"
@@ -29,8 +29,11 @@ int sampleRateIndexFor (double wholeHertz)
 }
 
 VorlanAudioProcessor::VorlanAudioProcessor (Platform& platform)
-    : controllerState (platform)
+    : juce::AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                             .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      controllerState (platform)
 {
+    controllerState.onHostProgramsChanged = [this] { programList.programListChanged(); };
     controllerState.valueQueue->addChangeListener (this);
     controllerState.gestureEndQueue->addChangeListener (this);
     controllerState.gestureBeginQueue->addChangeListener (this);
@@ -48,6 +51,7 @@ VorlanAudioProcessor::VorlanAudioProcessor (Platform& platform)
 
 VorlanAudioProcessor::~VorlanAudioProcessor()
 {
+    controllerState.onHostProgramsChanged = nullptr;
     controllerState.valueQueue->removeChangeListener (this);
     controllerState.gestureEndQueue->removeChangeListener (this);
     controllerState.gestureBeginQueue->removeChangeListener (this);
@@ -67,7 +71,7 @@ bool VorlanAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
 {
     const auto in = layouts.getMainInputChannels();
     const auto out = layouts.getMainOutputChannels();
-    return in == out && in <= 2;
+    return in == out && (in == 1 || in == 2);
 }
 
 const juce::String VorlanAudioProcessor::getInputChannelName (int channelIndex) const
@@ -114,6 +118,7 @@ void VorlanAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::
 {
     juce::ScopedNoDenormals noDenormals;
     const auto numSamples = audio.getNumSamples();
+    reapplyRestoredEditBuffer();
 
     const auto wholeHertz = std::floor (getSampleRate());
 
@@ -146,108 +151,19 @@ void VorlanAudioProcessor::generateClock (int numSamples)
     if (! ports.outputOpen)
         return;
 
-    auto& c = clockState;
     const auto sr = controllerState.sampleRate;
-    const auto bpm = hostPosition.bpm;
-    const auto pos = hostPosition.ppqPosition;
-    const auto tempoOk = bpm > 0.0 && std::isfinite (bpm) && sr > 0.0;
-    const auto d = tempoOk ? bpm / 60.0 / sr : 0.0;                    // quarter notes per sample
-    const auto tolerance = c.jumpTolerance * sr * d;
-    const auto jumped = pos < c.expectedPosition - tolerance || pos > c.expectedPosition + tolerance;
-    const auto sixteenthAtOrAfter = std::ceil (4.0 * pos);
+    clockGenerator.generate (hostPosition, hostPositionSamples, numSamples, sr, clockBuffer);
 
-    // A tiny allowance, so a clock due exactly on a sample is not put one sample late by rounding.
-    const auto epsilon = d * 1.0e-6;
+    if (clockBuffer.isEmpty())
+        return;
 
-    const auto addSongPosition = [this] (double sixteenths)
-    {
-        clockBuffer.addEvent (juce::MidiMessage::songPositionPointer ((int) juce::jlimit (0.0, 16383.0, sixteenths)), 0);
-    };
+    clockState.clockEnabled = controllerState.clockSwitch;
 
-    const auto anchorAt = [&] (double position)
-    {
-        c.cursor = position;
-        c.nextTick = std::ceil (24.0 * position - 24.0 * epsilon);
-    };
+    if (clockState.clockEnabled)
+        ports.sendBlock (clockBuffer, controllerState.platform.millisecondCounterHiRes()
+                                          + controllerState.latencyDelay(), sr);
 
-    if (hostPosition.isPlaying || hostPosition.isRecording)
-    {
-        if (c.transportRunning && jumped)
-        {
-            c.songPosition = sixteenthAtOrAfter / 4.0;
-            if (c.clockFlags == 0)
-                clockBuffer.addEvent (c.stopMessage, 0);
-            addSongPosition (sixteenthAtOrAfter);
-            c.clockFlags = MidiClockState::continuePending;
-            anchorAt (pos);
-        }
-
-        if (! c.transportRunning)
-        {
-            c.songPosition = sixteenthAtOrAfter / 4.0;
-            if (jumped)
-                addSongPosition (4.0 * c.songPosition);
-            anchorAt (pos);
-        }
-
-        const auto period = tempoOk ? std::round (1.0 / (24.0 * d)) : 0.0;   // samples per clock
-        const auto loopsHere = hostPosition.isLooping && hostPosition.ppqLoopStart != hostPosition.ppqLoopEnd;
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto p = c.cursor + i * d;
-
-            if (p + epsilon >= c.songPosition)
-            {
-                if ((c.clockFlags & MidiClockState::continuePending) != 0)
-                {
-                    clockBuffer.addEvent (c.continueMessage, i);
-                    c.clockFlags &= (juce::uint8) ~MidiClockState::continuePending;
-                }
-
-                if (loopsHere && tempoOk && (c.clockFlags & MidiClockState::loopStopSent) == 0
-                    && period >= std::floor (std::abs (hostPosition.ppqLoopEnd - p) / d + 0.5))
-                {
-                    clockBuffer.addEvent (c.stopMessage, i);
-                    c.clockFlags |= MidiClockState::loopStopSent;
-                }
-            }
-
-            if (c.clockEnabled && tempoOk && 24.0 * (p + epsilon) >= c.nextTick)
-            {
-                clockBuffer.addEvent (c.clockMessage, i);
-                c.nextTick = std::floor (24.0 * (p + epsilon)) + 1.0;
-            }
-        }
-
-        c.cursor += numSamples * d;
-        // Where the host will report itself next: it has moved on by the samples it processed.
-        c.expectedPosition = pos + hostPositionSamples * d;
-        c.transportRunning = true;
-    }
-    else
-    {
-        if (c.transportRunning || jumped)
-        {
-            clockBuffer.addEvent (c.stopMessage, 0);
-            addSongPosition (sixteenthAtOrAfter);
-        }
-
-        c.expectedPosition = pos;
-        c.clockFlags = MidiClockState::continuePending;
-        c.transportRunning = false;
-    }
-
-    if (! clockBuffer.isEmpty())
-    {
-        c.clockEnabled = controllerState.clockSwitch;
-
-        if (c.clockEnabled)
-            ports.sendBlock (clockBuffer, controllerState.platform.millisecondCounterHiRes()
-                                              + controllerState.latencyDelay(), sr);
-
-        clockBuffer.clear();
-    }
+    clockBuffer.clear();
 }
 
 void VorlanAudioProcessor::processHostMidi (juce::MidiBuffer& midi, int numSamples)
@@ -443,23 +359,89 @@ void VorlanAudioProcessor::changeProgramName (int index, const juce::String& new
 
     controllerState.currentHostProgram = index;
     controllerState.reloadEditBuffer();
+    programList.programListChanged();
 }
 
 //==================================================================================================
 void VorlanAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     const juce::ScopedLock sl (controllerState.stateLock);
-    const auto chunk = StateChunks::writeBank (controllerState.hostProgramStore->data);
-    destData.append (chunk.getData(), chunk.getSize());
+    const auto bank = StateChunks::writeBank (controllerState.hostProgramStore->data);
+    const auto edit = StateChunks::writeEditSection ({ controllerState.currentHostProgram,
+                                                       controllerState.hostProgramStore->editBuffer });
+    destData.append (bank.getData(), bank.getSize());
+    destData.append (edit.getData(), edit.getSize());
 }
 
 void VorlanAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (const auto records = StateChunks::readBank (data, sizeInBytes))
+    const auto records = StateChunks::readBank (data, sizeInBytes);
+
+    if (! records)
+        return;
+
     {
         const juce::ScopedLock sl (controllerState.stateLock);
         controllerState.hostProgramStore->setProgram (0, *records);
     }
+
+    if (const auto editState = StateChunks::readEditSection (data, sizeInBytes))
+        restoreEditState (*editState);
+
+    programList.programListChanged();
+}
+
+void VorlanAudioProcessor::restoreEditState (const StateChunks::EditState& editState)
+{
+    const auto before = loadEditBuffer (editState.editBuffer.getRawDataPointer());
+    controllerState.currentHostProgram = editState.hostProgram;
+
+    {
+        // A restore that changes nothing (a host re-creating the instance) leaves later edits be.
+        const juce::ScopedLock sl (controllerState.stateLock);
+        std::copy_n (editState.editBuffer.begin(), ProgramRecord::size, restoredEditBuffer.begin());
+        restorePending = before != restoredEditBuffer;
+    }
+
+    announceChangedValues (before);
+    controllerState.postEvent (MidiCntrEvent::editBufferChanged);
+}
+
+void VorlanAudioProcessor::reapplyRestoredEditBuffer()
+{
+    if (! restorePending.exchange (false))
+        return;
+
+    const auto before = loadEditBuffer (restoredEditBuffer.data());
+
+    if (before != restoredEditBuffer)
+    {
+        announceChangedValues (before);
+        controllerState.postEvent (MidiCntrEvent::editBufferChanged);
+    }
+}
+
+VorlanAudioProcessor::Record VorlanAudioProcessor::loadEditBuffer (const juce::uint8* record)
+{
+    Record before;
+    const juce::ScopedLock sl (controllerState.stateLock);
+    auto& editBuffer = controllerState.hostProgramStore->editBuffer;
+
+    for (int i = 0; i < ProgramRecord::size; ++i)
+    {
+        before[(size_t) i] = ProgramRecord::readByte (editBuffer, i);
+        editBuffer.set (i, record[i]);
+    }
+
+    return before;
+}
+
+void VorlanAudioProcessor::announceChangedValues (const Record& before)
+{
+    // Only what changed: an LV2 host hears each value as a message in a buffer of limited size.
+    for (int i = 0; i < numHostParameters; ++i)
+        if (before[(size_t) i] != ProgramRecord::readByte (controllerState.hostProgramStore->editBuffer, i))
+            sendParamChangeMessageToListeners (i, getParameter (i));
 }
 
 void VorlanAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock& destData)
@@ -487,6 +469,11 @@ void VorlanAudioProcessor::setCurrentProgramStateInformation (const void* data, 
     controllerState.reloadEditBuffer();
 }
 
+void VorlanAudioProcessor::setIComponentHandler (Steinberg::FUnknown* handler)
+{
+    programList.setComponentHandler (handler);
+}
+
 //==================================================================================================
 int VorlanAudioProcessor::getNumParameters()
 {
@@ -500,9 +487,10 @@ const juce::String VorlanAudioProcessor::getParameterName (int index)
 
 juce::String VorlanAudioProcessor::getParameterID (int index)
 {
-    // LV2 makes URIs of the identifiers, and a URI name may not start with a digit.
+    // LV2 makes URIs of the identifiers, and a URI name may not start with a digit; zero-padded
+    // so that hosts which sort by identifier keep the index order.
     if (wrapperType == wrapperType_LV2)
-        return "p" + juce::String (index);
+        return "p" + juce::String (index).paddedLeft ('0', 3);
 
     return juce::String (index);
 }
@@ -519,6 +507,14 @@ float VorlanAudioProcessor::getParameter (int index)
 
     const juce::ScopedLock sl (controllerState.stateLock);
     return (float) controllerState.hostProgramStore->editBuffer[index] / (float) maximum;
+}
+
+float VorlanAudioProcessor::getParameterDefaultValue (int index)
+{
+    if (! juce::isPositiveAndBelow (index, numHostParameters) || controllerState.rangeMax[index] <= 0)
+        return 0.0f;
+
+    return (float) ProgramRecord::readByte (InitProgram::data(), index) / (float) controllerState.rangeMax[index];
 }
 
 const juce::String VorlanAudioProcessor::getParameterText (int index)

@@ -1,18 +1,23 @@
 #pragma once
 
+#include "core/MidiClockGenerator.h"
 #include "core/MidiClockState.h"
 #include "core/MidiCntrState.h"
+#include "core/ProgramListNotifier.h"
+#include "core/StateChunks.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <atomic>
 
 // The object the host talks to: an instrument that makes no sound of its own, exposes the program
 // being edited as 192 parameters and the host program store as 128 programs, and keeps that store
 // in the host's project.
 class VorlanAudioProcessor : public juce::AudioProcessor,
                              public juce::ChangeBroadcaster,
-                             public juce::ChangeListener
+                             public juce::ChangeListener,
+                             public juce::VST3ClientExtensions
 {
 public:
     explicit VorlanAudioProcessor (Platform& platform = Platform::system());
@@ -44,6 +49,9 @@ public:
     void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override;
     void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
 
+    // VST3 only: the host's component handler, through which it hears of program-list changes.
+    void setIComponentHandler (Steinberg::FUnknown* handler) override;
+
     // The indexed parameter interface, which the framework marks deprecated; this plug-in's
     // parameters are plain indexes into the edit buffer.
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
@@ -52,6 +60,7 @@ public:
     int getNumParameters() override;
     const juce::String getParameterName (int index) override;
     float getParameter (int index) override;
+    float getParameterDefaultValue (int index) override;
     const juce::String getParameterText (int index) override;
     juce::String getParameterID (int index) override;
     void setParameter (int index, float hostValue) override;
@@ -75,6 +84,7 @@ public:
 
     MidiCntrState controllerState;
     MidiClockState clockState;
+    MidiClockGenerator clockGenerator { clockState };
     juce::MidiBuffer clockBuffer;
     juce::CriticalSection clockLock;
 
@@ -84,6 +94,26 @@ public:
     int hostPositionSamples = 0;
 
 private:
+    using Record = std::array<juce::uint8, 208>;
+
+    // Loads a saved edit buffer and host program, tells the host the values and the editor the
+    // new sound (host threads).
+    void restoreEditState (const StateChunks::EditState& editState);
+
+    // Audio thread, start of a block: the first block after a restore loads the restored edit
+    // buffer once more, so that host writes queued before the restore and delivered with this
+    // block do not undo it.
+    void reapplyRestoredEditBuffer();
+
+    // Any thread, no allocation: the record becomes the edit buffer; returns the one it replaced.
+    Record loadEditBuffer (const juce::uint8* record);
+
+    // Tells the host the values that differ from those of the record.
+    void announceChangedValues (const Record& before);
+
+    Record restoredEditBuffer {};          // guarded by stateLock
+    std::atomic<bool> restorePending { false };
+
     void drainValues();
     void drainGestureBegins();
     void drainGestureEnds();
@@ -99,6 +129,9 @@ private:
     void sendParameterChange (int index, int value);
 
     juce::MidiBuffer thruBuffer;
+
+    // With legacy parameter ids, the VST3 wrapper numbers its program list after our parameters.
+    ProgramListNotifier programList { *this, numHostParameters };
 
     // Gestures the host has been told of and not yet told the end of (message thread only).
     std::array<bool, numHostParameters> openGestures {};

@@ -2,8 +2,17 @@
 
 #include "model/PackedData.h"
 
+namespace
+{
+constexpr int packedSize = 92;
+}
+
 void Syn_Combo::unpackSysexData (const juce::Array<juce::uint8>& packed)
 {
-    if (packed.size() == 92)
-        data.addArray (PackedData::unpack (packed.getRawDataPointer(), packed.size()));
+    data.addArray (decodeSysexData (packed.getRawDataPointer(), packed.size()));
+}
+
+juce::Array<juce::uint8> Syn_Combo::decodeSysexData (const juce::uint8* packed, int size)
+{
+    return packed != nullptr && size == packedSize ? PackedData::unpack (packed, size) : juce::Array<juce::uint8> {};
 }

@@ -12,6 +12,10 @@ public:
     // For 92 packed bytes: the 80 decoded bytes are appended to data. Other lengths change nothing.
     void unpackSysexData (const juce::Array<juce::uint8>& packed);
 
+    // The same decoding with no Component made, for threads other than the message thread: the 80
+    // combo bytes of 92 packed bytes, empty for any other length.
+    static juce::Array<juce::uint8> decodeSysexData (const juce::uint8* packed, int size);
+
     juce::String name { "Untitled        " };
     juce::Array<juce::uint8> data;
 

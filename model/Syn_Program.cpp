@@ -4,6 +4,11 @@
 #include "model/PackedData.h"
 #include "model/ProgramRecord.h"
 
+namespace
+{
+constexpr int packedSize = 220;
+}
+
 Syn_Program::Syn_Program()
     : data (InitProgram::record())
 {
@@ -22,6 +27,11 @@ juce::String Syn_Program::takeNameFromData()
 
 void Syn_Program::unpackSysexData (const juce::Array<juce::uint8>& packed)
 {
-    if (packed.size() == 220)
-        data = PackedData::unpack (packed.getRawDataPointer(), packed.size());
+    if (packed.size() == packedSize)
+        data = decodeSysexData (packed.getRawDataPointer(), packed.size());
+}
+
+juce::Array<juce::uint8> Syn_Program::decodeSysexData (const juce::uint8* packed, int size)
+{
+    return packed != nullptr && size == packedSize ? PackedData::unpack (packed, size) : juce::Array<juce::uint8> {};
 }

@@ -18,6 +18,10 @@ public:
     // For 220 packed bytes: data becomes the 192 decoded bytes (no name). Other lengths change nothing.
     void unpackSysexData (const juce::Array<juce::uint8>& packed);
 
+    // The same decoding with no Component made, for threads other than the message thread: the 192
+    // data bytes of 220 packed bytes, empty for any other length.
+    static juce::Array<juce::uint8> decodeSysexData (const juce::uint8* packed, int size);
+
     juce::String name { "Untitled        " };
     juce::Array<juce::uint8> data;
 

@@ -69,6 +69,11 @@ void SeqClass::setSteps (const juce::Array<juce::uint8>& bytes)
     repaint();
 }
 
+void SeqClass::queueTrackClick()
+{
+    queueEvent (trackClicked, 0, 0);
+}
+
 juce::Array<SeqTrackEvent> SeqClass::takeEvents()
 {
     return std::exchange (events, {});
@@ -208,10 +213,7 @@ void SeqClass::mouseDown (const juce::MouseEvent& e)
     dragging = false;
 
     if (viewMode == SeqViewMode::thumbnail)
-    {
-        queueEvent (trackClicked, 0, 0);
-        return;
-    }
+        return queueTrackClick();
 
     currentStep = columnAt (e.x);
     if (currentStep < 0)

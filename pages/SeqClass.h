@@ -51,6 +51,9 @@ public:
     // Shows the 16 bytes of a track (missing bytes as 0, each clamped); repaints the track.
     void setSteps (const juce::Array<juce::uint8>& bytes);
 
+    // Reports a click on the track, as a press on a thumbnail does.
+    void queueTrackClick();
+
     // Everything queued since the last take, oldest first; the queue is empty afterwards.
     juce::Array<SeqTrackEvent> takeEvents();
 

@@ -11,8 +11,8 @@ PianoKey::~PianoKey()
 {
     stopTimer();
     // A key still held when the keyboard goes away must not leave the note hanging on the synth.
-    if (sounding && note() <= 127)
-        sendNote (false, note(), 0);
+    if (sounding)
+        sendNote (false, soundingNote, 0, soundingChannel);
 }
 
 int PianoKey::note() const
@@ -34,9 +34,8 @@ int PianoKey::velocityFor (int y) const
     return juce::jlimit (5, 127, (int) ((double) d * 1.27));
 }
 
-void PianoKey::sendNote (bool on, int noteNumber, int noteVelocity) const
+void PianoKey::sendNote (bool on, int noteNumber, int noteVelocity, int channel) const
 {
-    const int channel = owner->deviceChannel;
     if (channel < 0 || channel > 16 || owner->portControl == nullptr)
         return;
     const int status = (on ? 0x90 : 0x80) + (channel == 0 ? 0 : channel - 1);
@@ -56,7 +55,9 @@ void PianoKey::noteOn (int y)
     const int n = note();
     if (n > 127)
         return;
-    sendNote (true, n, v);
+    soundingNote = n;
+    soundingChannel = owner->deviceChannel;
+    sendNote (true, n, v, soundingChannel);
     sounding = true;
     startTimer (onPaintDelayMs);
 }
@@ -66,10 +67,7 @@ void PianoKey::noteOff()
     if (! sounding)
         return;
     velocity = 0;
-    const int n = note();
-    if (n > 127)
-        return;
-    sendNote (false, n, 0);
+    sendNote (false, soundingNote, 0, soundingChannel);
     sounding = false;
     startTimer (offPaintDelayMs);
 }

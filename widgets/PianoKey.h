@@ -39,7 +39,12 @@ public:
 
 private:
     int note() const;
-    void sendNote (bool on, int noteNumber, int noteVelocity) const;
+    void sendNote (bool on, int noteNumber, int noteVelocity, int channel) const;
+
+    // The note and channel of the sounding note-on: its note-off must use them, whatever the
+    // octave and channel are by the time the key is let go.
+    int soundingNote = 0;
+    int soundingChannel = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoKey)
 };

@@ -40,6 +40,14 @@ ProgBar::ProgBar (int ownerWidth, int ownerHeight)
     addAndMakeVisible (*cancelButton);
 }
 
+void ProgBar::setProgress (int v, const juce::String& t)
+{
+    value = juce::jlimit (minimum, maximum, v);
+    text = t;
+    label->setText (t, juce::dontSendNotification);
+    barFill->setSize (3 * value, barFill->getHeight());
+}
+
 ProgBar::~ProgBar()
 {
     label.reset();

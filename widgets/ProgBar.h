@@ -3,8 +3,7 @@
 #include "widgets/StsBut.h"
 
 // The progress overlay of a bank transfer: a dimming veil over its owner with a bar, a label and
-// "CANCEL" (command 999). The owner sets value, the label's text, text and the fill bar's width.
-// Message thread only.
+// "CANCEL" (command 999). The owner reports each step with setProgress. Message thread only.
 class ProgBar : public juce::Component
 {
 public:
@@ -13,6 +12,10 @@ public:
     ~ProgBar() override;
 
     void paint (juce::Graphics&) override;
+
+    // One step: value becomes v held to minimum..maximum, the label and text show t, and the fill
+    // bar grows to 3 x value (a full bank fills 381 of the 384 pixels).
+    void setProgress (int v, const juce::String& t);
 
     static constexpr int cancelCommand = 999;
 

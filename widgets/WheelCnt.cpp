@@ -12,7 +12,13 @@ WheelCnt::WheelCnt (MidiCntrState& state, int initialValue, bool pitch) : owner 
     frameIndex = (int) (value * frameFactor);
 }
 
-WheelCnt::~WheelCnt() = default;
+WheelCnt::~WheelCnt()
+{
+    // A wheel still held as the editor closes never gets its release: without its rest value the
+    // synth would stay bent or modulated with no wheel on screen to bring it back.
+    if (held)
+        sendValue (isPitchWheel ? pitchRest : 0);
+}
 
 void WheelCnt::setWheelValue (int v, bool send)
 {
@@ -50,6 +56,7 @@ void WheelCnt::mouseDown (const juce::MouseEvent& e)
 {
     dragStartY = e.y;
     dragStartValue = (int) value;
+    held = true;
 }
 
 void WheelCnt::mouseDrag (const juce::MouseEvent& e)
@@ -61,6 +68,7 @@ void WheelCnt::mouseDrag (const juce::MouseEvent& e)
 
 void WheelCnt::mouseUp (const juce::MouseEvent&)
 {
+    held = false;
     if (isPitchWheel)
         setWheelValue (pitchRest, true);
 }

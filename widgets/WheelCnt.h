@@ -36,6 +36,7 @@ public:
     juce::Image filmStrip;
     int dragStartY = 0;
     int dragStartValue = 0;
+    bool held = false;   // the mouse is down on the wheel
 
 private:
     void sendValue (int v);

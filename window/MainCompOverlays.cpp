@@ -54,11 +54,8 @@ void MainComp::openHostSlotDialog (int slot)
 
 void MainComp::closeHostSlotDialog (bool store)
 {
-    if (store && hostSlotDialog->slot >= 0)
-    {
-        const juce::ScopedLock sl (midiCntrState->stateLock);
-        midiCntrState->hostProgramStore->storeEditBuffer (hostSlotDialog->slot);
-    }
+    if (store)
+        midiCntrState->storeEditBufferInHostSlot (hostSlotDialog->slot);
 
     midiCntrState->hostProgramMode = false;
     hostSlotDialog->exitModalState (0);

@@ -78,6 +78,6 @@ void VorlanAudioProcessorEditor::showHostProgramChanges()
             continue;
 
         const int slot = state.currentHostProgram;
-        mainComp->showHostSlot (slot, state.hostProgramStore->getProgramName (slot));
+        mainComp->showHostSlot (slot, vorlanProcessor.getProgramName (slot));
     }
 }

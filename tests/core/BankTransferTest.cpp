@@ -185,6 +185,39 @@ TEST_F (TransferTest, ALateReplyAfterCancelBecomesTheSelection)
     EXPECT_EQ (synth.requests.size(), 6u);
 }
 
+TEST_F (TransferTest, ALateReplyNeverMovesANewTransferOn)
+{
+    synth.holdReplies.insert (256);   // the name of bank A, slot 127
+    startReceive (0, 0);
+    EXPECT_EQ (synth.pump(), 255);
+    stop();
+
+    state.currentBank = 3;
+    state.currentProgram = 9;
+    const auto nameBefore = state.programBanks[0]->getProgramName (127);
+    startReceive (0, 2);
+    EXPECT_EQ (synth.pump (2), 2);
+    events.take();
+
+    synth.releaseHeld();
+    EXPECT_TRUE (events.take().isEmpty());
+    EXPECT_EQ (state.programBanks[0]->getProgramName (127), nameBefore);
+    EXPECT_EQ (synth.pump(), 254);
+
+    for (int slot = 0; slot < 128; ++slot)
+    {
+        EXPECT_TRUE (holdsSynthSlot (2, slot)) << slot;
+        EXPECT_EQ (state.programBanks[2]->getProgramName (slot), synthName (2, slot)) << slot;
+    }
+
+    const auto codes = events.take();
+    EXPECT_EQ (codes.size(), 254 + 2);
+    EXPECT_EQ (codes.getLast(), MidiCntrEvent::transferDone);
+    EXPECT_EQ (codes.indexOf (MidiCntrEvent::transferDone), codes.size() - 1);
+    EXPECT_EQ (state.currentBank.load(), 3);
+    EXPECT_EQ (state.currentProgram.load(), 9);
+}
+
 TEST_F (TransferTest, SecondFormAndComboChainsEndWhereTheyShould)
 {
     const auto secondForm = [] (int bank, int slot)
@@ -211,6 +244,9 @@ TEST_F (TransferTest, SecondFormAndComboChainsEndWhereTheyShould)
         state.transferBusy = true;
         state.transferOp = c.op;
         state.transferToBanks = true;
+        // The request this reply answers, as the chain before it would have sent.
+        state.sendRequest (c.reply[4] >= 0x22 ? 0x21 : 0x05, c.reply[5], c.reply[6]);
+        platform.midi.output ("id1")->take();
         platform.midi.input ("id1")->deliver (juce::MidiMessage (c.reply.data(), (int) c.reply.size()));
         EXPECT_EQ (events.take(), c.events);
         const auto sent = platform.midi.output ("id1")->take();

@@ -169,12 +169,21 @@ TEST_F (PortsTest, SendBytesSendsOneMessage)
 
 TEST_F (PortsTest, NothingIsSentWhileTheOutputIsClosed)
 {
+    // An output that was open and is no longer selected stays alive, so it would record a send.
+    open (false, 0);
+    open (false, 3);
+    ASSERT_FALSE (ports.outputOpen);
+    ASSERT_NE (platform.midi.output ("id1"), nullptr);
+
     const juce::uint8 request[] { 0xF0, 0x01, 0x20, 0x01, 0x06, 0xF7 };
     ports.sendBytes (request, 6);
     ports.sendController (1, 7, 1);
+    juce::MidiBuffer block;
+    block.addEvent (juce::MidiMessage::midiClock(), 0);
+    ports.sendBlock (block, 0.0, 1000.0);
     state.sendRequest (0x06, 0, 0);
-    EXPECT_EQ (platform.midi.outputsOpened.load(), 0);
-    EXPECT_FALSE (ports.outputOpen);
+    state.selectProgram (1, 2, true, false);
+    EXPECT_TRUE (sentTo ("id1").empty());
 }
 
 TEST (PortsLifetime, DestroyingTheStateClosesEveryPort)

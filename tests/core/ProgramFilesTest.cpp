@@ -96,8 +96,7 @@ TEST (ProgramFiles, SingleProgramFiles)
     const Fixture f;
     auto foreign = f.editDump;
     foreign.set (1, 0x43);
-    auto wrongCommand = f.editDump;
-    wrongCommand.set (4, 0x02);
+    const auto withCommand = [] (Bytes dump, juce::uint8 command) { dump.set (4, command); return dump; };
     auto huge = f.editDump;
     huge.addArray (filled ((int) ProgramFiles::maximumSize + 1 - huge.size(), 0));
     auto atLimit = f.editDump;
@@ -107,6 +106,10 @@ TEST (ProgramFiles, SingleProgramFiles)
     const Case cases[] {
         { "edit-buffer dump", f.editDump, Outcome::loaded },
         { "program dump", f.programDump, Outcome::loaded },
+        { "02 edit-buffer dump", withCommand (f.editDump, 0x02), Outcome::loaded },
+        { "0A edit-buffer dump", withCommand (f.editDump, 0x0A), Outcome::loaded },
+        { "0A program dump", withCommand (f.programDump, 0x0A), Outcome::loaded },
+        { "03 program dump", withCommand (f.programDump, 0x03), Outcome::loaded },
         { "text line before", join ({ text ("Viroduv program\r\n"), f.editDump }), Outcome::loaded },
         { "name message after", join ({ f.editDump, f.nameMessage }), Outcome::loaded },
         { "exactly 1 MiB", atLimit, Outcome::loaded },
@@ -116,7 +119,7 @@ TEST (ProgramFiles, SingleProgramFiles)
         { "a combo first", join ({ { 0xf0 }, filled (90, 0), { 0xf7 }, f.editDump }), Outcome::rejected },
         { "bare packed block", join ({ { 0xf0 }, filled (218, 0), { 0xf7 } }), Outcome::rejected },
         { "foreign header", foreign, Outcome::rejected },
-        { "wrong command for its length", wrongCommand, Outcome::rejected },
+        { "request command", withCommand (f.editDump, 0x05), Outcome::rejected },
         { "truncated dump", Bytes (f.editDump.getRawDataPointer(), 225), Outcome::rejected },
         { "no F0", filled (300, 0x11), Outcome::rejected },
         { "F0 without F7", join ({ { 0xf0 }, filled (300, 0x11) }), Outcome::rejected },
@@ -184,12 +187,16 @@ TEST (ProgramFiles, BankFiles)
     auto withJunk = f.bankFile;
     withJunk.insertArray (252 * 7, text ("junk").getRawDataPointer(), 4);
     withJunk.insertMultiple (252 * 90 + 4, 0xf0, 3);
+    auto secondForm = f.bankFile;
+    for (int p = 0; p < 128; ++p)
+        secondForm.set (252 * p + 4, 0x0A);
     auto huge = f.bankFile;
     huge.addArray (filled ((int) ProgramFiles::maximumSize + 1 - huge.size(), 0));
 
     struct Case { const char* what; Bytes contents; Outcome outcome; };
     const Case cases[] {
         { "128 pairs", f.bankFile, Outcome::loaded },
+        { "dumps in the second form", secondForm, Outcome::loaded },
         { "all dumps, then all names", dumpsThenNames (f.bankFile), Outcome::loaded },
         { "junk between messages", withJunk, Outcome::loaded },
         { "names missing", bareDumps, Outcome::rejected },

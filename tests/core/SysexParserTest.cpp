@@ -98,8 +98,6 @@ TEST_F (ParserTest, MalformedAndForeignMessagesChangeNothing)
         { "parameter above its maximum", synthMessage ({ 0x01, 0x7F, 0x0F, 0x0F }) },
         { "nibble above 15", synthMessage ({ 0x01, 0, 0x10, 0 }) },
         { "step 64", synthMessage ({ 0x08, 64, 1, 0 }) },
-        { "02 as an edit-buffer dump", dump (0x02, {}, programData (1)) },
-        { "03 as a slot dump", dump (0x03, { 0, 1 }, programData (1)) },
         { "dump for bank 4", dump (0x02, { 4, 0 }, programData (1)) },
         { "dump cut short", withByte (Bytes (goodDump.begin(), goodDump.begin() + 120), 119, 0xF7) },
         { "dump without its F7", withByte (goodDump, goodDump.size() - 1, 0x00) },
@@ -184,6 +182,39 @@ TEST_F (ParserTest, DumpsOutsideATransferLoadTheEditBuffer)
     EXPECT_EQ (state.currentBank.load(), 3);
     EXPECT_EQ (state.hostProgramStore->editBuffer[3], programData (70)[3]);
     EXPECT_EQ (events.take(), (Codes { MidiCntrEvent::editBufferChanged, MidiCntrEvent::dumpEditBuffer }));
+}
+
+TEST_F (ParserTest, TheLengthDecidesTheDumpsForm)
+{
+    struct Case { juce::uint8 command; bool slotForm; juce::uint32 slotEvent, bufferEvent; };
+    const Case cases[] = {
+        { 0x02, false, 0, MidiCntrEvent::editBufferChanged },
+        { 0x03, true, MidiCntrEvent::programStored, MidiCntrEvent::editBufferChanged },
+        { 0x0A, true, MidiCntrEvent::dumpBankDone, MidiCntrEvent::dumpEditBuffer },
+        { 0x0A, false, 0, MidiCntrEvent::dumpEditBuffer },
+    };
+
+    juce::uint8 seed = 20;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ((int) c.command * 10 + (c.slotForm ? 1 : 0));
+        const auto data = programData (++seed);
+        const auto banksBefore = snapshot().banks;
+        receive (c.slotForm ? dump (c.command, { 2, 17 }, data) : dump (c.command, {}, data));
+
+        EXPECT_EQ (state.hostProgramStore->editBuffer[50], data[50]);
+        if (c.slotForm)
+        {
+            EXPECT_EQ (state.programBanks[2]->getProgram (17)[50], data[50]);
+            EXPECT_EQ (events.take(), (Codes { c.slotEvent, c.bufferEvent }));
+        }
+        else
+        {
+            EXPECT_EQ (snapshot().banks, banksBefore);
+            EXPECT_EQ (events.take(), Codes { c.bufferEvent });
+        }
+    }
 }
 
 TEST_F (ParserTest, NamesGoToTheCurrentBankAndTheEditBuffer)

@@ -156,27 +156,157 @@ TEST_F (ProcessorTest, HostProgramModeOnlyNamesTheSlot)
     EXPECT_TRUE (events.take().isEmpty());
 }
 
-TEST_F (ProcessorTest, BankChunkRoundTripsWithoutTouchingTheEditBuffer)
+TEST_F (ProcessorTest, ProjectStateBringsBackTheSoundBeingEditedAndTheHostProgram)
 {
     state.hostProgramStore->setProgramName (9, "Saved");
+    processor.setCurrentProgram (4);
     processor.setParameter (3, 0.25f);
+    processor.setParameter (150, 1.0f);
     events.take();
 
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
-    EXPECT_EQ (saved.getSize(), 26651u);
+    ASSERT_EQ (saved.getSize(), (size_t) (StateChunks::bankChunkSize + StateChunks::editSectionSize));
+    EXPECT_EQ (juce::MemoryBlock (saved.getData(), StateChunks::bankChunkSize),
+               StateChunks::writeBank (state.hostProgramStore->data));
 
     FakePlatform otherPlatform;
     VorlanAudioProcessor restored (otherPlatform);
     RecordingStateListener restoredEvents (restored.controllerState);
-    const auto editBefore = restored.controllerState.hostProgramStore->editBuffer;
+    RecordingHost host (restored);
 
     restored.setStateInformation (saved.getData(), (int) saved.getSize());
 
     EXPECT_EQ (restored.controllerState.hostProgramStore->data, state.hostProgramStore->data);
     EXPECT_EQ (restored.getProgramName (9), "Saved           ");
-    EXPECT_EQ (restored.controllerState.hostProgramStore->editBuffer, editBefore);
-    EXPECT_TRUE (restoredEvents.take().isEmpty());
+    EXPECT_EQ (restored.controllerState.hostProgramStore->editBuffer, state.hostProgramStore->editBuffer);
+    EXPECT_EQ (restored.getCurrentProgram(), 4);
+    EXPECT_EQ (restoredEvents.take(), juce::Array<juce::uint32> { MidiCntrEvent::editBufferChanged });
+
+    // The host hears the values that changed, then that the program list changed.
+    EXPECT_EQ (host.log, juce::StringArray ("value 3 0.2500", "value 150 1.0000", "programs"));
+}
+
+TEST_F (ProcessorTest, HostWritesQueuedBeforeARestoreDoNotUndoIt)
+{
+    processor.setParameter (3, 0.25f);
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+
+    FakePlatform otherPlatform;
+    VorlanAudioProcessor restored (otherPlatform);
+    restored.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> audio (2, 64);
+    juce::MidiBuffer midi;
+
+    // Restored, then the host delivers a value it wrote before the restore with the next block.
+    restored.setStateInformation (saved.getData(), (int) saved.getSize());
+    RecordingHost host (restored);
+    restored.setParameter (3, 0.9f);
+    restored.processBlock (audio, midi);
+    EXPECT_EQ (restored.controllerState.hostProgramStore->editBuffer[3], 25);
+    EXPECT_TRUE (host.log.contains ("value 3 0.2500"));
+
+    // Later writes stand, and so do writes after a restore that changed nothing.
+    restored.setParameter (3, 0.5f);
+    restored.processBlock (audio, midi);
+    restored.setStateInformation (saved.getData(), (int) saved.getSize());
+    restored.setStateInformation (saved.getData(), (int) saved.getSize());
+    restored.processBlock (audio, midi);
+    restored.setParameter (3, 0.5f);
+    restored.processBlock (audio, midi);
+    EXPECT_EQ (restored.controllerState.hostProgramStore->editBuffer[3], 50);
+}
+
+TEST_F (ProcessorTest, ABankChunkAloneLeavesTheEditBufferAlone)
+{
+    juce::Array<juce::uint8> bank;
+    bank.insertMultiple (0, 0x42, 26624);
+    const auto chunk = StateChunks::writeBank (bank);
+    const auto editBefore = state.hostProgramStore->editBuffer;
+    RecordingHost host (processor);
+
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+
+    EXPECT_EQ (state.hostProgramStore->data, bank);
+    EXPECT_EQ (state.hostProgramStore->editBuffer, editBefore);
+    EXPECT_TRUE (events.take().isEmpty());
+    EXPECT_EQ (host.log, juce::StringArray ("programs"));
+}
+
+TEST_F (ProcessorTest, HostHearsOfProgramListChanges)
+{
+    RecordingHost host (processor);
+
+    processor.changeProgramName (7, "Lead");
+    EXPECT_EQ (host.log, juce::StringArray ("programs"));
+
+    processor.setParameter (3, 0.5f);
+    state.storeEditBufferInHostSlot (12);
+    state.storeEditBufferInHostSlot (128);
+    EXPECT_EQ (host.log, juce::StringArray ("programs", "programs"));
+    EXPECT_EQ (state.hostProgramStore->data[12 * 208 + 3], 50);
+
+    // From another thread the host hears of it on the message thread.
+    struct Store : juce::Thread
+    {
+        explicit Store (MidiCntrState& s) : juce::Thread ("store"), state (s) {}
+        void run() override { state.storeEditBufferInHostSlot (13); }
+        MidiCntrState& state;
+    } store (state);
+    store.startThread();
+    store.waitForThreadToExit (5000);
+    EXPECT_EQ (host.count ("programs"), 2);
+    pumpMessages();
+    EXPECT_EQ (host.count ("programs"), 3);
+}
+
+TEST_F (ProcessorTest, DefaultsAreTheInitProgramsValues)
+{
+    for (int i = 0; i < 192; ++i)
+        EXPECT_EQ ((int) std::lround (processor.getParameterDefaultValue (i) * state.rangeMax[i]),
+                   InitProgram::data()[i]) << i;
+
+    EXPECT_FLOAT_EQ (processor.getParameterDefaultValue (0), 24.0f / 120.0f);
+    EXPECT_FLOAT_EQ (processor.getParameterDefaultValue (122), 141.0f / 198.0f);
+    EXPECT_EQ (processor.getParameterDefaultValue (192), 0.0f);
+}
+
+TEST_F (ProcessorTest, LV2IdentifiersSortInIndexOrder)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_LV2);
+    FakePlatform lv2Platform;
+    VorlanAudioProcessor lv2 (lv2Platform);
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+    juce::StringArray ids;
+    for (int i = 0; i < 192; ++i)
+        ids.add (lv2.getParameterID (i));
+
+    EXPECT_EQ (ids[0], "p000");
+    EXPECT_EQ (ids[191], "p191");
+    auto sorted = ids;
+    sorted.sort (false);
+    EXPECT_EQ (sorted, ids);
+}
+
+TEST_F (ProcessorTest, StartsStereoAndTakesOneOrTwoChannelsEachWay)
+{
+    EXPECT_EQ (processor.getTotalNumInputChannels(), 2);
+    EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
+
+    const auto layout = [] (int in, int out)
+    {
+        juce::AudioProcessor::BusesLayout l;
+        l.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (in));
+        l.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (out));
+        return l;
+    };
+
+    EXPECT_TRUE (processor.checkBusesLayoutSupported (layout (1, 1)));
+    EXPECT_TRUE (processor.checkBusesLayoutSupported (layout (2, 2)));
+    EXPECT_FALSE (processor.checkBusesLayoutSupported (layout (0, 0)));
+    EXPECT_FALSE (processor.checkBusesLayoutSupported (layout (1, 2)));
 }
 
 TEST_F (ProcessorTest, RejectedOrShortChunksNeverChangeMoreThanTheyHold)

@@ -16,5 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         if (program->size() != ProgramRecord::size)
             std::abort();
 
+    if (const auto edit = StateChunks::readEditSection (data, length))
+        if (edit->editBuffer.size() != ProgramRecord::size || ! juce::isPositiveAndBelow (edit->hostProgram, 128))
+            std::abort();
+
     return 0;
 }

@@ -1,5 +1,6 @@
 // What a host sees of the built plug-ins, loaded from their VST3 and LV2 bundles.
 #include "core/ParameterNames.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
@@ -106,6 +107,92 @@ juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin
     return nullptr;
 }
 
+// Our parameters' value texts in index order, as the host shows them.
+std::vector<std::string> valueTexts (juce::AudioPluginInstance& plugin)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < numOurParameters; ++i)
+        if (auto* parameter = parameterNamed (plugin, ParameterNames::nameOf (i)))
+            texts.push_back ((ParameterNames::nameOf (i) + ": " + parameter->getCurrentValueAsText()).toStdString());
+    return texts;
+}
+
+// The entries that differ, as "shown | expected", so that a failure names the parameters.
+std::vector<std::string> differences (const std::vector<std::string>& shown, const std::vector<std::string>& expected)
+{
+    std::vector<std::string> result;
+    for (size_t i = 0; i < juce::jmax (shown.size(), expected.size()); ++i)
+    {
+        const auto a = i < shown.size() ? shown[i] : "-";
+        const auto b = i < expected.size() ? expected[i] : "-";
+        if (a != b)
+            result.push_back (a + " | " + b);
+    }
+    return result;
+}
+
+// Lets the host and the plug-in exchange what they queue: a few blocks and the message loop.
+void settle (juce::AudioPluginInstance& plugin)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        processBlocks (plugin, 1);
+        pumpMessages (10);
+    }
+}
+
+// Our own chunk inside a host's saved state: VST3 hosts keep the component state as base64 in an
+// XML element, LV2 hosts as a base64 string property of a Turtle document.
+juce::Range<int> lv2ChunkText (const juce::String& state)
+{
+    const auto property = state.indexOf (":StateString>");
+    const auto start = state.indexOfChar (property, '"') + 1;
+    return { start, state.indexOfChar (start, '"') };
+}
+
+juce::MemoryBlock ourChunk (bool lv2, const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock chunk;
+
+    if (lv2)
+    {
+        const auto state = hostState.toString();
+        const auto text = lv2ChunkText (state);
+        chunk.fromBase64Encoding (state.substring (text.getStart(), text.getEnd()));
+    }
+    else if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+    {
+        if (auto* component = xml->getChildByName ("IComponent"))
+            chunk.fromBase64Encoding (component->getAllSubText());
+    }
+
+    return chunk;
+}
+
+juce::MemoryBlock withOurChunk (bool lv2, const juce::MemoryBlock& hostState, const juce::MemoryBlock& chunk)
+{
+    juce::MemoryBlock result;
+
+    if (lv2)
+    {
+        const auto state = hostState.toString();
+        const auto text = lv2ChunkText (state);
+        const auto rewritten = state.replaceSection (text.getStart(), text.getLength(), chunk.toBase64Encoding());
+        result.append (rewritten.toRawUTF8(), rewritten.getNumBytesAsUTF8());
+    }
+    else if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+    {
+        if (auto* component = xml->getChildByName ("IComponent"))
+        {
+            component->deleteAllTextElements();
+            component->addTextElement (chunk.toBase64Encoding());
+        }
+        juce::AudioProcessor::copyXmlToBinary (*xml, result);
+    }
+
+    return result;
+}
+
 class PluginInHost : public ::testing::TestWithParam<Bundle>
 {
 protected:
@@ -124,6 +211,23 @@ protected:
     }
 
     bool isLv2() const { return juce::String (GetParam().format) == "LV2"; }
+
+    std::unique_ptr<juce::AudioPluginInstance> loadFresh()
+    {
+        auto instance = load (GetParam());
+        if (instance != nullptr)
+            prepareStereo (*instance);
+        return instance;
+    }
+
+    // Edits three parameters, a program parameter of each kind and a sequencer step.
+    void editSound()
+    {
+        parameterNamed (*plugin, "OCS1 Level")->setValue (0.25f);
+        parameterNamed (*plugin, "Tempo")->setValue (30.0f / 250.0f);
+        parameterNamed (*plugin, ParameterNames::nameOf (150))->setValue (1.0f);
+        settle (*plugin);
+    }
 
     std::unique_ptr<juce::AudioPluginInstance> plugin;
 };
@@ -198,24 +302,64 @@ TEST_P (PluginInHost, AutomationReachesTheValueText)
     }
 }
 
-TEST_P (PluginInHost, ProjectStateSurvivesASaveAndReopen)
+TEST_P (PluginInHost, EditsSurviveASaveAndReopenInAFreshInstance)
 {
-    parameterNamed (*plugin, "OCS1 Level")->setValue (0.25f);
-    processBlocks (*plugin, 1);
+    const auto initial = valueTexts (*plugin);
+    editSound();
+    const auto edited = valueTexts (*plugin);
+    ASSERT_EQ (edited.size(), (size_t) numOurParameters);
+    ASSERT_NE (edited, initial);
 
     juce::MemoryBlock saved;
     plugin->getStateInformation (saved);
-    ASSERT_GT (saved.getSize(), 0u);
 
-    auto reopened = load (GetParam());
+    auto reopened = loadFresh();
     ASSERT_NE (reopened, nullptr);
-    prepareStereo (*reopened);
-    reopened->setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (differences (valueTexts (*reopened), initial), std::vector<std::string>());
 
-    juce::MemoryBlock again;
-    reopened->getStateInformation (again);
-    EXPECT_EQ (again, saved);
-    EXPECT_EQ (reopened->getProgramName (5), plugin->getProgramName (5));
+    reopened->setStateInformation (saved.getData(), (int) saved.getSize());
+    settle (*reopened);
+    EXPECT_EQ (differences (valueTexts (*reopened), edited), std::vector<std::string>());
+}
+
+TEST_P (PluginInHost, EditsSurviveWhenTheHostWritesItsValuesBeforeTheRestore)
+{
+    editSound();
+    const auto edited = valueTexts (*plugin);
+    juce::MemoryBlock saved;
+    plugin->getStateInformation (saved);
+
+    auto reopened = loadFresh();
+    ASSERT_NE (reopened, nullptr);
+
+    // What a host may hold for our parameters before it hands the plug-in its state: the defaults
+    // and a value of its own.
+    for (auto* parameter : reopened->getParameters())
+        parameter->setValue (parameter->getDefaultValue());
+    parameterNamed (*reopened, "OCS1 Level")->setValue (0.9f);
+
+    reopened->setStateInformation (saved.getData(), (int) saved.getSize());
+    settle (*reopened);
+    EXPECT_EQ (differences (valueTexts (*reopened), edited), std::vector<std::string>());
+}
+
+TEST_P (PluginInHost, ARenamedProgramShowsItsNameAfterARestore)
+{
+    // LV2 hosts take program names from the bundle's preset files, which never change.
+    if (isLv2())
+        GTEST_SKIP();
+
+    juce::MemoryBlock saved;
+    plugin->getStateInformation (saved);
+    auto chunk = ourChunk (isLv2(), saved);
+    ASSERT_GT (chunk.getSize(), 27u + 208u * 6u);
+    chunk.copyFrom ("Renamed ", 27 + 208 * 5 + 192, 8);
+
+    const auto renamed = withOurChunk (isLv2(), saved, chunk);
+    plugin->setStateInformation (renamed.getData(), (int) renamed.getSize());
+    settle (*plugin);
+    EXPECT_EQ (plugin->getProgramName (5), "Renamed         ");
+    EXPECT_EQ (plugin->getProgramName (4), "Untitled        ");
 }
 
 TEST_P (PluginInHost, PassesInputAudioThroughUnchanged)
@@ -259,12 +403,38 @@ TEST_P (PluginInHost, SurvivesRandomMidiAndRandomState)
         processBlocks (*plugin, 1, &midi);
     }
 
-    for (int run = 0; run < 30; ++run)
+    // Random, cut and corrupted chunks of ours, wrapped the way this format's host wraps real
+    // state, so that they reach our own reader.
+    juce::MemoryBlock saved;
+    plugin->getStateInformation (saved);
+    const auto real = ourChunk (isLv2(), saved);
+    ASSERT_GT (real.getSize(), 26651u);
+
+    for (int run = 0; run < 40; ++run)
     {
-        juce::MemoryBlock blob ((size_t) random.nextInt (30000));
-        random.fillBitsRandomly (blob.getData(), blob.getSize());
-        plugin->setStateInformation (blob.getData(), (int) blob.getSize());
+        juce::MemoryBlock chunk;
+        if (run % 3 == 0)
+        {
+            chunk.setSize ((size_t) random.nextInt (30000));
+            random.fillBitsRandomly (chunk.getData(), chunk.getSize());
+        }
+        else
+        {
+            chunk = real;
+            if (run % 3 == 1)
+                chunk.setSize ((size_t) random.nextInt ((int) real.getSize()));
+            for (int n = random.nextInt (50); --n >= 0 && chunk.getSize() > 0;)
+                chunk[random.nextInt ((int) chunk.getSize())] = (char) random.nextInt (256);
+        }
+
+        const auto wrapped = withOurChunk (isLv2(), saved, chunk);
+        plugin->setStateInformation (wrapped.getData(), (int) wrapped.getSize());
+        processBlocks (*plugin, 1);
     }
+
+    pumpMessages (10);
+    for (auto* parameter : plugin->getParameters())
+        EXPECT_LE (parameter->getValue(), 1.0f) << parameter->getName (100);
 
     processBlocks (*plugin, 2);
     EXPECT_EQ (plugin->getNumPrograms(), 128);

@@ -1,4 +1,5 @@
 #include "pages/SeqClass.h"
+#include "tests/support/SeqTesting.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WidgetTesting.h"
 
@@ -17,23 +18,9 @@ std::unique_ptr<SeqClass> makeTrack (int track, float scale = 1.0f)
     return t;
 }
 
-// The queued events as "begin 5", "value 5 60", "end 5", "track".
 juce::String describe (const juce::Array<SeqTrackEvent>& events)
 {
-    juce::StringArray lines;
-    for (const auto& e : events)
-    {
-        const auto step = juce::String (e.index - 128);
-        switch (e.code)
-        {
-            case 67: lines.add ("begin " + step); break;
-            case 66: lines.add ("end " + step); break;
-            case 68: lines.add ("value " + step + " " + juce::String (e.value)); break;
-            case 69: lines.add ("track"); break;
-            default: lines.add ("code " + juce::String (e.code)); break;
-        }
-    }
-    return lines.joinIntoString (" | ");
+    return describeTrackEvents (events).joinIntoString (" | ");
 }
 
 // One event per step, the pressed step first when there is one.
@@ -92,18 +79,18 @@ TEST (SeqClass, MouseGesturesQueueBalancedStepEvents)
         { "drag stays on the pressed step", sliders, false,
           { { M::press, column (5), 120 }, { M::drag, column (7), 73 }, { M::drag, column (9), 101 },
             { M::drag, column (9), 101 }, { M::release, column (9), 101 } },
-          "begin 5 | value 5 60 | value 5 37 | end 5" },
+          "begin 5 | value 5=60 | value 5=37 | end 5" },
         { "drag far above and below holds 100 and 0", sliders, false,
           { { M::press, column (2), 90 }, { M::drag, column (2), -40 }, { M::drag, column (2), 400 },
             { M::release, column (2), 400 } },
-          "begin 2 | value 2 100 | value 2 0 | end 2" },
+          "begin 2 | value 2=100 | value 2=0 | end 2" },
         { "pen sets each step it crosses", pen, false,
           { { M::press, column (2), 120 }, { M::drag, column (2), 73 }, { M::drag, column (3), 101 },
             { M::drag, 128, 101 }, { M::drag, column (4), 101 }, { M::release, column (4), 101 } },
-          allSteps ("begin", 2) + " | value 2 60 | value 3 37 | value 4 37 | " + allSteps ("end") },
+          allSteps ("begin", 2) + " | value 2=60 | value 3=37 | value 4=37 | " + allSteps ("end") },
         { "quantize keeps even values", sliders, true,
           { { M::press, column (1), 120 }, { M::drag, column (1), 101 }, { M::release, column (1), 101 } },
-          "begin 1 | value 1 36 | end 1" },
+          "begin 1 | value 1=36 | end 1" },
         { "on a column border", sliders, false,
           { { M::press, 32, 73 }, { M::drag, 40, 50 }, { M::release, 40, 50 } }, "" },
         { "left of the first and right of the last column", pen, false,
@@ -189,7 +176,7 @@ TEST (SeqClass, TopStripCyclesTheResetAndOffCodes)
             up (*track, column (6), 10);
             waitForRelease (*track);
             EXPECT_EQ (describe (track->takeEvents()),
-                       "begin 6 | value 6 " + juce::String (expected) + " | end 6");
+                       "begin 6 | value 6=" + juce::String (expected) + " | end 6");
             track->setStep (6, expected);        // the value comes back through the edit buffer
         }
     }
@@ -218,7 +205,7 @@ TEST (SeqClass, WheelStepsThroughTheCodesAndStopsAtTheEnds)
         {
             wheelAt (*track, column (9), c.delta);
             EXPECT_EQ (track->shownValue (9), expected);
-            const auto value = expected != previous ? "value 9 " + juce::String (expected) + " | " : juce::String();
+            const auto value = expected != previous ? "value 9=" + juce::String (expected) + " | " : juce::String();
             EXPECT_EQ (describe (track->takeEvents()), "begin 9 | " + value + "end 9");
             previous = expected;
         }
@@ -244,7 +231,7 @@ TEST (SeqClass, ThumbnailReportsOnlyTheClick)
 
     // The earlier press's gesture ends when the next press comes, before its own timer.
     EXPECT_EQ (describe (track->takeEvents()),
-               allSteps ("begin", 3) + " | value 4 86 | " + allSteps ("end") + " | track");
+               allSteps ("begin", 3) + " | value 4=86 | " + allSteps ("end") + " | track clicked");
 }
 
 TEST (SeqClass, SetStepsClampsAndCountsMissingBytesAsZero)
@@ -262,7 +249,7 @@ TEST (SeqClass, SetStepsClampsAndCountsMissingBytesAsZero)
     EXPECT_EQ (track->valueAt (141), 5);
     drag (*track, column (3), 141);
     drag (*track, column (3), 140);
-    EXPECT_EQ (describe (track->takeEvents()), "begin 3 | value 3 6");
+    EXPECT_EQ (describe (track->takeEvents()), "begin 3 | value 3=6");
 
     auto first = makeTrack (0);
     first->setStep (4, 300);

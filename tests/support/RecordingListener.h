@@ -19,7 +19,7 @@ public:
     int calls = 0;
 };
 
-// What a host hears from a processor: parameter changes and gestures, in order.
+// What a host hears from a processor: parameter changes, gestures and program-list changes, in order.
 class RecordingHost final : public juce::AudioProcessorListener
 {
 public:
@@ -31,7 +31,11 @@ public:
         log.add ("value " + juce::String (index) + " " + juce::String (value, 4));
     }
 
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (details.programChanged)
+            log.add ("programs");
+    }
 
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
     {

@@ -173,6 +173,43 @@ TEST_F (KeyboardTest, AKeyHeldWhenTheDrawerGoesAwayIsReleased)
     EXPECT_EQ (toSynth(), expected);
 }
 
+TEST_F (KeyboardTest, ANoteOffUsesTheNoteAndChannelOfItsNoteOn)
+{
+    state.deviceChannel = 3;
+    key (0).noteOn (10);
+    state.keyboardOctave = 5;
+    state.deviceChannel = 9;
+    key (0).noteOff();
+    const std::vector<Bytes> expected { { 0x92, 36, 100 }, { 0x82, 36, 0 } };
+    EXPECT_EQ (toSynth(), expected);
+
+    key (1).noteOn (10);
+    state.keyboardOctave = 1;
+    state.deviceChannel = 20;   // no channel at all by the time the drawer goes
+    toSynth();
+    drawer.reset();
+    EXPECT_EQ (toSynth(), (std::vector<Bytes> { { 0x88, 61, 0 } }));
+}
+
+TEST_F (KeyboardTest, WheelsHeldWhenTheDrawerGoesAwaySendTheirRestValues)
+{
+    down (*drawer->pitchWheel, 10, 80);
+    drag (*drawer->pitchWheel, 10, 30);
+    down (*drawer->modWheel, 10, 80);
+    drag (*drawer->modWheel, 10, 40);
+    up (*drawer->modWheel, 10, 40);   // let go: stays where the user left it
+    toSynth();
+    drawer.reset();
+    EXPECT_EQ (toSynth(), (std::vector<Bytes> { { 0xe0, 0, 0x40 } }));
+
+    drawer = std::make_unique<KeyBrd> (state);
+    down (*drawer->modWheel, 10, 80);
+    drag (*drawer->modWheel, 10, 40);
+    toSynth();
+    drawer.reset();
+    EXPECT_EQ (toSynth(), (std::vector<Bytes> { { 0xb0, 1, 0 } }));
+}
+
 TEST_F (KeyboardTest, DrawerSnapsToRestOrRaisedWhenReleased)
 {
     struct Case { int releasedTop; int finalTop; };

@@ -161,9 +161,16 @@ TEST (ProgBar, CentresItsBoxAndChildren)
     EXPECT_EQ (bar.cancelButton->commandId, 999);
     EXPECT_EQ (bar.cancelButton->caption, "CANCEL");
 
-    bar.value = 127;
-    bar.barFill->setSize (3 * bar.value, 24);
-    EXPECT_LE (bar.barFill->getRight(), bar.barBack->getRight());
+    struct Step { int value; int held; int width; };
+    for (const auto& step : { Step { 16, 16, 48 }, Step { 127, 127, 381 }, Step { 300, 127, 381 }, Step { -5, 0, 0 } })
+    {
+        bar.setProgress (step.value, "C:" + juce::String (step.value + 1));
+        EXPECT_EQ (bar.value, step.held);
+        EXPECT_EQ (bar.barFill->getBounds(), juce::Rectangle<int> (603, 410, step.width, 24));
+        EXPECT_LE (bar.barFill->getRight(), bar.barBack->getRight());
+        EXPECT_EQ (bar.label->getText(), "C:" + juce::String (step.value + 1));
+        EXPECT_EQ (bar.text, bar.label->getText());
+    }
 
     juce::Image image (juce::Image::ARGB, 1607, 860, true);
     {

@@ -15,7 +15,7 @@ struct MarkedTiles : ::testing::Test
     {
         juce::Image tile (juce::Image::ARGB, 100, 100, true);
         tile.clear (tile.getBounds(), tileColour);
-        tile.setPixelAt (0, 0, juce::Colours::red);   // marks each tile's top-left corner
+        tile.clear ({ 0, 0, 2, 100 }, juce::Colours::red);   // marks each tile's left edge
         res.groupTileA = tile;
     }
 
@@ -31,24 +31,21 @@ struct MarkedTiles : ::testing::Test
 
 TEST_F (MarkedTiles, TileColumnsStepNinetyNineScaledPixels)
 {
+    // Each column starts with the marked edge, right after the last plain pixel of the one before.
     struct Case { float scale; int width; std::vector<int> columns; };
     const Case cases[] = {
         { 1.0f, 252, { 99, 198 } },          // the tile at 0 sits under the corner piece
-        { 0.5f, 300, { 49, 98 } },
+        { 0.5f, 300, { 49, 98, 147 } },      // 99 x 0.5 truncated at every step, not 50
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.scale);
         const auto image = paint (c.width, 200, c.scale);
         for (int x : c.columns)
-            EXPECT_EQ (image.getPixelAt (x, 30), tileColour) << x;
-        // At scale 1 the marker pixel of each tile lies in the top row at the tile's start.
-        for (int x : c.columns)
         {
-            if (c.scale != 1.0f)
-                break;
-            const auto marker = image.getPixelAt (x, 0);
-            EXPECT_GT (marker.getRed(), marker.getGreen()) << x;
+            const auto edge = image.getPixelAt (x, 30);
+            EXPECT_GT (edge.getRed(), edge.getGreen()) << x;
+            EXPECT_EQ (image.getPixelAt (x - 1, 30), tileColour) << x;
         }
     }
 }

@@ -1,0 +1,82 @@
+#include "core/VorlanAudioProcessor.h"
+#include "tests/support/FakePlatform.h"
+#include "tests/support/FakePorts.h"
+#include "tests/support/FakeSynth.h"
+#include "tests/support/TestEnvironment.h"
+#include "window/VorlanAudioProcessorEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+// The editor open on the message thread while the host changes programs and restores its project,
+// and the synthesizer sends dumps in the forms that are decoded apart from the model: with
+// ThreadSanitizer nothing the editor reads may be written unguarded, and no Component may come and
+// go on the MIDI input thread while the message thread moves the keyboard focus.
+TEST (EditorThreadsStress, HostProgramsAndDumpsWhileTheEditorIsOpen)
+{
+    FakePlatform platform;
+    platform.midi.recordSends = false;
+    VorlanAudioProcessor processor { platform };
+    auto& state = processor.controllerState;
+    openFakePorts (state, platform, true);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    state.hostProgramMode = true;
+
+    juce::MemoryBlock chunk;
+    processor.getStateInformation (chunk);
+    auto* input = platform.midi.input ("id1");
+    ASSERT_NE (input, nullptr);
+
+    std::atomic<bool> running { true };
+
+    std::thread host ([&]
+    {
+        for (int i = 0; running; ++i)
+        {
+            processor.setCurrentProgram (i % 128);
+            if (i % 8 == 0)
+                processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+            std::this_thread::sleep_for (std::chrono::microseconds (100));
+        }
+    });
+
+    std::thread midiInput ([&]
+    {
+        for (int i = 0; running; ++i)
+        {
+            auto program = FakeSynth::programDump (i % 4, i % 128, {});
+            program[4] = 0x0A;
+            const auto combo = FakeSynth::comboDump (i % 3, i % 128, {});
+            input->deliver (juce::MidiMessage (program.data(), (int) program.size()));
+            input->deliver (juce::MidiMessage (combo.data(), (int) combo.size()));
+        }
+    });
+
+    juce::Component first, second;
+    for (auto* c : { &first, &second })
+    {
+        c->setWantsKeyboardFocus (true);
+        c->setBounds (0, 0, 20, 20);
+        c->addToDesktop (0);
+        c->setVisible (true);
+    }
+
+    const auto end = juce::Time::getMillisecondCounter() + 3000;
+    for (int i = 0; juce::Time::getMillisecondCounter() < end; ++i)
+    {
+        (i % 2 == 0 ? first : second).grabKeyboardFocus();
+        pumpMessages (2);
+    }
+
+    running = false;
+    host.join();
+    midiInput.join();
+    editor.reset();
+
+    EXPECT_EQ (state.hostProgramStore->data.size(), 128 * 208);
+}
