@@ -11,8 +11,9 @@ if [[ ! -x "$validator" ]]; then
     exit 0
 fi
 
-if [[ -z "${DISPLAY:-}" ]]; then
-    exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
+# Its editor tests open windows: always on a virtual display of their own.
+if [[ -z "${VORLAN_PLUGINVAL_DISPLAY:-}" ]]; then
+    VORLAN_PLUGINVAL_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
 fi
 
 build="$PWD/build"

@@ -1,6 +1,7 @@
 #include "window/MainComp.h"
 
 #include "core/FileLoader.h"
+#include "pages/SeqPanel.h"
 
 MainComp::MainComp (MidiCntrState* state) : midiCntrState (state)
 {
@@ -21,6 +22,7 @@ MainComp::~MainComp()
 void MainComp::buildInterface()
 {
     // The pages come first (each page's owner builds it here), then the drawer and the bar on top.
+    buildSequencerPage();
     // The octave strip marks the octave the keys play (key 36 at the default octave 3).
     keyboardDrawer = std::make_unique<KeyBrd> (*midiCntrState);
     midiCntrState->keyboardVelocity = keyboardDrawer->velocitySlider->value;

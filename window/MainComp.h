@@ -14,6 +14,7 @@
 
 class FileLoader;
 class LCD_Comp;
+class SeqPanel;
 
 // The editor's one child: builds the user interface from the controller state it is given, lays it
 // out from one scale (width / 1607), dispatches the change messages of its children and follows the
@@ -25,6 +26,7 @@ class LCD_Comp;
 //   MainCompCommands.cpp  button commands, EDIT, FILE and Send menus, copy and paste
 //   MainCompFiles.cpp     single-program and program-bank files
 //   MainCompOverlays.cpp  showOverlay, the host-slot dialog and the message box
+//   MainCompSequencer.cpp the sequencer page's construction, layout, changes and values
 // Message thread only, except midiCntrStateChanged.
 class MainComp : public juce::Component,
                  public juce::ChangeListener,
@@ -143,6 +145,7 @@ public:
     //==============================================================================================
     MidiCntrState* const midiCntrState;
     std::unique_ptr<AppBar> appBar;
+    std::unique_ptr<SeqPanel> seqPanel;
     std::unique_ptr<KeyBrd> keyboardDrawer;
     std::unique_ptr<UpdHostCont> hostSlotDialog;
     std::unique_ptr<Syn_Program> clipboard;
@@ -168,6 +171,14 @@ private:
     juce::String pasteItemText() const;
 
     void handleAsyncUpdate() override;
+
+    // The sequencer page (MainCompSequencer.cpp).
+    void buildSequencerPage();
+    void layoutSequencerPage (float s);
+    bool handleSequencerChange (juce::ChangeBroadcaster* source);
+    // A parameter-changed value of a step or of a parameter the page shows.
+    void showSequencerValue (int index, int value);
+    void refreshSequencerPage();
 
     void showOnline (bool online);
     void endTransfer();

@@ -28,6 +28,10 @@ void MainComp::handleStateEvent (juce::uint32 code)
             keyboardDrawer->pitchWheel->setWheelValue ((int) ((code >> 7) & 0x7f), false);
             break;
 
+        case MidiCntrEvent::kindOf (MidiCntrEvent::parameterValue):
+            showSequencerValue ((int) ((code >> 8) & 0xff), (int) (code & 0xff));
+            break;
+
         case MidiCntrEvent::kindOf (MidiCntrEvent::editBufferChanged):
             refreshFromEditBuffer();
             break;
@@ -65,6 +69,7 @@ void MainComp::refreshFromEditBuffer()
 {
     // Each page shows the edit buffer here: its program display through showCurrentProgram, its
     // controls, the sequencer tracks.
+    refreshSequencerPage();
 }
 
 void MainComp::showCurrentProgram (LCD_Comp& display) const

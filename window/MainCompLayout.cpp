@@ -21,6 +21,7 @@ void MainComp::updateLayout()
     layoutOverlays();
 
     // The pages follow, each in pageArea(): the bank page while it is open, else the page in front.
+    layoutSequencerPage (s);
 }
 
 juce::Rectangle<int> MainComp::pageArea() const

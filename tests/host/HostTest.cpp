@@ -250,7 +250,6 @@ TEST_P (PluginInHost, ShowsOurParametersAndNoOthersOfOurs)
     for (int i = 0; i < numOurParameters; ++i)
         ourNames.add (ParameterNames::nameOf (i));
 
-    // VST3 keeps our order; LV2 lists parameters in its own order, after its bypass.
     juce::StringArray shown, others;
     for (auto* parameter : plugin->getParameters())
     {
@@ -267,16 +266,12 @@ TEST_P (PluginInHost, ShowsOurParametersAndNoOthersOfOurs)
         }
     }
 
-    if (! isLv2())
-    {
-        EXPECT_EQ (shown, ourNames);
-        return;
-    }
-
-    shown.sort (false);
-    ourNames.sort (false);
+    // Our order in both: LV2 hosts order by identifier, and ours sort in index order.
     EXPECT_EQ (shown, ourNames);
-    EXPECT_EQ (others, juce::StringArray ("Bypass"));
+    if (isLv2())
+    {
+        EXPECT_EQ (others, juce::StringArray ("Bypass"));
+    }
 }
 
 TEST_P (PluginInHost, OffersTheHostProgramStoreAsPrograms)
@@ -284,6 +279,22 @@ TEST_P (PluginInHost, OffersTheHostProgramStoreAsPrograms)
     ASSERT_EQ (plugin->getNumPrograms(), 128);
     EXPECT_TRUE (plugin->getProgramName (0).startsWith ("Untitled"));
     EXPECT_TRUE (plugin->getProgramName (127).startsWith ("Untitled"));
+}
+
+TEST_P (PluginInHost, AFreshInstanceHoldsItsDeclaredDefaults)
+{
+    settle (*plugin);
+    int nonZero = 0;
+
+    for (int i = 0; i < numOurParameters; ++i)
+    {
+        auto* parameter = parameterNamed (*plugin, ParameterNames::nameOf (i));
+        ASSERT_NE (parameter, nullptr) << i;
+        EXPECT_NEAR (parameter->getDefaultValue(), parameter->getValue(), 1.0e-4f) << parameter->getName (100);
+        nonZero += parameter->getDefaultValue() > 0.0f ? 1 : 0;
+    }
+
+    EXPECT_GT (nonZero, 40);
 }
 
 TEST_P (PluginInHost, AutomationReachesTheValueText)

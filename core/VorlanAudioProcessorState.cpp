@@ -1,0 +1,120 @@
+// The processor's project state: the bank chunk with the edit section, the program chunk, and
+// what a restore tells the host and the editor.
+#include "core/VorlanAudioProcessor.h"
+
+#include "model/ProgramRecord.h"
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
+void VorlanAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const juce::ScopedLock sl (controllerState.stateLock);
+    const auto bank = StateChunks::writeBank (controllerState.hostProgramStore->data);
+    const auto edit = StateChunks::writeEditSection ({ controllerState.currentHostProgram,
+                                                       controllerState.hostProgramStore->editBuffer });
+    destData.append (bank.getData(), bank.getSize());
+    destData.append (edit.getData(), edit.getSize());
+}
+
+void VorlanAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto records = StateChunks::readBank (data, sizeInBytes);
+
+    if (! records)
+        return;
+
+    {
+        const juce::ScopedLock sl (controllerState.stateLock);
+        controllerState.hostProgramStore->setProgram (0, *records);
+    }
+
+    if (const auto editState = StateChunks::readEditSection (data, sizeInBytes))
+        restoreEditState (*editState);
+
+    programList.programListChanged();
+}
+
+void VorlanAudioProcessor::restoreEditState (const StateChunks::EditState& editState)
+{
+    const auto before = loadEditBuffer (editState.editBuffer.getRawDataPointer());
+    controllerState.currentHostProgram = editState.hostProgram;
+
+    {
+        // A restore that changes nothing (a host re-creating the instance) leaves later edits be.
+        const juce::ScopedLock sl (controllerState.stateLock);
+        std::copy_n (editState.editBuffer.begin(), ProgramRecord::size, restoredEditBuffer.begin());
+        restorePending = before != restoredEditBuffer;
+    }
+
+    announceChangedValues (before);
+    controllerState.postEvent (MidiCntrEvent::editBufferChanged);
+}
+
+void VorlanAudioProcessor::reapplyRestoredEditBuffer()
+{
+    if (! restorePending.exchange (false))
+        return;
+
+    const auto before = loadEditBuffer (restoredEditBuffer.data());
+
+    if (before != restoredEditBuffer)
+    {
+        announceChangedValues (before);
+        controllerState.postEvent (MidiCntrEvent::editBufferChanged);
+    }
+}
+
+VorlanAudioProcessor::Record VorlanAudioProcessor::loadEditBuffer (const juce::uint8* record)
+{
+    Record before;
+    const juce::ScopedLock sl (controllerState.stateLock);
+    auto& editBuffer = controllerState.hostProgramStore->editBuffer;
+
+    for (int i = 0; i < ProgramRecord::size; ++i)
+    {
+        before[(size_t) i] = ProgramRecord::readByte (editBuffer, i);
+        editBuffer.set (i, record[i]);
+    }
+
+    return before;
+}
+
+void VorlanAudioProcessor::announceChangedValues (const Record& before)
+{
+    // Only what changed: an LV2 host hears each value as a message in a buffer of limited size.
+    for (int i = 0; i < numHostParameters; ++i)
+        if (before[(size_t) i] != ProgramRecord::readByte (controllerState.hostProgramStore->editBuffer, i))
+            sendParamChangeMessageToListeners (i, getParameter (i));
+}
+
+void VorlanAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock& destData)
+{
+    const juce::ScopedLock sl (controllerState.stateLock);
+    const auto stored = controllerState.hostProgramStore->storeEditBuffer (controllerState.currentHostProgram);
+    const auto chunk = StateChunks::writeProgram ({ static_cast<const juce::uint8*> (stored.getData()),
+                                                    (int) stored.getSize() });
+    destData.append (chunk.getData(), chunk.getSize());
+}
+
+void VorlanAudioProcessor::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
+{
+    const auto record = StateChunks::readProgram (data, sizeInBytes);
+
+    if (! record)
+        return;
+
+    {
+        const juce::ScopedLock sl (controllerState.stateLock);
+        controllerState.hostProgramStore->setProgram (controllerState.currentHostProgram, *record);
+        controllerState.hostProgramStore->setEditBuffer (*record);
+    }
+
+    controllerState.reloadEditBuffer();
+}
+
+void VorlanAudioProcessor::setIComponentHandler (Steinberg::FUnknown* handler)
+{
+    programList.setComponentHandler (handler);
+}
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE

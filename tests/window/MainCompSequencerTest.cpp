@@ -1,0 +1,100 @@
+#include "core/VorlanAudioProcessor.h"
+#include "pages/SeqPanel.h"
+#include "tests/support/MainCompFixture.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/WidgetTesting.h"
+
+using namespace widgettest;
+
+namespace
+{
+struct SequencerPage : MainCompFixture
+{
+    SeqPanel& page() { return *main.seqPanel; }
+
+    void click (StsBut& button)
+    {
+        button.mouseDown (at (button, 2, 2));
+        button.mouseUp (at (button, 2, 2));
+        pumpMessages (50);
+    }
+};
+} // namespace
+
+TEST_F (SequencerPage, CommandsSwitchBetweenTheEditorAndTheSequencerPage)
+{
+    EXPECT_FALSE (page().isVisible());
+
+    main.handleCommand (CommandId::sequencerPage);
+    EXPECT_TRUE (page().isVisible());
+    EXPECT_EQ (page().getBounds(), main.pageArea());
+    EXPECT_EQ (page().getTrack (1).getBounds(), juce::Rectangle<int> (123, 167, 522, 155));
+
+    main.setSize (964, 516);
+    EXPECT_EQ (page().getBounds(), main.pageArea());
+    EXPECT_EQ (page().getTrack (1).getBounds(), juce::Rectangle<int> (73, 100, 313, 92));
+
+    click (*page().programButton);
+    EXPECT_EQ (main.currentPage, PageId::editor);
+    EXPECT_FALSE (page().isVisible());
+}
+
+TEST_F (SequencerPage, EditOpensOneTrackAndOkComesBackToAll)
+{
+    main.handleCommand (CommandId::sequencerPage);
+    click (*page().editButtons[2]);
+    EXPECT_TRUE (page().singleTrackView);
+    EXPECT_EQ (page().getTrack (2).getBounds(), juce::Rectangle<int> (88, 100, 976, 522));
+
+    // A thumbnail press switches to its track.
+    down (page().getTrack (0), 10, 10);
+    up (page().getTrack (0), 10, 10);
+    pumpMessages (80);
+    EXPECT_EQ (page().selectedTrack, 0);
+
+    click (*page().okButton);
+    EXPECT_FALSE (page().singleTrackView);
+    EXPECT_EQ (page().getTrack (0).getBounds(), juce::Rectangle<int> (123, 3, 522, 155));
+    EXPECT_TRUE (page().isVisible());
+}
+
+TEST_F (SequencerPage, ParameterEventsAndTheEditBufferShowOnThePage)
+{
+    post ({ MidiCntrEvent::makeParameterValue (165, 60), MidiCntrEvent::makeParameterValue (58, 3),
+            MidiCntrEvent::makeParameterValue (66, 140), MidiCntrEvent::makeParameterValue (20, 9) });
+    EXPECT_EQ (page().getTrack (2).shownValue (5), 60);
+    EXPECT_TRUE (page().getTrack (2).noteDisplay);
+    EXPECT_EQ (page().tempoControl->valueText, "140 BPM");
+
+    {
+        const juce::ScopedLock sl (state.stateLock);
+        auto& buffer = state.hostProgramStore->editBuffer;
+        for (int i = 128; i < 192; ++i)
+            buffer.set (i, (juce::uint8) (i - 128));
+        buffer.set (67, 0);
+        buffer.set (56, 4);
+    }
+    post ({ MidiCntrEvent::editBufferChanged });
+    EXPECT_EQ (page().getTrack (0).shownValue (0), 0);
+    EXPECT_EQ (page().getTrack (3).shownValue (15), 63);
+    EXPECT_EQ (page().clockDivideControl->valueText, "1/2n");
+    EXPECT_EQ (page().destinationControls[0]->valueText, "Osc 4 Frequency");
+    EXPECT_FALSE (page().getTrack (0).noteDisplay);
+}
+
+TEST (SequencerPageWithProcessor, AStepTheSynthReportsShowsOnItsTrack)
+{
+    FakePlatform platform;
+    VorlanAudioProcessor processor { platform };
+    auto& state = processor.controllerState;
+    MainComp main { &state };
+    main.buildInterface();
+    state.addListener (&main);
+
+    const juce::uint8 message[] { 0xF0, 0x01, 0x20, 0x01, 0x08, 0x3F, 0x04, 0x00, 0xF7 };
+    state.parseSysex (message, (int) sizeof (message));
+    pumpMessages (50);
+    main.handleEventsNow();
+    EXPECT_EQ (main.seqPanel->getTrack (3).shownValue (15), 4);
+    state.removeListener (&main);
+}
