@@ -1,4 +1,5 @@
-// The audio block with MIDI and the clock running, and the parsing of an all-banks transfer.
+// The audio block with MIDI, host program and parameter changes and the clock running, and the
+// parsing of an all-banks transfer.
 #include "core/TimedMidiSender.h"
 #include "core/VorlanAudioProcessor.h"
 #include "tests/support/FakePlatform.h"
@@ -8,20 +9,62 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <new>
 
 namespace
 {
-std::atomic<long> allocations { 0 };
+// Counted per thread: what matters is the caller's thread (the audio thread), not the sender's own.
+thread_local long allocations = 0;
 }
 
-// Out of line, so the compiler sees no malloc and free pairing of its own to warn about.
+// Every way memory is taken from the heap is counted: the framework's HeapBlock uses malloc and
+// realloc directly, so counting operator new alone would miss them.
+extern "C"
+{
+void* __libc_malloc (size_t);
+void* __libc_calloc (size_t, size_t);
+void* __libc_realloc (void*, size_t);
+void* __libc_memalign (size_t, size_t);
+
+void* malloc (size_t size) noexcept
+{
+    ++allocations;
+    return __libc_malloc (size);
+}
+
+void* calloc (size_t count, size_t size) noexcept
+{
+    ++allocations;
+    return __libc_calloc (count, size);
+}
+
+void* realloc (void* p, size_t size) noexcept
+{
+    ++allocations;
+    return __libc_realloc (p, size);
+}
+
+void* aligned_alloc (size_t alignment, size_t size) noexcept
+{
+    ++allocations;
+    return __libc_memalign (alignment, size);
+}
+
+int posix_memalign (void** p, size_t alignment, size_t size) noexcept
+{
+    ++allocations;
+    *p = __libc_memalign (alignment, size);
+    return *p != nullptr ? 0 : ENOMEM;
+}
+}
+
+// Out of line, so the compiler sees no malloc and free pairing of its own to warn about; counted
+// once, through malloc.
 [[gnu::noinline]] void* operator new (std::size_t size)
 {
-    allocations.fetch_add (1, std::memory_order_relaxed);
     if (auto* p = std::malloc (size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
@@ -66,6 +109,8 @@ void processBlockWithClockAndMidi (benchmark::State& bench)
     midi.ensureSize (4096);
     double ppq = 0.0;
 
+    // Notes, controllers and bends; a bank select and a program change that each select anew; and
+    // parameter changes, which VST3 hosts make on the audio thread between blocks.
     const auto fill = [&midi] (int block)
     {
         for (int i = 0; i < 4; ++i)
@@ -76,10 +121,15 @@ void processBlockWithClockAndMidi (benchmark::State& bench)
         }
         for (int i = 0; i < 8; ++i)
             midi.addEvent (juce::MidiMessage::pitchWheel (1, 8192 + 256 * i), i * 60);
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 32, block % 4), 30);
+        midi.addEvent (juce::MidiMessage::programChange (1, block % 128), 31);
     };
 
     const auto run = [&] (int block)
     {
+        for (int i = 0; i < 4; ++i)
+            rig.processor.setParameter ((block + 37 * i) % 192, (float) ((block + i) % 11) / 10.0f);
+
         head.set (ppq, 120.0, true);
         midi.clear();
         fill (block);
@@ -91,7 +141,7 @@ void processBlockWithClockAndMidi (benchmark::State& bench)
         run (i);
 
     long blocks = 0;
-    const auto before = allocations.load();
+    const auto before = allocations;
     const auto start = std::chrono::steady_clock::now();
 
     for (auto _ : bench)
@@ -99,7 +149,7 @@ void processBlockWithClockAndMidi (benchmark::State& bench)
 
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     const auto perBlock = elapsed.count() / (double) blocks;
-    bench.counters["allocs_per_block"] = (double) (allocations.load() - before) / (double) blocks;
+    bench.counters["allocs_per_block"] = (double) (allocations - before) / (double) blocks;
     bench.counters["share_of_realtime_pct"] = 100.0 * perBlock / (samples / rate);
     bench.counters["midi_to_synth"] = (double) rig.platform.midi.output ("id1")->messageCount();
 }
@@ -139,6 +189,7 @@ void parseAllBanksReplyStream (benchmark::State& bench)
     }
 
     long rounds = 0;
+    const auto before = allocations;
     const auto start = std::chrono::steady_clock::now();
 
     for (auto _ : bench)
@@ -157,6 +208,7 @@ void parseAllBanksReplyStream (benchmark::State& bench)
     bench.counters["stream_bytes"] = (double) cableBytes;
     bench.counters["cable_seconds"] = cableSeconds;
     bench.counters["share_of_cable_time_pct"] = 100.0 * elapsed.count() / (double) rounds / cableSeconds;
+    bench.counters["allocs_per_message"] = (double) (allocations - before) / (double) rounds / (double) stream.size();
 }
 
 // The path the system's outputs take: a block of thru and clock handed to the timed sender.
@@ -169,7 +221,7 @@ void timedSenderHandOver (benchmark::State& bench)
         block.addEvent (juce::MidiMessage::noteOn (1, 40 + i, (juce::uint8) 100), i * 32);
 
     long rounds = 0;
-    const auto before = allocations.load();
+    const auto before = allocations;
 
     for (auto _ : bench)
     {
@@ -177,7 +229,7 @@ void timedSenderHandOver (benchmark::State& bench)
         ++rounds;
     }
 
-    bench.counters["allocs_per_block"] = (double) (allocations.load() - before) / (double) rounds;
+    bench.counters["allocs_per_block"] = (double) (allocations - before) / (double) rounds;
 }
 }
 

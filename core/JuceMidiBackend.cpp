@@ -25,10 +25,15 @@ public:
     {
     }
 
-    void sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs,
-                              double samplesPerSecond) override
+    int sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs,
+                             double samplesPerSecond) override
     {
-        sender.send (buffer, startMs, samplesPerSecond);
+        return sender.send (buffer, startMs, samplesPerSecond);
+    }
+
+    bool sendMessageAt (const juce::uint8* data, int size, double timeMs) override
+    {
+        return sender.send (data, size, timeMs);
     }
 
 private:

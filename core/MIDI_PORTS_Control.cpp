@@ -1,8 +1,12 @@
 #include "core/MIDI_PORTS_Control.h"
 
+#include "core/TimedMidiSender.h"
+
 MIDI_PORTS_Control::MIDI_PORTS_Control (MidiBackend& backendToUse, const Platform& clockToUse)
     : backend (backendToUse), clock (clockToUse)
 {
+    // The longest message a MidiBuffer holds, with its time and size fields.
+    scratch.ensureSize (TimedMidiSender::maxMessageSize + 8);
 }
 
 MIDI_PORTS_Control::~MIDI_PORTS_Control()
@@ -161,10 +165,9 @@ void MIDI_PORTS_Control::sendController (int channel, int controller, int value)
     if ((unsigned int) channel > 16 || ! outputOpen)
         return;
 
-    const auto status = 0xB0 + (channel > 0 ? channel - 1 : 0);
-    juce::MidiBuffer buffer;
-    buffer.addEvent (juce::MidiMessage (status, controller & 0x7F, value & 0x7F), 0);
-    sendBlock (buffer, clock.millisecondCounter(), 1000.0);
+    const juce::uint8 message[] { (juce::uint8) (0xB0 + (channel > 0 ? channel - 1 : 0)),
+                                  (juce::uint8) (controller & 0x7F), (juce::uint8) (value & 0x7F) };
+    sendMessageAt (message, 3, clock.millisecondCounter());
 }
 
 void MIDI_PORTS_Control::sendBytes (const void* data, int size)
@@ -172,9 +175,21 @@ void MIDI_PORTS_Control::sendBytes (const void* data, int size)
     if (! outputOpen || data == nullptr || size <= 0)
         return;
 
-    juce::MidiBuffer buffer;
-    buffer.addEvent (data, size, 0);
-    sendBlock (buffer, clock.millisecondCounter(), 1000.0);
+    // Longer bytes would overflow the buffer's 16-bit entry size.
+    if (size > TimedMidiSender::maxMessageSize)
+    {
+        ++droppedMessages;
+        return;
+    }
+
+    const juce::ScopedLock sl (sendLock);
+
+    // The buffer keeps the first whole message of the bytes, as it would for any sender.
+    scratch.clear();
+    scratch.addEvent (data, size, 0);
+
+    if (sendingOutput != nullptr && ! scratch.isEmpty())
+        droppedMessages += sendingOutput->sendBlockOfMessages (scratch, clock.millisecondCounter(), 1000.0);
 }
 
 void MIDI_PORTS_Control::sendBlock (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond)
@@ -185,5 +200,16 @@ void MIDI_PORTS_Control::sendBlock (const juce::MidiBuffer& buffer, double start
     const juce::ScopedLock sl (sendLock);
 
     if (sendingOutput != nullptr)
-        sendingOutput->sendBlockOfMessages (buffer, startMs, samplesPerSecond);
+        droppedMessages += sendingOutput->sendBlockOfMessages (buffer, startMs, samplesPerSecond);
+}
+
+void MIDI_PORTS_Control::sendMessageAt (const juce::uint8* data, int size, double timeMs)
+{
+    if (data == nullptr || size <= 0)
+        return;
+
+    const juce::ScopedLock sl (sendLock);
+
+    if (sendingOutput != nullptr && ! sendingOutput->sendMessageAt (data, size, timeMs))
+        ++droppedMessages;
 }

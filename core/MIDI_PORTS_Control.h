@@ -38,6 +38,13 @@ public:
     // Any thread: a timed block to the open output; nothing while it is closed.
     void sendBlock (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond);
 
+    // Any thread: one message at timeMs to the open output; nothing while it is closed.
+    void sendMessageAt (const juce::uint8* data, int size, double timeMs);
+
+    // Any thread: messages the open output could not queue since the last call, so that the user
+    // can be told; the count starts again from 0.
+    int takeDroppedCount() { return droppedMessages.exchange (0); }
+
     int selectedOutput = -1;
     int selectedInput = -1;
     juce::ReferenceCountedArray<MidiDeviceListEntry> inputs;
@@ -56,6 +63,8 @@ private:
     const Platform& clock;
     juce::CriticalSection sendLock;
     MidiBackend::Output* sendingOutput = nullptr;
+    juce::MidiBuffer scratch;   // under sendLock: reserved for the longest message, so no sender allocates
+    std::atomic<int> droppedMessages { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MIDI_PORTS_Control)
 };

@@ -25,9 +25,14 @@ public:
     public:
         virtual ~Output() = default;
         // Any thread; never waits for the messages to go out. Position p of the buffer is sent at
-        // startMs + 1000 * p / samplesPerSecond on the framework's millisecond counter.
-        virtual void sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs,
-                                          double samplesPerSecond) = 0;
+        // startMs + 1000 * p / samplesPerSecond on the framework's millisecond counter. Returns the
+        // number of messages that could not be queued.
+        virtual int sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs,
+                                         double samplesPerSecond) = 0;
+
+        // Any thread: one message at timeMs on the millisecond counter; false when it could not
+        // be queued.
+        virtual bool sendMessageAt (const juce::uint8* data, int size, double timeMs) = 0;
     };
 
     virtual ~MidiBackend() = default;

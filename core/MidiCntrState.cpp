@@ -766,7 +766,7 @@ void MidiCntrState::selectProgram (int bank, int program, bool toDevice, bool to
     if (program >= 0)
     {
         const juce::ScopedLock sl (stateLock);
-        hostProgramStore->setEditBuffer (programBanks[bank]->getProgram (program));
+        hostProgramStore->setEditBufferFrom (programBanks[bank]->data, ProgramRecord::size * program);
     }
 
     postEvent (MidiCntrEvent::editBufferChanged);
@@ -785,11 +785,10 @@ void MidiCntrState::selectProgram (int bank, int program, bool toDevice, bool to
     {
         portControl->sendController (deviceChannel, 32, bank);
 
-        if (validProgram && portControl->outputOpen)
+        if (validProgram)
         {
-            juce::MidiBuffer buffer;
-            buffer.addEvent (juce::MidiMessage (statusFor (0xC0, deviceChannel), program & 0x7F), 0);
-            portControl->sendBlock (buffer, platform.millisecondCounter(), 1000.0);
+            const juce::uint8 change[] { (juce::uint8) statusFor (0xC0, deviceChannel), (juce::uint8) (program & 0x7F) };
+            portControl->sendMessageAt (change, 2, platform.millisecondCounter());
         }
     }
 }

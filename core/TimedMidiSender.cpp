@@ -1,10 +1,25 @@
 #include "core/TimedMidiSender.h"
 
+namespace
+{
+// Copies bytes into the two parts of a ring region that may wrap round the ring's end.
+void copyInto (juce::uint8* ring, const juce::AbstractFifo::ScopedWrite& region, int offset,
+               const void* source, int size)
+{
+    const auto* bytes = static_cast<const juce::uint8*> (source);
+
+    for (int i = 0; i < size; ++i)
+    {
+        const auto at = offset + i;
+        ring[at < region.blockSize1 ? region.startIndex1 + at : region.startIndex2 + at - region.blockSize1] = bytes[i];
+    }
+}
+}
+
 TimedMidiSender::TimedMidiSender (Sink sinkToUse, Clock clockToUse)
     : juce::Thread ("MIDI output"), sink (std::move (sinkToUse)), clock (std::move (clockToUse)),
-      ring ((size_t) capacity)
+      ring ((size_t) ringBytes)
 {
-    waiting.reserve ((size_t) capacity);
     startThread (juce::Thread::Priority::high);
 }
 
@@ -15,49 +30,83 @@ TimedMidiSender::~TimedMidiSender()
     stopThread (2000);
 }
 
-bool TimedMidiSender::send (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond)
+bool TimedMidiSender::queue (const juce::uint8* data, int size, double timeMs)
+{
+    constexpr auto headerSize = (int) sizeof (Header);
+
+    if (data == nullptr || size <= 0 || size > maxMessageSize || fifo.getFreeSpace() < headerSize + size)
+    {
+        ++dropped;
+        return false;
+    }
+
+    const Header header { timeMs, size };
+    const juce::AbstractFifo::ScopedWrite region (fifo, headerSize + size);
+    copyInto (ring.data(), region, 0, &header, headerSize);
+    copyInto (ring.data(), region, headerSize, data, size);
+    return true;
+}
+
+int TimedMidiSender::send (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond)
 {
     if (samplesPerSecond <= 0.0)
-        return false;
+        return buffer.getNumEvents();
 
-    auto allTaken = true;
+    auto notTaken = 0;
 
     {
         const juce::SpinLock::ScopedLockType sl (writeLock);
 
         for (const auto metadata : buffer)
-        {
-            if (metadata.numBytes > maxMessageSize || fifo.getFreeSpace() == 0)
-            {
-                allTaken = false;
-                continue;
-            }
-
-            fifo.write (1).forEach ([&] (int slot)
-            {
-                auto& entry = ring[(size_t) slot];
-                entry.timeMs = startMs + 1000.0 * metadata.samplePosition / samplesPerSecond;
-                entry.size = metadata.numBytes;
-                std::copy (metadata.data, metadata.data + metadata.numBytes, entry.bytes.begin());
-            });
-        }
+            if (! queue (metadata.data, metadata.numBytes, startMs + 1000.0 * metadata.samplePosition / samplesPerSecond))
+                ++notTaken;
     }
 
     wake.signal();
-    return allTaken;
+    return notTaken;
+}
+
+bool TimedMidiSender::send (const juce::uint8* data, int size, double timeMs)
+{
+    bool taken;
+
+    {
+        const juce::SpinLock::ScopedLockType sl (writeLock);
+        taken = queue (data, size, timeMs);
+    }
+
+    wake.signal();
+    return taken;
+}
+
+void TimedMidiSender::readFromRing (void* destination, int size)
+{
+    auto* bytes = static_cast<juce::uint8*> (destination);
+    const juce::AbstractFifo::ScopedRead region (fifo, size);
+
+    for (int i = 0; i < region.blockSize1; ++i)
+        bytes[i] = ring[(size_t) (region.startIndex1 + i)];
+
+    for (int i = 0; i < region.blockSize2; ++i)
+        bytes[region.blockSize1 + i] = ring[(size_t) (region.startIndex2 + i)];
 }
 
 void TimedMidiSender::takeFromRing()
 {
-    const auto room = (int) (waiting.capacity() - waiting.size());
-
-    fifo.read (juce::jmin (room, fifo.getNumReady())).forEach ([this] (int slot)
+    // Writers publish whole messages, header and bytes at once.
+    while (waitingSize < waitingBytes && fifo.getNumReady() >= (int) sizeof (Header))
     {
-        const auto& entry = ring[(size_t) slot];
-        const auto after = std::upper_bound (waiting.begin(), waiting.end(), entry.timeMs,
-                                             [] (double t, const Entry& e) { return t < e.timeMs; });
-        waiting.insert (after, entry);
-    });
+        Header header {};
+        readFromRing (&header, (int) sizeof (Header));
+
+        juce::HeapBlock<juce::uint8> bytes ((size_t) header.size);
+        readFromRing (bytes.get(), header.size);
+
+        const auto after = std::upper_bound (waiting.begin(), waiting.end(), header.timeMs,
+                                             [] (double t, const Waiting& w) { return t < w.timeMs; });
+        waiting.insert (after, { header.timeMs, juce::MidiMessage (bytes.get(), header.size) });
+        waitingSize += header.size;
+    }
 }
 
 void TimedMidiSender::run()
@@ -71,7 +120,8 @@ void TimedMidiSender::run()
 
         while (due != waiting.end() && due->timeMs <= now)
         {
-            sink (juce::MidiMessage (due->bytes.data(), due->size));
+            sink (due->message);
+            waitingSize -= due->message.getRawDataSize();
             ++due;
         }
 

@@ -2,49 +2,71 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
-// Sends timed MIDI from a thread of its own. Senders only copy their messages into a ring of
-// fixed slots, so no sender allocates or waits for the sending; the thread sends each message when
-// its time on the millisecond clock has come, in time order (equal times in the order given).
+// Sends timed MIDI from a thread of its own. Senders only copy their messages into a byte ring
+// reserved in advance, so no sender allocates or waits for the sending; the thread sends each
+// message when its time on the millisecond clock has come, in time order (equal times in the
+// order given). The ring and the thread's waiting list hold the largest burst the plug-in makes
+// (all banks sent at once, or a long latency delay over dense MIDI) and any single message of up
+// to maxMessageSize; what still finds no room is counted.
 class TimedMidiSender : private juce::Thread
 {
 public:
     using Sink = std::function<void (const juce::MidiMessage&)>;
     using Clock = std::function<double()>;
 
-    static constexpr int capacity = 512;
-    static constexpr int maxMessageSize = 512;   // above every message of the protocol
+    static constexpr int ringBytes = 1 << 20;
+    static constexpr int waitingBytes = 1 << 20;       // taken from the ring, not yet due
+    // The longest message a MidiBuffer holds: its entries count their 6 bytes of time and size
+    // in a 16-bit total.
+    static constexpr int maxMessageSize = 65535 - 6;
 
     // The sink is called on the sending thread only.
     explicit TimedMidiSender (Sink sink, Clock clock = [] { return juce::Time::getMillisecondCounterHiRes(); });
     ~TimedMidiSender() override;
 
-    // Any thread. Position p goes out at startMs + 1000 * p / samplesPerSecond. Messages that
-    // find the ring full, or are longer than any message of the protocol, are dropped; false then.
-    bool send (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond);
+    // Any thread. Position p goes out at startMs + 1000 * p / samplesPerSecond. Returns the number
+    // of messages that found no room (or are longer than any MIDI message may be) and were dropped.
+    int send (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond);
+
+    // Any thread: one message at timeMs; false when it was dropped.
+    bool send (const juce::uint8* data, int size, double timeMs);
+
+    // Messages dropped since the sender was made.
+    int droppedCount() const { return dropped.load(); }
 
     // Wakes the thread to look at the clock again (tests that move the clock).
     void poke() { wake.signal(); }
 
 private:
-    struct Entry
+    struct Header
     {
-        double timeMs = 0.0;
-        int size = 0;
-        std::array<juce::uint8, maxMessageSize> bytes {};
+        double timeMs;
+        int size;
     };
 
+    struct Waiting
+    {
+        double timeMs;
+        juce::MidiMessage message;
+    };
+
+    bool queue (const juce::uint8* data, int size, double timeMs);   // under writeLock
     void run() override;
     void takeFromRing();
+    void readFromRing (void* destination, int size);
 
     Sink sink;
     Clock clock;
     juce::SpinLock writeLock;
-    juce::AbstractFifo fifo { capacity };
-    std::vector<Entry> ring;
-    std::vector<Entry> waiting;   // sending thread only, in time order
+    juce::AbstractFifo fifo { ringBytes };
+    std::vector<juce::uint8> ring;
+    std::vector<Waiting> waiting;   // sending thread only, in time order
+    int waitingSize = 0;            // bytes of the messages in waiting
+    std::atomic<int> dropped { 0 };
     juce::WaitableEvent wake;
 
     JUCE_DECLARE_NON_COPYABLE (TimedMidiSender)

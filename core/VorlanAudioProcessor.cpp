@@ -14,7 +14,6 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 namespace
 {
 constexpr int clockBufferBytes = 2048;
-constexpr int thruBufferBytes = 8192;
 
 int sampleRateIndexFor (double wholeHertz)
 {
@@ -39,7 +38,6 @@ VorlanAudioProcessor::VorlanAudioProcessor (Platform& platform)
     controllerState.gestureBeginQueue->addChangeListener (this);
 
     clockBuffer.ensureSize (clockBufferBytes);
-    thruBuffer.ensureSize (thruBufferBytes);
     hostPosition.frameRate = juce::AudioPlayHead::fps24;
 
     const auto size = editorSizeForDisplayWidth (platform.userAreaWidth());
@@ -177,7 +175,10 @@ void VorlanAudioProcessor::processHostMidi (juce::MidiBuffer& midi, int numSampl
     const auto thru = false;
    #endif
 
-    thruBuffer.clear();
+    // Every forwarded event gets the same delay, so their order on the cable is the host's. Each
+    // goes to the sender alone: a host's SysEx of any length up to 64 KiB needs no buffer here.
+    const auto thruStartMs = thru ? state.platform.millisecondCounterHiRes() + state.latencyDelay() : 0.0;
+    const auto msPerSample = state.sampleRate > 0.0 ? 1000.0 / state.sampleRate : 0.0;
 
     for (const auto metadata : midi)
     {
@@ -195,7 +196,7 @@ void VorlanAudioProcessor::processHostMidi (juce::MidiBuffer& midi, int numSampl
         const auto bankSelect = kind == 0xB0 && first == 32;
 
         if (thru && ! bankSelect && kind != 0xC0)
-            thruBuffer.addEvent (data, size, metadata.samplePosition);
+            state.portControl->sendMessageAt (data, size, thruStartMs + metadata.samplePosition * msPerSample);
 
         // A data byte with its top bit set is no MIDI: such a controller, note or program is none.
         if (status >= 0xF0 || first > 0x7F)
@@ -239,11 +240,6 @@ void VorlanAudioProcessor::processHostMidi (juce::MidiBuffer& midi, int numSampl
                                                               second * 128 + first));
         }
     }
-
-    // Every forwarded event gets the same delay, so their order on the cable is the host's.
-    if (! thruBuffer.isEmpty())
-        state.portControl->sendBlock (thruBuffer, state.platform.millisecondCounterHiRes() + state.latencyDelay(),
-                                      state.sampleRate);
 
     midi.clear();
     mergeHostBoundMidi (midi, numSamples);
@@ -489,9 +485,6 @@ void VorlanAudioProcessor::sendParameterChange (int index, int value)
     if (! message.has_value() || ! ports.outputOpen)
         return;
 
-    juce::MidiBuffer buffer;
-    buffer.addEvent (message->data(), (int) message->size(), 0);
-
    #if VORLAN_MIDI_SYNC
     const auto delay = controllerState.latencyDelay();
    #else
@@ -499,8 +492,8 @@ void VorlanAudioProcessor::sendParameterChange (int index, int value)
    #endif
 
     const auto& clock = controllerState.platform;
-    ports.sendBlock (buffer, delay > 0 ? clock.millisecondCounterHiRes() + delay
-                                       : (double) clock.millisecondCounter(), 1000.0);
+    ports.sendMessageAt (message->data(), (int) message->size(),
+                         delay > 0 ? clock.millisecondCounterHiRes() + delay : (double) clock.millisecondCounter());
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

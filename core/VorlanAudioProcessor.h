@@ -128,8 +128,6 @@ private:
     // Any thread: a program parameter change to the synthesizer, with the latency delay.
     void sendParameterChange (int index, int value);
 
-    juce::MidiBuffer thruBuffer;
-
     // With legacy parameter ids, the VST3 wrapper numbers its program list after our parameters.
     ProgramListNotifier programList { *this, numHostParameters };
 

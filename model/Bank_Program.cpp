@@ -51,6 +51,15 @@ void Bank_Program::setEditBuffer (const juce::Array<juce::uint8>& bytes)
         ProgramRecord::writeByte (editBuffer, i, bytes.getUnchecked (i));
 }
 
+void Bank_Program::setEditBufferFrom (const juce::Array<juce::uint8>& source, int start)
+{
+    start = juce::jmax (0, start);
+    const auto end = juce::jmin (source.size(), start + ProgramRecord::size);
+
+    for (int i = start; i < end; ++i)
+        ProgramRecord::writeByte (editBuffer, i - start, source.getUnchecked (i));
+}
+
 juce::MemoryBlock Bank_Program::storeEditBuffer (int slot)
 {
     const auto start = ProgramRecord::size * slot;

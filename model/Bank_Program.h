@@ -24,6 +24,10 @@ public:
     // Byte i of bytes goes to edit-buffer position i: 192 bytes keep the edit buffer's name.
     void setEditBuffer (const juce::Array<juce::uint8>& bytes);
 
+    // The same with the record at start of source (fewer bytes where source ends; a negative start
+    // counts as 0), copied without a copy of its own: the audio thread selects programs.
+    void setEditBufferFrom (const juce::Array<juce::uint8>& source, int start);
+
     // Copies the edit buffer (0 where it is short) into the slot and returns those 208 bytes.
     juce::MemoryBlock storeEditBuffer (int slot);
 

@@ -1,5 +1,6 @@
 #include "core/JuceMidiBackend.h"
 #include "core/MidiCntrState.h"
+#include "core/TimedMidiSender.h"
 #include "tests/support/FakePlatform.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +166,37 @@ TEST_F (PortsTest, SendBytesSendsOneMessage)
         ports.sendBytes (c.in.data(), (int) c.in.size());
         EXPECT_EQ (sentTo ("id1"), c.sent);
     }
+
+    // The longest message goes out whole; anything longer is not sent but counted for the user.
+    for (const auto length : { TimedMidiSender::maxMessageSize, TimedMidiSender::maxMessageSize + 1 })
+    {
+        Bytes sysex ((size_t) length, 0x11);
+        sysex.front() = 0xF0;
+        sysex.back() = 0xF7;
+        ports.sendBytes (sysex.data(), length);
+    }
+
+    const auto sent = sentTo ("id1");
+    ASSERT_EQ (sent.size(), 1u);
+    EXPECT_EQ (sent[0].size(), (size_t) TimedMidiSender::maxMessageSize);
+    EXPECT_EQ (ports.takeDroppedCount(), 1);
+    EXPECT_EQ (ports.takeDroppedCount(), 0);
+}
+
+TEST_F (PortsTest, WhatTheOutputCannotQueueIsCounted)
+{
+    platform.midi.timedSenders = true;
+    open (false, 0);
+
+    // Far in the future, so nothing leaves while the sender's room runs out.
+    Bytes sysex ((size_t) TimedMidiSender::maxMessageSize, 0x11);
+    sysex.front() = 0xF0;
+    sysex.back() = 0xF7;
+    const auto fits = 2 * TimedMidiSender::ringBytes / TimedMidiSender::maxMessageSize + 2;
+    for (int i = 0; i < fits + 10; ++i)
+        ports.sendMessageAt (sysex.data(), (int) sysex.size(), 1.0e12);
+
+    EXPECT_GE (ports.takeDroppedCount(), 10);
 }
 
 TEST_F (PortsTest, NothingIsSentWhileTheOutputIsClosed)

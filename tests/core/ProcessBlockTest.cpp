@@ -1,3 +1,4 @@
+#include "core/TimedMidiSender.h"
 #include "tests/support/ProcessorFixture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -87,15 +88,28 @@ TEST_F (BlockTest, ThruForwardsAllButTheSelectionWithOneDelay)
 
     for (size_t i = 0; i < sent.size(); ++i)
     {
-        EXPECT_EQ (sent[i].position, expected[i].first);
         EXPECT_EQ (sent[i].bytes, expected[i].second);
-        EXPECT_EQ (sent[i].startMs, platform.now + 62.0);
-        EXPECT_EQ (sent[i].samplesPerSecond, 48000.0);
+        EXPECT_DOUBLE_EQ (sent[i].timeMs(), platform.now + 62.0 + expected[i].first / 48.0);
     }
 
     state.thruHostToOut = false;
     run (in);
     EXPECT_TRUE (toSynth().empty());
+}
+
+TEST_F (BlockTest, AHostSysexOfAnyLengthABufferHoldsIsForwardedWhole)
+{
+    for (const int length : { 600, TimedMidiSender::maxMessageSize })
+    {
+        Bytes sysex ((size_t) length, 0x11);
+        sysex.front() = 0xF0;
+        sysex.back() = 0xF7;
+        run ({ { 7, sysex }, { 8, { 0x90, 60, 1 } } });
+        const auto sent = toSynth();
+        ASSERT_EQ (sent.size(), 2u) << length;
+        EXPECT_EQ (sent[0].bytes, sysex);
+        EXPECT_EQ (state.portControl->takeDroppedCount(), 0);
+    }
 }
 
 TEST_F (BlockTest, HostBoundMidiIsSpreadOverTheBlock)

@@ -19,6 +19,7 @@ TEST (MidiThreadsStress, InputAudioAndMessageThreadsTogether)
 {
     FakePlatform platform;
     platform.midi.recordSends = false;
+    platform.midi.timedSenders = true;   // the system's own sender between the threads and the port
 
     VorlanAudioProcessor processor { platform };
     auto& state = processor.controllerState;
@@ -108,6 +109,7 @@ TEST (MidiThreadsStress, InputAudioAndMessageThreadsTogether)
         EXPECT_EQ (bank->data.size(), 128 * 208);
     EXPECT_EQ (state.hostProgramStore->editBuffer.size(), 208);
     EXPECT_TRUE (state.portControl->outputOpen.load());
+    EXPECT_EQ (state.portControl->takeDroppedCount(), 0);
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -37,7 +37,7 @@ TEST (TimedMidiSenderStress, ManySendersOneThread)
                 {
                     buffer.clear();
                     buffer.addEvent (juce::MidiMessage::controllerEvent (t + 1, (i / 128) % 128, i % 128), 0);
-                    while (! sender.send (buffer, juce::Time::getMillisecondCounterHiRes(), 1000.0))
+                    while (sender.send (buffer, juce::Time::getMillisecondCounterHiRes(), 1000.0) != 0)
                         std::this_thread::yield();
                     ++taken;
                 }

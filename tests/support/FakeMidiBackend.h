@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MidiBackend.h"
+#include "core/TimedMidiSender.h"
 
 #include <atomic>
 #include <vector>
@@ -59,24 +60,47 @@ public:
         bool started = false;
     };
 
+    // Records what it is given, or, with timedSenders set, what the system's own timed sender
+    // sends from its thread when each message is due.
     class FakeOutput final : public Output
     {
     public:
-        FakeOutput (FakeMidiBackend& b, juce::String id) : backend (b), identifier (std::move (id)) {}
-        ~FakeOutput() override { backend.forget (this); }
-
-        void sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs,
-                                  double samplesPerSecond) override
+        FakeOutput (FakeMidiBackend& b, juce::String id) : backend (b), identifier (std::move (id))
         {
-            const juce::ScopedLock sl (lock);
-            for (const auto metadata : buffer)
-            {
-                ++count;
-                if (backend.recordSends)
-                    sent.push_back ({ { metadata.data, metadata.data + metadata.numBytes }, startMs,
-                                      metadata.samplePosition, samplesPerSecond });
-            }
+            if (backend.timedSenders)
+                sender = std::make_unique<TimedMidiSender> ([this] (const juce::MidiMessage& m)
+                {
+                    record (m.getRawData(), m.getRawDataSize(), juce::Time::getMillisecondCounterHiRes(), 0, 1000.0);
+                });
         }
+
+        ~FakeOutput() override
+        {
+            sender.reset();
+            backend.forget (this);
+        }
+
+        int sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs,
+                                 double samplesPerSecond) override
+        {
+            if (sender != nullptr)
+                return sender->send (buffer, startMs, samplesPerSecond);
+
+            for (const auto metadata : buffer)
+                record (metadata.data, metadata.numBytes, startMs, metadata.samplePosition, samplesPerSecond);
+            return 0;
+        }
+
+        bool sendMessageAt (const juce::uint8* data, int size, double timeMs) override
+        {
+            if (sender != nullptr)
+                return sender->send (data, size, timeMs);
+
+            record (data, size, timeMs, 0, 1000.0);
+            return true;
+        }
+
+        int droppedBySender() const { return sender != nullptr ? sender->droppedCount() : 0; }
 
         // Everything sent so far, oldest first; the record is empty afterwards.
         std::vector<Sent> take()
@@ -91,14 +115,24 @@ public:
         const juce::String identifier;
 
     private:
+        void record (const juce::uint8* data, int size, double startMs, int position, double samplesPerSecond)
+        {
+            const juce::ScopedLock sl (lock);
+            ++count;
+            if (backend.recordSends)
+                sent.push_back ({ { data, data + size }, startMs, position, samplesPerSecond });
+        }
+
         juce::CriticalSection lock;
         std::vector<Sent> sent;
         int count = 0;
+        std::unique_ptr<TimedMidiSender> sender;
     };
 
     juce::Array<juce::MidiDeviceInfo> inputDevices, outputDevices;
     juce::StringArray unopenable;       // identifiers whose open fails
     bool recordSends = true;
+    bool timedSenders = false;          // outputs opened from now on send through a TimedMidiSender
     std::atomic<int> inputsOpened { 0 }, outputsOpened { 0 };
 
     juce::Array<juce::MidiDeviceInfo> availableDevices (bool isInput) override
