@@ -113,6 +113,7 @@ public:
     bool interfaceReady = false;
     std::atomic<int> sampleRateIndex { 0 };
     bool aboutShown = false;
+    bool useLoadedData = false;   // bank page: a row click loads the stored copy only; not saved
     std::atomic<bool> clockSwitch { false };
 
     std::atomic<bool> transferBusy { false };

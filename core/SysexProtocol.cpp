@@ -1,6 +1,8 @@
 #include "core/SysexProtocol.h"
 
+#include "model/PackedData.h"
 #include "model/ParameterRanges.h"
+#include "model/ProgramRecord.h"
 
 namespace SysexProtocol
 {
@@ -52,6 +54,21 @@ juce::Array<juce::uint8> frame (const void* body, size_t size)
     bytes.addArray (static_cast<const juce::uint8*> (body), (int) size);
     bytes.add (0xF7);
     return bytes;
+}
+
+juce::MemoryBlock programDumpBody (int bank, int slot, const juce::Array<juce::uint8>& record)
+{
+    juce::uint8 data[ProgramRecord::dataSize];
+    for (int i = 0; i < ProgramRecord::dataSize; ++i)
+        data[i] = ProgramRecord::readByte (record, i);
+
+    juce::MemoryOutputStream body;
+    body.writeByte (0x02);
+    body.writeByte ((char) bank);
+    body.writeByte ((char) slot);
+    const auto packed = PackedData::pack (data, ProgramRecord::dataSize);
+    body.write (packed.getRawDataPointer(), (size_t) packed.size());
+    return body.getMemoryBlock();
 }
 
 std::optional<std::array<juce::uint8, 9>> parameterChange (int index, int value)

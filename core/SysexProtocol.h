@@ -21,6 +21,10 @@ namespace SysexProtocol
     // Header, the body's bytes as they are, F7.
     juce::Array<juce::uint8> frame (const void* body, size_t size);
 
+    // The body of a program dump into bank slot (02, bank, slot, the 220 packed bytes of the
+    // record's first 192 bytes, 0 where it is short): framed, the 228 bytes the synthesizer stores.
+    juce::MemoryBlock programDumpBody (int bank, int slot, const juce::Array<juce::uint8>& record);
+
     // One host parameter's new value for the synthesizer, as it reports its own: 01 for a program
     // parameter (0 to 127), 08 for a sequencer step (128 to 191, sent as step 0 to 63), then the
     // value's low and high nibble. Nothing for any other index or a value beyond one byte.

@@ -81,9 +81,18 @@ VorlanAudioProcessor::Record VorlanAudioProcessor::loadEditBuffer (const juce::u
 
 void VorlanAudioProcessor::announceChangedValues (const Record& before)
 {
+    // The MIDI input thread writes the edit buffer too: read it under the lock, tell the host outside.
+    Record now {};
+
+    {
+        const juce::ScopedLock sl (controllerState.stateLock);
+        for (int i = 0; i < numHostParameters; ++i)
+            now[(size_t) i] = ProgramRecord::readByte (controllerState.hostProgramStore->editBuffer, i);
+    }
+
     // Only what changed: an LV2 host hears each value as a message in a buffer of limited size.
     for (int i = 0; i < numHostParameters; ++i)
-        if (before[(size_t) i] != ProgramRecord::readByte (controllerState.hostProgramStore->editBuffer, i))
+        if (before[(size_t) i] != now[(size_t) i])
             sendParamChangeMessageToListeners (i, getParameter (i));
 }
 

@@ -21,6 +21,17 @@ const juce::uint8* image (int set)
     }
 }
 
+juce::String menuText (int set)
+{
+    switch (set)
+    {
+        case 1:  return "Viroduv Factory Presets ";
+        case 2:  return "PolyViroduv Rack Factory Presets ";
+        case 3:  return "PolyViroduv Keyboards Factory Presets ";
+        default: return {};
+    }
+}
+
 const juce::uint8* waveshapes()
 {
     static_assert (VorlanBinaryData::FactoryWaveshapes_binSize == waveshapesSize);

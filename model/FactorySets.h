@@ -12,6 +12,9 @@ namespace FactorySets
     // The BankImage of set 1 to 3, or nullptr for any other number.
     const juce::uint8* image (int set);
 
+    // The factory-set menu's text of set 1 to 3 (with its trailing space), empty for any other number.
+    juce::String menuText (int set);
+
     // The 24,576 bytes of waveshapes 1 to 96.
     const juce::uint8* waveshapes();
 }

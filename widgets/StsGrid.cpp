@@ -73,6 +73,22 @@ void StsGrid::fillProgramList (int mode, int n)
     repaint();
 }
 
+void StsGrid::refill()
+{
+    const int keptRow = firstRow, keptSelection = selectedRow;
+    fillProgramList (listMode, listArg);
+    if (listMode == 0)
+        selectedRow = keptSelection;
+    scrollToRow (keptRow);
+}
+
+void StsGrid::scrollToRow (int row)
+{
+    limitFirstRow (row, true);
+    lastScrollTarget = scrollPos;
+    repaint();
+}
+
 juce::String StsGrid::rowLabel (int row) const
 {
     const int bank = rowBanks[row], program = rowPrograms[row];

@@ -31,6 +31,14 @@ public:
     // Mode 0: the 128 programs of bank n; mode 1: programs of banks A to C whose byte 117 is n.
     void fillProgramList (int mode, int n);
 
+    // Fills the list again with its mode and argument, keeping its scroll position (and, for a
+    // bank, the selected row), so a refill after a store does not jump back to the top.
+    void refill();
+
+    // Makes row the first visible one as far as the list allows; the scroll thumb follows, so the
+    // next wheel step moves on from there.
+    void scrollToRow (int row);
+
     juce::String rowLabel (int row) const;
 
     MidiCntrState* owner = nullptr;

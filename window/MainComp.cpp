@@ -13,6 +13,9 @@ MainComp::~MainComp()
 {
     midiCntrState->removeListener (this);
 
+    // Whatever a transmit had not queued yet stays unsent; the flags clear as after a cancel.
+    transfers.reset();
+
     // A host-slot dialog belongs to this window only; the host's program changes load again.
     midiCntrState->hostProgramMode = false;
 
@@ -22,7 +25,9 @@ MainComp::~MainComp()
 void MainComp::buildInterface()
 {
     // The pages come first (each page's owner builds it here), then the drawer and the bar on top.
+    buildBankPage();
     buildSequencerPage();
+
     // The octave strip marks the octave the keys play (key 36 at the default octave 3).
     keyboardDrawer = std::make_unique<KeyBrd> (*midiCntrState);
     midiCntrState->keyboardVelocity = keyboardDrawer->velocitySlider->value;
@@ -45,6 +50,9 @@ void MainComp::buildInterface()
     currentPage = PageId::editor;
     refreshFromEditBuffer();
     setSize (1607, 830);
+
+    if (! midiCntrState->aboutShown)
+        showOverlay (OverlayId::about, ! aboutOpen, 2000);
 
     keyboardDrawer->setVisible (true);
     midiCntrState->aboutShown = true;

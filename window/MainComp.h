@@ -3,10 +3,15 @@
 #include "core/MidiCntrState.h"
 #include "model/Syn_Program.h"
 #include "widgets/KeyBrd.h"
+#include "window/AboutPanel.h"
 #include "window/AppBar.h"
+#include "window/BankComp.h"
+#include "window/BankPageMenus.h"
 #include "window/CommandIds.h"
 #include "window/MsgCont.h"
+#include "window/TransferRunner.h"
 #include "window/UpdHostCont.h"
+#include "window/WriteSnd.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -143,11 +148,25 @@ public:
     void showHostSlot (int slot, const juce::String& slotName);
 
     //==============================================================================================
+    // Bank page, bank transfers, write dialog and about box (MainCompBank.cpp)
+
+    // Receives (op 0, 7) or transmits (op 100, 107) program banks behind the progress overlay.
+    void startTransfer (int op, int bank);
+
+    // Carries out the bank page's command (BankCommand).
+    void handleBankCommand (int code);
+
+    //==============================================================================================
     MidiCntrState* const midiCntrState;
     std::unique_ptr<AppBar> appBar;
     std::unique_ptr<SeqPanel> seqPanel;
     std::unique_ptr<KeyBrd> keyboardDrawer;
     std::unique_ptr<UpdHostCont> hostSlotDialog;
+    std::unique_ptr<BankComp> bankComp;
+    std::unique_ptr<BankPageMenus> bankMenus;
+    std::unique_ptr<TransferRunner> transfers;
+    std::unique_ptr<WriteSnd> writeDialog;
+    std::unique_ptr<AboutPanel> aboutPanel;
     std::unique_ptr<Syn_Program> clipboard;
     bool clipboardFull = false;
     std::unique_ptr<MsgCont> messageBox;
@@ -186,6 +205,14 @@ private:
     bool handleBarChange (juce::ChangeBroadcaster* source);
     bool handleDialogChange (juce::ChangeBroadcaster* source);
     void bringDrawerToFront();
+
+    void buildBankPage();
+    bool handleBankChange (juce::ChangeBroadcaster* source);
+    bool handleWriteDialogChange (juce::ChangeBroadcaster* source);
+    bool handleBankPageChange (juce::ChangeBroadcaster* source);
+    void showBankPage (bool show);
+    void showWriteDialog (bool show);
+    void showAbout (bool show, int durationMs);
 
     void openHostSlotDialog (int slot);
     void closeHostSlotDialog (bool store);

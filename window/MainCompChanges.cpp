@@ -11,7 +11,8 @@
 //   20 section panels; 21 group focus overlay.
 void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    if (handleBarChange (source) || handleSequencerChange (source) || handleDialogChange (source))
+    if (handleBarChange (source) || handleSequencerChange (source) || handleBankChange (source)
+        || handleDialogChange (source))
         return;
 
     if (source == keyboardDrawer.get())

@@ -48,6 +48,15 @@ void MainComp::handleStateEvent (juce::uint32 code)
             endTransfer();
             break;
 
+        case MidiCntrEvent::kindOf (MidiCntrEvent::slotReceived):
+            transfers->showProgress (code);
+            break;
+
+        case MidiCntrEvent::kindOf (MidiCntrEvent::programStored):
+        case MidiCntrEvent::kindOf (MidiCntrEvent::namesDone):
+            bankComp->programList->refill();
+            break;
+
         default:
             break;
     }
@@ -60,15 +69,14 @@ void MainComp::showOnline (bool online)
 
 void MainComp::endTransfer()
 {
-    midiCntrState->transferBusy = false;
-    midiCntrState->transferToBanks = false;
-    midiCntrState->transferOp = -1;
+    transfers->finish();
 }
 
 void MainComp::refreshFromEditBuffer()
 {
     // Each page shows the edit buffer here: its program display through showCurrentProgram, its
     // controls, the sequencer tracks.
+    showCurrentProgram (*bankComp->display);
     refreshSequencerPage();
 }
 

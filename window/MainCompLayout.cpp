@@ -18,6 +18,11 @@ void MainComp::updateLayout()
 
     appBar->setBounds (appBar->getX(), appBar->getY(), w, AppBar::height);
     keyboardDrawer->setScale (s);
+
+    // The bank page comes to the front among the pages; the dialogs then go in front of it.
+    if (bankPageOpen)
+        bankComp->layout (w, keyboardDrawer->getY(), s);
+
     layoutOverlays();
 
     // The pages follow, each in pageArea(): the bank page while it is open, else the page in front.

@@ -6,12 +6,23 @@
 // MIDI page is open).
 void MainComp::showOverlay (int overlay, bool show, int argument)
 {
+    if (overlay == OverlayId::writeDialog)
+        showWriteDialog (show);
+
     // Nothing but the write dialog opens or closes while it is open.
     if (writeDialogOpen)
         return;
 
     switch (overlay)
     {
+        case OverlayId::about:
+            showAbout (show, argument);
+            break;
+
+        case OverlayId::bankPage:
+            showBankPage (show);
+            break;
+
         case OverlayId::hostSlot:
             midiCntrState->hostProgramMode = show;
             if (show)
@@ -25,7 +36,23 @@ void MainComp::showOverlay (int overlay, bool show, int argument)
 
 void MainComp::layoutOverlays()
 {
-    // The drawer has just come to the front; the modal dialogs go back in front of it.
+    // The drawer has just come to the front; the dialogs go back in front of it, the modal ones last.
+    if (writeDialog != nullptr)
+    {
+        writeDialog->layout (getWidth(), keyboardDrawer->getY() - AppBar::height);
+        writeDialog->toFront (false);
+    }
+
+    if (transfers->progressBar != nullptr)
+        transfers->progressBar->toFront (false);
+
+    // The about box always covers the whole component, whatever its size.
+    if (aboutPanel != nullptr)
+    {
+        aboutPanel->setBounds (getLocalBounds());
+        aboutPanel->toFront (false);
+    }
+
     for (auto* box : { static_cast<VeiledBox*> (hostSlotDialog.get()), static_cast<VeiledBox*> (messageBox.get()) })
     {
         if (box != nullptr)

@@ -14,6 +14,7 @@ struct MainCompFixture : ::testing::Test
     MainCompFixture()
     {
         openFakePorts (state, platform, false);
+        state.aboutShown = true;   // the first opening's about box has tests of its own
         main.buildInterface();
         state.addListener (&main);
         state.interfaceReady = true;

@@ -152,3 +152,25 @@ TEST_F (StsGridTest, ScrollBarTrackOnlyWhenRowsDoNotFit)
     EXPECT_FALSE (trackDrawn());
     EXPECT_TRUE (paintsOnlyInside (grid));
 }
+
+TEST_F (StsGridTest, ScrollingToARowAndRefillingKeepTheThumbWithTheRows)
+{
+    grid.fillProgramList (0, 1);
+    grid.scrollToRow (120);
+    EXPECT_EQ (grid.firstRow, 115);   // as far down as 13 visible rows allow
+    wheel (grid, 1.0f);
+    EXPECT_EQ (grid.firstRow, 114);   // the wheel steps on from there, not from the top
+
+    grid.selectedRow = 117;
+    grid.refill();
+    EXPECT_EQ (grid.firstRow, 114);
+    EXPECT_EQ (grid.selectedRow, 117);
+    wheel (grid, -1.0f);
+    EXPECT_EQ (grid.firstRow, 115);
+
+    setCategory (0, 3, 4);
+    grid.fillProgramList (1, 4);
+    grid.selectedRow = 0;
+    grid.refill();
+    EXPECT_EQ (grid.selectedRow, -1);   // a category list may have changed under the selection
+}

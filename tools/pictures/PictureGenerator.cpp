@@ -1,6 +1,8 @@
 // Draws every picture of the user interface with juce::Graphics and writes them as PNG files.
 //   vorlan_pictures <folder>          writes the pictures into the folder
 //   vorlan_pictures --check <folder>  exits with 1 when a picture there differs from what is drawn
+#include "BrandPictures.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cmath>
@@ -186,6 +188,7 @@ std::vector<Picture> pictures()
     std::vector<Picture> list;
     auto add = [&list] (std::string name, int w, int h, bool alpha, std::function<void (Graphics&, int, int)> draw)
     { list.push_back ({ std::move (name), w, h, alpha, std::move (draw) }); };
+    addBrandPictures (add);
 
     // Value control
     add ("cont_knob.png", 3188, 56, true, [] (Graphics& g, int, int)

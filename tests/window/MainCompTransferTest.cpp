@@ -1,0 +1,313 @@
+#include "model/BankImage.h"
+#include "tests/support/FakeSynth.h"
+#include "tests/support/MainCompFixture.h"
+
+namespace
+{
+constexpr double dumpWireMs = 228 * 0.32;   // 10 bits a byte at 31,250 baud
+
+struct BankTransfers : MainCompFixture
+{
+    BankTransfers()
+    {
+        state.portControl->updateDeviceList (true);
+        state.openMidiDevice (true, 0);
+        toSynth();   // the start-up's globals request is not part of a transfer
+    }
+
+    FakeSynth synth { platform.midi, "id1" };
+
+    ProgBar* overlay() const { return main.transfers->progressBar.get(); }
+
+    // Delivers replies one at a time, handling the events after each as the message loop would;
+    // returns the overlay's text after every reply.
+    juce::StringArray pumpWithProgress (int maxReplies = std::numeric_limits<int>::max())
+    {
+        juce::StringArray texts;
+        for (int n = 0; n < maxReplies && synth.pump (1) == 1; ++n)
+        {
+            main.handleEventsNow();
+            if (overlay() != nullptr)
+                texts.add (overlay()->label->getText() + " " + juce::String (overlay()->barFill->getWidth()));
+        }
+        return texts;
+    }
+
+    bool holdsSynthSlot (int bank, int slot, bool withName = true) const
+    {
+        const auto& program = synth.programs[(size_t) bank][(size_t) slot];
+        const auto& name = synth.names[(size_t) bank][(size_t) slot];
+        const auto stored = state.programBanks[bank]->getProgram (slot);
+        return stored.size() == 208 && std::equal (program.begin(), program.end(), stored.begin())
+            && (! withName || std::equal (name.begin(), name.end(), stored.begin() + 192));
+    }
+
+    void cancel()
+    {
+        main.changeListenerCallback (overlay()->cancelButton.get());
+    }
+
+    static Bytes request (juce::uint8 command, juce::uint8 bank, juce::uint8 slot)
+    {
+        return { 0xF0, 0x01, 0x20, 0x01, command, bank, slot, 0xF7 };
+    }
+};
+} // namespace
+
+TEST_F (BankTransfers, ReceivingOneBankCountsItsSlotsTwiceThenClosesAndTheBankFileHoldsIt)
+{
+    main.startTransfer (0, 2);
+    ASSERT_NE (overlay(), nullptr);
+    EXPECT_TRUE (overlay()->isCurrentlyModal());
+    EXPECT_EQ (overlay()->getBounds(), main.getLocalBounds());
+    EXPECT_EQ (overlay()->boxX, 603);
+
+    juce::StringArray expected;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int slot = 0; slot < 128; ++slot)
+            expected.add ("C:" + juce::String (slot + 1) + " " + juce::String (3 * slot));
+    expected.removeRange (255, 1);   // the last reply closes the overlay
+
+    EXPECT_EQ (pumpWithProgress(), expected);
+    EXPECT_EQ (synth.requests.front(), request (0x05, 2, 0));
+    EXPECT_EQ (synth.requests[128], request (0x10, 2, 0));
+    EXPECT_EQ (synth.requests.size(), 256u);
+    EXPECT_EQ (overlay(), nullptr);
+    EXPECT_FALSE (state.transferBusy);
+    EXPECT_FALSE (state.transferToBanks);
+    EXPECT_EQ (state.transferOp, -1);
+
+    for (int slot = 0; slot < 128; ++slot)
+        ASSERT_TRUE (holdsSynthSlot (2, slot)) << slot;
+
+    ASSERT_TRUE (state.writeBankFile());
+    juce::MemoryBlock file;
+    ASSERT_TRUE (state.getBankFile().loadFileAsData (file));
+    ASSERT_EQ (file.getSize(), (size_t) BankImage::size);
+    const auto* bytes = static_cast<const juce::uint8*> (file.getData());
+    for (int slot = 0; slot < 128; ++slot)
+    {
+        EXPECT_TRUE (std::equal (synth.programs[2][(size_t) slot].begin(), synth.programs[2][(size_t) slot].end(),
+                                 bytes + 0x0C000 + 192 * slot)) << slot;
+        EXPECT_TRUE (std::equal (synth.names[2][(size_t) slot].begin(), synth.names[2][(size_t) slot].end(),
+                                 bytes + 0x1B000 + 16 * slot)) << slot;
+    }
+}
+
+TEST_F (BankTransfers, ReceivingAllBanksRunsAToDAndEndsAfterTheLastNameOfD)
+{
+    main.startTransfer (7, 0);
+    const auto texts = pumpWithProgress();
+    EXPECT_EQ (synth.requests.front(), request (0x05, 0, 0));
+    EXPECT_EQ (synth.requests.back(), request (0x10, 3, 127));
+    EXPECT_EQ (synth.requests.size(), 1024u);
+    EXPECT_EQ (texts[256], "B:1 0");
+    EXPECT_EQ (overlay(), nullptr);
+
+    for (int bank = 0; bank < 4; ++bank)
+        for (int slot = 0; slot < 128; ++slot)
+            ASSERT_TRUE (holdsSynthSlot (bank, slot)) << bank << " " << slot;
+}
+
+TEST_F (BankTransfers, CancelInTheMiddleKeepsWhatCameAndAsksNothingMore)
+{
+    const auto before = state.programBanks[1]->getProgram (100);
+    main.startTransfer (0, 1);
+    pumpWithProgress (40);
+    ASSERT_NE (overlay(), nullptr);
+    EXPECT_EQ (overlay()->label->getText(), "B:40");
+
+    cancel();
+    EXPECT_EQ (overlay(), nullptr);
+    EXPECT_FALSE (state.transferBusy);
+
+    const auto asked = synth.requests.size();
+    synth.pump();   // the reply to the request in flight is an ordinary dump now
+    EXPECT_EQ (synth.requests.size(), asked);
+    EXPECT_TRUE (holdsSynthSlot (1, 39, false));
+    EXPECT_TRUE (holdsSynthSlot (1, 40, false));
+    EXPECT_EQ (state.currentBank, 1);
+    EXPECT_EQ (state.currentProgram, 40);
+    EXPECT_EQ (state.programBanks[1]->getProgram (100), before);
+}
+
+TEST_F (BankTransfers, AStalledSynthesizerLeavesTheOverlayWaitingWithCancel)
+{
+    synth.dropReplies = { 5 };
+    main.startTransfer (0, 0);
+    pumpWithProgress();
+    main.handleEventsNow();
+
+    ASSERT_NE (overlay(), nullptr);
+    EXPECT_EQ (overlay()->label->getText(), "A:4");
+    EXPECT_TRUE (overlay()->cancelButton->isVisible());
+    EXPECT_TRUE (state.transferBusy);
+
+    cancel();
+    EXPECT_EQ (overlay(), nullptr);
+    EXPECT_FALSE (state.transferBusy);
+}
+
+TEST_F (BankTransfers, ALateReplyAfterCancelCannotEndTheNextTransfer)
+{
+    synth.holdReplies = { 3 };   // the dump of bank B, slot 2 stays on the cable
+    main.startTransfer (0, 1);
+    pumpWithProgress();
+    cancel();
+
+    main.startTransfer (0, 0);
+    pumpWithProgress (10);
+    synth.releaseHeld();
+    main.handleEventsNow();
+    pumpWithProgress();
+
+    EXPECT_EQ (overlay(), nullptr);
+    for (int slot = 0; slot < 128; ++slot)
+        ASSERT_TRUE (holdsSynthSlot (0, slot)) << slot;
+}
+
+TEST_F (BankTransfers, TransmitIsPacedToTheCableAndDoneComesAfterTheLastDump)
+{
+    platform.now = 5000;
+    main.startTransfer (100, 0);
+    ASSERT_NE (overlay(), nullptr);
+
+    std::vector<FakeMidiBackend::Sent> sent;
+    juce::StringArray progress;
+    while (overlay() != nullptr && platform.now < 20000)
+    {
+        for (auto& s : platform.midi.output ("id1")->take())
+            sent.push_back (s);
+        // Never more than the lead time's worth waits in the sender.
+        const auto queuedAhead = std::count_if (sent.begin(), sent.end(), [&] (auto& s) { return s.timeMs() > platform.now; });
+        ASSERT_LE (queuedAhead, 5);
+
+        platform.now += 1;
+        main.transfers->advanceTransmit();
+        main.handleEventsNow();
+        if (overlay() != nullptr && (progress.isEmpty() || progress[progress.size() - 1] != overlay()->label->getText()))
+            progress.add (overlay()->label->getText());
+    }
+
+    ASSERT_EQ (sent.size(), 128u);
+    for (int slot = 0; slot < 128; ++slot)
+    {
+        const auto& dump = sent[(size_t) slot];
+        ASSERT_EQ (dump.bytes.size(), 228u);
+        EXPECT_EQ (Bytes (dump.bytes.begin(), dump.bytes.begin() + 7), (Bytes { 0xF0, 0x01, 0x20, 0x01, 0x02, 0x00, (juce::uint8) slot }));
+        EXPECT_NEAR (dump.timeMs(), 5000.0 + slot * dumpWireMs, 0.001);
+    }
+    EXPECT_EQ (progress.size(), 128);   // "-", then A:1 to A:127; the last dump closes the overlay
+    EXPECT_EQ (progress[1], "A:1");
+    EXPECT_EQ (progress[127], "A:127");
+    EXPECT_EQ (platform.now, (juce::uint32) std::ceil (5000.0 + 128 * dumpWireMs));
+    EXPECT_EQ (main.messageBox, nullptr);
+}
+
+TEST_F (BankTransfers, WithTheOutputClosedNothingStartsAndTheMessageSaysSo)
+{
+    state.portControl->outputOpen = false;
+
+    for (int op : { 0, 7, 100, 107 })
+    {
+        SCOPED_TRACE (op);
+        main.startTransfer (op, 0);
+        EXPECT_EQ (overlay(), nullptr);
+        EXPECT_FALSE (state.transferBusy);
+        ASSERT_NE (main.messageBox, nullptr);
+        EXPECT_EQ (main.messageBox->textLabel->getText(), TransferRunner::noOutputText);
+    }
+}
+
+namespace
+{
+double wireMs (size_t bytes)
+{
+    return BankTransmitter::wireTimeMs ((int) bytes);
+}
+
+// The cable at 31,250 baud in both directions, with a synthesizer that starts its reply as soon as
+// the request has arrived: replies come back exactly as fast as the cable carries them.
+struct CableSpeedSynth
+{
+    FakePlatform& platform;
+    const FakeSynth& synth;
+    double now = 0.0, toSynthFree = 0.0, fromSynthFree = 0.0;
+    size_t bytesCarried = 0;
+
+    FakeSynth::Bytes reply (const FakeSynth::Bytes& r) const
+    {
+        if (r.size() != 8)
+            return {};
+        if (r[4] == 0x05)
+            return FakeSynth::programDump (r[5], r[6], synth.programs[r[5]][r[6]]);
+        if (r[4] == 0x10)
+            return FakeSynth::nameMessage (r[5], r[6], synth.names[r[5]][r[6]]);
+        return {};
+    }
+
+    // Carries requests and replies until no request is left; returns when the last reply arrived.
+    double run()
+    {
+        for (;;)
+        {
+            const auto sent = platform.midi.output ("id1")->take();
+            if (sent.empty())
+                return now;
+
+            for (const auto& s : sent)
+            {
+                const auto start = std::max ({ now, s.timeMs(), toSynthFree });
+                toSynthFree = start + wireMs (s.bytes.size());
+                bytesCarried += s.bytes.size();
+
+                const auto answer = reply (s.bytes);
+                if (answer.empty())
+                    continue;
+                fromSynthFree = std::max (toSynthFree, fromSynthFree) + wireMs (answer.size());
+                bytesCarried += answer.size();
+                now = fromSynthFree;
+                platform.now = (juce::uint32) now;
+                platform.midi.input ("id1")->deliver (juce::MidiMessage (answer.data(), (int) answer.size()));
+            }
+        }
+    }
+};
+} // namespace
+
+TEST_F (BankTransfers, ReceiveAndTransmitOfOneBankTakeTheCablesTimeAndNoMore)
+{
+    platform.now = 1000;
+    CableSpeedSynth cable { platform, synth, 1000.0 };
+    main.startTransfer (0, 1);
+    const auto receiveMs = cable.run() - 1000.0;
+    const auto receiveWireMs = wireMs (cable.bytesCarried);
+    main.handleEventsNow();
+    ASSERT_EQ (overlay(), nullptr);
+    EXPECT_EQ (cable.bytesCarried, 128u * (8 + 228) + 128u * (8 + 24));
+    EXPECT_LE (receiveMs, 1.05 * receiveWireMs);
+
+    const auto start = platform.now.load();
+    main.startTransfer (100, 1);
+    size_t bytesSent = 0;
+    double lastOut = 0.0;
+    while (overlay() != nullptr && platform.now < start + 20000)
+    {
+        for (const auto& s : platform.midi.output ("id1")->take())
+        {
+            EXPECT_GE (s.timeMs() + 1e-6, lastOut);   // never starts before the last one is out
+            lastOut = s.timeMs() + wireMs (s.bytes.size());
+            bytesSent += s.bytes.size();
+        }
+        platform.now += 1;
+        main.transfers->advanceTransmit();
+        main.handleEventsNow();
+    }
+    const auto transmitMs = (double) (platform.now - start);
+    const auto transmitWireMs = wireMs (bytesSent);
+    EXPECT_EQ (bytesSent, 128u * 228);
+    EXPECT_LE (transmitMs, 1.05 * transmitWireMs);
+
+    std::cout << "receive one bank: " << receiveMs << " ms, cable " << receiveWireMs << " ms; "
+              << "transmit one bank: " << transmitMs << " ms, cable " << transmitWireMs << " ms\n";
+}

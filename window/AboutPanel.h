@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The about box: the version over a veil, a box picture with the version text and a logo below
+// it, at fixed pixel positions whatever the window's size. A click, or the end of its display time,
+// sends a change message; the main component then closes it. Message thread only.
+class AboutPanel : public juce::Component,
+                   public juce::ChangeBroadcaster,
+                   public juce::Timer
+{
+public:
+    AboutPanel();
+    ~AboutPanel() override;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    void timerCallback() override;
+
+    // Closes itself (by a change message) after so many milliseconds; 0 or less: only on a click.
+    void startClosingTimer (int durationMs);
+
+    int boxX = 300;
+    int boxHeight = 295;
+    int boxY = 100;
+    int boxWidth = 460;
+    bool timerRunning = false;
+    juce::String version { "2.3.0" };
+    juce::Image boxImage;
+    juce::Image logoImage;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutPanel)
+};

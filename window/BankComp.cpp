@@ -1,0 +1,187 @@
+#include "window/BankComp.h"
+
+#include "core/MidiCntrState.h"
+#include "model/ProgramCategories.h"
+#include "window/CommandIds.h"
+
+#include <VorlanBinaryData.h>
+
+namespace
+{
+constexpr int buttonWidth = 70, buttonHeight = 18;
+
+juce::Image picture (const char* data, int size)
+{
+    return juce::ImageCache::getFromMemory (data, size);
+}
+} // namespace
+
+void styleProgramList (StsGrid& list)
+{
+    list.setColumnWidths ({ 50, 140, 0, 0 });
+    list.rowHeight = BankComp::rowHeight;
+    list.fontHeight = 15;
+    list.scrollBarWidth = 32;
+    list.rowFillColour = juce::Colour (0x00000000);
+    list.selectedFillColour = juce::Colour (0x22038fbe);
+    list.labelColour = juce::Colour (0xff00bbbb);
+    list.nameColour = juce::Colour (0xff80ffff);
+    list.selectedLabelColour = juce::Colour (0xff00cccc);
+    list.selectedNameColour = juce::Colour (0xff80ffff);
+}
+
+BankComp::BankComp (MidiCntrState* state) : midiCntrState (state)
+{
+    using namespace VorlanBinaryData;
+    captionImage = picture (bank_lettering_png, bank_lettering_pngSize);
+    wordmarkImage = picture (bank_wordmark_png, bank_wordmark_pngSize);
+    emblemImage = picture (bank_emblem_png, bank_emblem_pngSize);
+
+    auto makeButton = [this] (const juce::String& caption, int id, int type)
+    {
+        auto button = std::make_unique<StsBut> (caption, id, type);
+        addChildComponent (*button);
+        button->addChangeListener (this);
+        return button;
+    };
+
+    for (int b = 0; b < 4; ++b)
+        bankButtons[(size_t) b] = makeButton ("BANK " + juce::String::charToString ((juce::juce_wchar) ('A' + b)),
+                                              b, StsButType::textButtonLine);
+    fileButton = makeButton ("FILE", 6, StsButType::textButtonLine);
+    midiButton = makeButton ("MIDI", 6, StsButType::textButtonLine);
+    presetsButton = makeButton ("PRESETS", 6, StsButType::textButtonLine);
+    okButton = makeButton ("OK", 0, StsButType::dialogButton);
+
+    useLoadedDataLed = std::make_unique<SwitchLED>();
+    useLoadedDataLed->caption = "Use Loaded Data";
+    useLoadedDataLed->captionColour = juce::Colour (0xfffefefe);
+    useLoadedDataLed->captionHeight = 10.0f;
+    useLoadedDataLed->setBounds (10, 10, 100, 15);
+    addAndMakeVisible (*useLoadedDataLed);
+    useLoadedDataLed->addChangeListener (this);
+
+    programList = std::make_unique<StsGrid> (*state);
+    addAndMakeVisible (*programList);
+    programList->addChangeListener (this);
+    styleProgramList (*programList);
+
+    for (int j = 0; j < numCategoryButtons; ++j)
+    {
+        // Buttons 26 and 27 have no caption but still filter their values.
+        const auto caption = j == 0 ? juce::String ("-----") : ProgramCategories::nameOf (j);
+        auto* button = ownedCategoryButtons.add (makeButton (caption, 0, StsButType::textButtonLine).release());
+        categoryButtons.add (button);
+    }
+
+    display = std::make_unique<LCD_Comp>();
+    display->setTopLeftPosition (80, 86);
+    addAndMakeVisible (*display);
+}
+
+BankComp::~BankComp()
+{
+    removeAllChildren();
+}
+
+void BankComp::placeButton (StsBut& button, int x, int y)
+{
+    button.setup (x, y, buttonWidth, buttonHeight, true);
+    button.setVisible (true);
+}
+
+void BankComp::layout (int width, int keyboardTop, float scale)
+{
+    const int e = (int) (9.0f * scale), f = (int) (4.0f * scale);
+    panelX = e;
+    panelY = f;
+    panelWidth = width - 2 * e;
+    panelHeight = keyboardTop - f - 35;
+
+    for (int b = 0; b < 4; ++b)
+        placeButton (*bankButtons[(size_t) b], 300, f + 40 + 36 * b);
+    placeButton (*fileButton, 400, f + 10);
+    placeButton (*midiButton, 478, f + 10);
+    placeButton (*presetsButton, 556, f + 10);
+    useLoadedDataLed->setTopLeftPosition (644, f + 16);
+
+    for (int k = 0; k < 7; ++k)
+        for (int i = 0; i < 4; ++i)
+            placeButton (*categoryButtons[i + 4 * k], 680 + 78 * i, f + 40 + 36 * k);
+
+    const int rows = (keyboardTop - f - 89) / rowHeight * rowHeight;
+    programList->setBounds (400, f + 40, 250, juce::jmax (0, rows));
+    placeButton (*okButton, categoryButtons[0]->getX(), f + rows + 22);
+
+    setBounds (0, 28, width, keyboardTop - 29);
+    repaint();
+    setAlwaysOnTop (false);
+    setAlwaysOnTop (true);
+}
+
+void BankComp::showCurrentBank()
+{
+    useLoadedDataLed->switchedOn = midiCntrState->useLoadedData;
+    useLoadedDataLed->repaint();
+
+    const int program = midiCntrState->currentProgram;
+    programList->fillProgramList (0, midiCntrState->currentBank);
+    programList->selectedRow = program;
+    if (program >= 0)
+        programList->scrollToRow (program);
+}
+
+void BankComp::park()
+{
+    setBounds (0, 28, 10, 10);
+}
+
+void BankComp::paint (juce::Graphics& g)
+{
+    g.setColour (juce::Colour (0xff00002f));
+    g.fillRect (0, 0, panelWidth + 20, getHeight());
+    g.fillAll (juce::Colour (0x55000000));
+
+    const auto panel = juce::Rectangle<int> (panelX, panelY, panelWidth, panelHeight).toFloat();
+    g.setColour (juce::Colour (0xff212326));
+    g.fillRoundedRectangle (panel, 10.0f);
+    g.setColour (juce::Colour (0xffe4e4e4));
+    g.drawRoundedRectangle (panel, 10.0f, 2.0f);
+
+    g.drawImage (emblemImage, { 20.0f, 50.0f, 283.0f, 224.0f });
+    g.drawImage (captionImage, { 100.0f, 140.0f, 137.0f, 40.0f });
+    g.drawImage (wordmarkImage, { 167.0f, 185.0f, 167.0f, 65.0f });
+}
+
+void BankComp::sendCommand (int code)
+{
+    command = code;
+    sendChangeMessage();
+}
+
+void BankComp::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (const int j = categoryButtons.indexOf (dynamic_cast<StsBut*> (source)); j >= 0)
+    {
+        programList->fillProgramList (1, j);
+        return;
+    }
+
+    for (int b = 0; b < 4; ++b)
+        if (source == bankButtons[(size_t) b].get())
+        {
+            programList->listMode = 0;
+            programList->listArg = b;
+            sendCommand (BankCommand::showBank);
+            return;
+        }
+
+    if (source == fileButton.get())
+        sendCommand (BankCommand::fileMenu);
+    else if (source == midiButton.get())
+        sendCommand (BankCommand::transferMenu);
+    else if (source == presetsButton.get())
+        sendCommand (BankCommand::presetsMenu);
+    else if (source == useLoadedDataLed.get())
+        sendCommand (BankCommand::useLoadedData);
+}

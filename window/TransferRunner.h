@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/BankTransmitter.h"
+#include "widgets/ProgBar.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class MidiCntrState;
+
+// The operations of MainComp::startTransfer.
+namespace TransferOp
+{
+enum : int { receiveBank = 0, receiveAllBanks = 7, transmitBank = 100, transmitAllBanks = 107 };
+}
+
+// A bank transfer as the user sees it: the modal progress overlay with CANCEL over its owner, the
+// first request of a receive (the controller state asks for the rest reply by reply) and the
+// transmit paced to the cable. Message thread only.
+class TransferRunner : private juce::Timer
+{
+public:
+    // The owner gets the overlay as a child; cancelListener hears the overlay's CANCEL;
+    // showMessage tells the user why nothing started.
+    TransferRunner (MidiCntrState& state, juce::Component& owner, juce::ChangeListener& cancelListener,
+                    std::function<void (const juce::String&)> showMessage);
+    ~TransferRunner() override;
+
+    // Operation 0 receives bank b, 7 all banks, 100 transmits bank b, 107 all banks. With no MIDI
+    // output open nothing starts and the message says so.
+    void start (int op, int bank);
+
+    // A slotReceived event: the bar and the text show that bank and slot.
+    void showProgress (juce::uint32 slotCode);
+
+    // Cancelled or finished: the transfer flags are cleared and the overlay goes.
+    void finish();
+
+    bool isCancelButton (juce::ChangeBroadcaster* source) const;
+
+    // Moves a running transmit on (its timer does this every few milliseconds).
+    void advanceTransmit();
+
+    static constexpr const char* noOutputText = "No MIDI output is open: nothing was sent.";
+    static constexpr int timerIntervalMs = 5;
+
+    std::unique_ptr<ProgBar> progressBar;
+
+private:
+    void timerCallback() override { advanceTransmit(); }
+    void showOverlay();
+
+    MidiCntrState& state;
+    juce::Component& owner;
+    juce::ChangeListener& cancelListener;
+    std::function<void (const juce::String&)> showMessage;
+    std::unique_ptr<BankTransmitter> transmitter;
+};
