@@ -1,4 +1,5 @@
-// Opening the editor window and repainting it whole, with the resident memory it leaves.
+// Opening the editor window, repainting it whole and after one knob moves, with the resident memory
+// it leaves.
 #include "core/VorlanAudioProcessor.h"
 #include "tests/support/FakePlatform.h"
 #include "window/VorlanAudioProcessorEditor.h"
@@ -72,9 +73,34 @@ void repaintWindow (benchmark::State& bench)
 
     bench.counters["residentMB"] = residentMegabytes();
 }
+
+// The editor page's knob of parameter 16 takes a new value; what the window repaints for it.
+void repaintAfterKnobMove (benchmark::State& bench)
+{
+    Rig rig;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (rig.processor.createEditor());
+    auto& page = *static_cast<VorlanAudioProcessorEditor&> (*editor).getMainComp()->editorPanel;
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    paintInto (*editor, image);
+
+    auto& knob = *page.paramControls[16];
+    const auto area = editor->getLocalArea (&knob, knob.getLocalBounds());
+    int value = 0;
+    for (auto _ : bench)
+    {
+        value = (value + 1) % 165;
+        page.setParamValue (&knob, value);
+        juce::Graphics g (image);
+        g.reduceClipRegion (area);
+        editor->paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (image.getPixelAt (area.getCentreX(), area.getCentreY()));
+    }
+    bench.counters["areaPixels"] = (double) (area.getWidth() * area.getHeight());
+}
 }
 
 // The repaint runs first, so the memory it reports is not what earlier openings left in the heap.
 BENCHMARK (repaintWindow)->Unit (benchmark::kMillisecond);
 BENCHMARK (openEditor)->Unit (benchmark::kMillisecond);
+BENCHMARK (repaintAfterKnobMove)->Unit (benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -1,5 +1,7 @@
 #include "core/FileLoader.h"
 
+#include "core/BoundedFileRead.h"
+
 FileLoader::FileLoader (const juce::File& folder)
     : startFolder (folder)
 {
@@ -45,13 +47,12 @@ juce::Array<juce::uint8> FileLoader::readFileData (const juce::String& pathToRea
     if (pathToRead.isEmpty() || ! juce::File::isAbsolutePath (pathToRead))
         return {};
 
-    const juce::File file (pathToRead);
-    juce::MemoryBlock contents;
+    const auto contents = BoundedFileRead::readAtMost (juce::File (pathToRead), ProgramFiles::maximumSize);
 
-    if (! file.existsAsFile() || file.getSize() > ProgramFiles::maximumSize || ! file.loadFileAsData (contents))
+    if (! contents || (juce::int64) contents->getSize() > ProgramFiles::maximumSize)
         return {};
 
-    return { static_cast<const juce::uint8*> (contents.getData()), (int) contents.getSize() };
+    return { static_cast<const juce::uint8*> (contents->getData()), (int) contents->getSize() };
 }
 
 void FileLoader::loadSingleProgram (std::function<void (Outcome)> onDone)
@@ -82,10 +83,16 @@ FileLoader::Outcome FileLoader::readChosenFile (const juce::String& pathToRead)
     if (! juce::File::isAbsolutePath (pathToRead))
         return Outcome::rejected;
 
-    if (juce::File (pathToRead).getSize() > ProgramFiles::maximumSize)
+    // One bounded read: the size a device or a pipe reports says nothing.
+    const auto contents = BoundedFileRead::readAtMost (juce::File (pathToRead), ProgramFiles::maximumSize);
+
+    if (! contents)
+        return Outcome::loaded;     // nothing read: the decoder rejects it
+
+    if ((juce::int64) contents->getSize() > ProgramFiles::maximumSize)
         return Outcome::tooLarge;
 
-    fileBytes = readFileData (pathToRead);
+    fileBytes = { static_cast<const juce::uint8*> (contents->getData()), (int) contents->getSize() };
     return Outcome::loaded;
 }
 

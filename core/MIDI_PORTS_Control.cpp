@@ -13,13 +13,7 @@ MIDI_PORTS_Control::~MIDI_PORTS_Control()
 {
     closeInput();
 
-    if (selectedOutput >= 0)
-    {
-        setSendingOutput (nullptr);
-        if (auto* entry = outputs[selectedOutput].get())
-            entry->openOutput.reset();
-        selectedOutput = -1;
-    }
+    closeOutput();
 
     inputs.clear();
     outputs.clear();
@@ -77,22 +71,12 @@ void MIDI_PORTS_Control::updateDeviceList (bool isInput)
     {
         const auto moved = fresh.indexOf (entries[selected]);
 
-        if (moved < 0)
-        {
-            if (isInput)
-            {
-                closeInput();
-            }
-            else
-            {
-                setSendingOutput (nullptr);
-                selectedOutput = -1;
-            }
-        }
+        if (moved < 0 && isInput)
+            closeInput();
+        else if (moved < 0)
+            closeOutput();
         else
-        {
             selected = moved;
-        }
     }
 
     entries.swapWith (fresh);
@@ -100,29 +84,40 @@ void MIDI_PORTS_Control::updateDeviceList (bool isInput)
 
 void MIDI_PORTS_Control::closeInput()
 {
-    if (selectedInput < 0)
-        return;
-
-    if (auto* entry = inputs[selectedInput].get(); entry != nullptr && entry->openInput != nullptr)
+    // Every entry, not only the selected one: no input may go on delivering unseen.
+    for (auto* entry : inputs)
     {
-        entry->openInput->stop();
-        entry->openInput.reset();
-        inputOpen = false;
-        selectedInput = -1;
+        if (entry->openInput != nullptr)
+        {
+            entry->openInput->stop();
+            entry->openInput.reset();
+        }
     }
+
+    inputOpen = false;
+    selectedInput = -1;
+}
+
+void MIDI_PORTS_Control::closeOutput()
+{
+    // Senders lose the handle before the device goes.
+    setSendingOutput (nullptr);
+
+    if (auto* entry = outputs[selectedOutput].get())
+        entry->openOutput.reset();
+
+    selectedOutput = -1;
 }
 
 void MIDI_PORTS_Control::openInput (int index, juce::MidiInputCallback& callback)
 {
-    selectedInput = -1;
-    inputOpen = false;
+    // One input at a time, and the old device goes first: a system may not open a device twice.
+    closeInput();
 
     if (! juce::isPositiveAndBelow (index, inputs.size()))
         return;
 
-    // The old device goes first: a system may not open a device twice.
     auto* entry = inputs[index].get();
-    entry->openInput.reset();
     entry->openInput = backend.openInput (entry->identifier, callback);
 
     if (entry->openInput != nullptr)

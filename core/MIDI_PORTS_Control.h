@@ -23,11 +23,15 @@ public:
     // with what they have open.
     void updateDeviceList (bool isInput);
 
-    // Stops and deletes the open input, if any.
+    // Stops and deletes every open input.
     void closeInput();
 
-    // Open the device at index of inputs / outputs; the flags tell whether it worked. An output
-    // left open in another entry stays open but is no longer sent to.
+    // Deletes the selected output once no sender can reach it any more.
+    void closeOutput();
+
+    // Open the device at index of inputs / outputs; the flags tell whether it worked. Opening an
+    // input closes every other one; an output left open in another entry stays open but is no
+    // longer sent to.
     void openInput (int index, juce::MidiInputCallback& callback);
     void openOutput (int index);
 

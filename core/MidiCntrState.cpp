@@ -1,8 +1,5 @@
 #include "core/MidiCntrState.h"
 
-#include "core/BankFile.h"
-#include "core/PortFile.h"
-#include "core/SafeFileWrite.h"
 #include "core/SettingsFile.h"
 #include "model/BankImage.h"
 #include "model/FactorySets.h"
@@ -17,7 +14,6 @@ namespace
 constexpr const char* programBankNames[] { "Program Bank A", "Program Bank B", "Program Bank C",
                                            "Program Bank D" };
 
-constexpr size_t settingsWriteBuffer = 16384;
 constexpr int numSpareSettingsSlots = 32;
 constexpr int latencyMarkerSlot = 10;
 constexpr int latencyMarker = 333;
@@ -27,12 +23,10 @@ constexpr int deviceChannelSlot = 42;
 constexpr int thruInToHostSlot = 46;
 constexpr int userDelaySlots[] { 11, 12, 13, 14, 15, 16, 18 };   // by sample-rate index, then USER
 constexpr int maxUserDelayMs = 1000;                               // the delay slider's range
-constexpr size_t portWriteBuffer = 8192;
-constexpr size_t bankWriteBuffer = 8192;
 }
 
 MidiCntrState::MidiCntrState (Platform& platformToUse)
-    : platform (platformToUse)
+    : platform (platformToUse), files (platformToUse)
 {
     initialise();
 }
@@ -52,6 +46,7 @@ MidiCntrState::~MidiCntrState()
 
 void MidiCntrState::initialise()
 {
+    files.removeLeftoverTemporaries();
     loadOrSaveSettings (0);
 
     for (int i = 0; i < numSpareSettingsSlots; ++i)
@@ -287,12 +282,17 @@ void MidiCntrState::storeEditBufferInHostSlot (int slot)
 //==================================================================================================
 juce::File MidiCntrState::getSettingsFile() const
 {
-    return platform.settingsFolder().getChildFile ("rudiruzove.dat");
+    return files.settingsFile();
 }
 
 juce::File MidiCntrState::getPortFile() const
 {
-    return platform.settingsFolder().getChildFile ("rirerivuzu.dat");
+    return files.portFile();
+}
+
+juce::File MidiCntrState::getBankFile() const
+{
+    return files.bankFile();
 }
 
 void MidiCntrState::setDefaultSettings()
@@ -323,28 +323,11 @@ int MidiCntrState::getSettingValue (int slot) const
 
 void MidiCntrState::loadOrSaveSettings (int mode)
 {
-    const auto file = getSettingsFile();
-
     // A save writes what is in memory even when the file has gone, so no setting is lost.
     if (mode == 1)
-    {
-        SafeFileWrite::replaceContents (file, SettingsFile::write (settings), settingsWriteBuffer);
-        return;
-    }
-
-    if (mode != 0)
-        return;
-
-    if (! file.existsAsFile())
-    {
-        setDefaultSettings();
-        SafeFileWrite::replaceContents (file, SettingsFile::write (settings), settingsWriteBuffer);
-        return;
-    }
-
-    juce::MemoryBlock bytes;
-    file.loadFileAsData (bytes);
-    settings = SettingsFile::read (bytes.getData(), bytes.getSize());
+        files.saveSettings (settings);
+    else if (mode == 0)
+        settings = files.loadSettings();
 }
 
 void MidiCntrState::loadOrSavePorts (int mode)
@@ -352,57 +335,29 @@ void MidiCntrState::loadOrSavePorts (int mode)
     while (portNames.size() < 3)
         portNames.add ("NONE");
 
-    const auto file = getPortFile();
-
-    if (mode == 1 || ! file.existsAsFile())
-    {
+    if (mode == 1)
         writePortFile();
-        return;
-    }
-
-    if (mode != 0)
-        return;
-
-    juce::MemoryBlock bytes;
-    file.loadFileAsData (bytes);
-
-    if (bytes.getSize() < PortFile::shortestReadable)
-    {
-        writePortFile();
-        return;
-    }
-
-    if (const auto names = PortFile::read (bytes.getData(), bytes.getSize()))
-    {
-        portNames.set (0, names->first);
-        portNames.set (1, names->second);
-    }
+    else if (mode == 0)
+        if (const auto names = files.loadPortNames (portNames))
+        {
+            portNames.set (0, names->first);
+            portNames.set (1, names->second);
+        }
 }
 
 bool MidiCntrState::writePortFile() const
 {
-    return SafeFileWrite::replaceContents (getPortFile(), PortFile::write (portNames), portWriteBuffer);
-}
-
-juce::File MidiCntrState::getBankFile() const
-{
-    return platform.settingsFolder().getChildFile ("dataevl.evl");
+    return files.savePortNames (portNames);
 }
 
 void MidiCntrState::readBankFile()
 {
-    const auto loaded = BankFile::load (getBankFile());
-    bankFileMayBeReplaced = loaded.mayBeReplaced;
-    fillBanksFromImage (loaded.image ? static_cast<const juce::uint8*> (loaded.image->getData())
-                                     : FactorySets::image (1));
+    const auto image = files.loadBankImage ({ FactorySets::image (1), (size_t) BankImage::size });
+    fillBanksFromImage (static_cast<const juce::uint8*> (image.getData()));
 }
 
-bool MidiCntrState::writeBankFile() const
+bool MidiCntrState::writeBankFile()
 {
-    // The user's own file could not be kept aside; replacing it would lose their banks.
-    if (! bankFileMayBeReplaced)
-        return false;
-
     juce::MemoryBlock image;
 
     {
@@ -412,7 +367,7 @@ bool MidiCntrState::writeBankFile() const
                                     { &comboBankA->data, &comboBankB->data, &comboBankC->data });
     }
 
-    return SafeFileWrite::replaceContents (getBankFile(), image, bankWriteBuffer);
+    return files.saveBankImage (image);
 }
 
 //==================================================================================================
@@ -702,6 +657,7 @@ void MidiCntrState::handleGlobals (const SysexProtocol::Message& message)
             GlobalValues.set ((int) i, message.globals[i]);
     }
 
+    globalsReceived = true;
     postEvent (MidiCntrEvent::globalsReceived);
 }
 

@@ -5,6 +5,7 @@
 #include "core/MidiCntrEvent.h"
 #include "core/MidiCntrStateListener.h"
 #include "core/Platform.h"
+#include "core/StateFiles.h"
 #include "core/SysexProtocol.h"
 #include "core/TransferBook.h"
 #include "model/Bank_Combo.h"
@@ -62,10 +63,11 @@ public:
     std::function<void()> onHostProgramsChanged;
 
     //==============================================================================================
-    // Settings, port and bank files in the platform's settings folder (message thread)
+    // Settings, port and bank files in the platform's settings folder (message thread). Other
+    // instances may share the folder: a write keeps what they wrote since this one read the files.
 
     // 0 loads the settings file into `settings` (writing the defaults first when it is missing),
-    // 1 writes every slot to it.
+    // 1 writes every slot this instance changed to it.
     void loadOrSaveSettings (int mode);
 
     // The 50 default slots replace all slots.
@@ -87,8 +89,8 @@ public:
     // holds exactly one bank image, otherwise from factory set 1.
     void readBankFile();
 
-    // Shut-down: all of them to the bank file; false when it was not written.
-    bool writeBankFile() const;
+    // Shut-down: what this instance changed of them to the bank file; false when that failed.
+    bool writeBankFile();
 
     juce::File getSettingsFile() const;
     juce::File getPortFile() const;
@@ -197,6 +199,7 @@ public:
     std::atomic<int> latencyPreset { 0 };
     std::array<std::atomic<int>, 7> userDelays {};      // per sample-rate index 0 to 5, then USER
     juce::Array<juce::uint8> GlobalValues;              // guarded by stateLock
+    std::atomic<bool> globalsReceived { false };        // the synthesizer answered since the last ask
 
     static constexpr int userPreset = 400, smallPreset = 401, mediumPreset = 402, largePreset = 403;
 
@@ -208,12 +211,13 @@ public:
     int keyboardVelocity = 100;  // above 5 the velocity of every key; 5 or less: taken from the click height
 
 private:
+    StateFiles files;
+
     void resetLatencySlotsUnlessMarked();
 
     // Opens the device whose name equals the saved one exactly, the first in the system's order.
     void reopenSavedPort (bool isInput);
 
-    bool bankFileMayBeReplaced = true;     // false while a rejected bank file could not be kept
     void handleProgramDump (const SysexProtocol::Message& message);
     void handleName (const SysexProtocol::Message& message);
     void handleComboDump (const SysexProtocol::Message& message);

@@ -28,4 +28,15 @@ bool replaceContents (const juce::File& target, const juce::MemoryBlock& bytes, 
 
     return file.replaceFileIn (target);
 }
+
+void removeLeftovers (const juce::File& target, juce::RelativeTime minimumAge)
+{
+    // The framework names them "." + name + "_temp" + hex digits + extension beside the target.
+    const auto pattern = "." + target.getFileNameWithoutExtension() + "_temp*" + target.getFileExtension();
+    const auto cutOff = juce::Time::getCurrentTime() - minimumAge;
+
+    for (const auto& file : target.getParentDirectory().findChildFiles (juce::File::findFiles, false, pattern))
+        if (file.getLastModificationTime() < cutOff)
+            file.deleteFile();
+}
 }

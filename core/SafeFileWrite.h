@@ -9,4 +9,8 @@ namespace SafeFileWrite
     // Creates missing folders. True when the whole block reached the target; on false the old
     // file (if any) is untouched and no temporary file is left behind.
     bool replaceContents (const juce::File& target, const juce::MemoryBlock& bytes, size_t bufferSize);
+
+    // Deletes the temporary files that writes to target left when they were cut off (the process
+    // killed mid-write). Younger ones may belong to another process writing right now and stay.
+    void removeLeftovers (const juce::File& target, juce::RelativeTime minimumAge);
 }

@@ -3,6 +3,16 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+SystemPlatform::SystemPlatform (bool inBuildStep)
+    : buildStep (inBuildStep)
+{
+}
+
+bool SystemPlatform::isBuildStep (const juce::File& hostExecutable)
+{
+    return hostExecutable.getFileNameWithoutExtension() == "juce_lv2_helper";
+}
+
 std::optional<int> SystemPlatform::userAreaWidth() const
 {
     // A build step or a test may construct the processor on a machine with no display at all.
@@ -27,6 +37,9 @@ juce::uint32 SystemPlatform::millisecondCounter() const
 
 juce::File SystemPlatform::settingsFolder() const
 {
+    if (buildStep)
+        return {};
+
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
                .getChildFile ("VorlanPrefs");
 }
@@ -43,6 +56,7 @@ double SystemPlatform::millisecondCounterHiRes() const
 
 Platform& Platform::system()
 {
-    static SystemPlatform platform;
+    static SystemPlatform platform { SystemPlatform::isBuildStep (
+        juce::File::getSpecialLocation (juce::File::hostApplicationPath)) };
     return platform;
 }

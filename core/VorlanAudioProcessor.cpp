@@ -2,6 +2,7 @@
 
 #include "core/EditorSize.h"
 #include "core/ParameterNames.h"
+#include "core/ShutdownSignals.h"
 #include "model/InitProgram.h"
 #include "model/ParDes.h"
 #include "model/ProgramRecord.h"
@@ -501,5 +502,8 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 //==================================================================================================
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
+    if (juce::PluginHostType::getPluginLoadedAs() == juce::AudioProcessor::wrapperType_Standalone)
+        ShutdownSignals::quitStandaloneAppOnSignals();
+
     return new VorlanAudioProcessor();
 }

@@ -13,13 +13,15 @@ Bank_Program::Bank_Program (const juce::String& bankName)
 void Bank_Program::initializeBank()
 {
     const auto record = InitProgram::record();
-
-    editBuffer = record;
-    data.clearQuick();
-    data.ensureStorageAllocated (ProgramRecord::bankDataSize);
+    juce::Array<juce::uint8> records;
+    records.ensureStorageAllocated (ProgramRecord::bankDataSize);
 
     for (int slot = 0; slot < ProgramRecord::slotsPerBank; ++slot)
-        data.addArray (record);
+        records.addArray (record);
+
+    // Built aside and copied in place: a full bank is never seen empty or half refilled.
+    ProgramRecord::assignInPlace (data, records);
+    ProgramRecord::assignInPlace (editBuffer, record);
 }
 
 juce::String Bank_Program::getProgramName (int slot) const

@@ -11,7 +11,8 @@ public:
     explicit Bank_Program (const juce::String& bankName);
     ~Bank_Program() override = default;
 
-    // Every slot and the edit buffer become the init record.
+    // Every slot and the edit buffer become the init record. A full bank keeps its size and
+    // storage throughout. Callers hold stateLock when other threads may write the bank.
     void initializeBank();
 
     juce::String getProgramName (int slot) const;

@@ -163,20 +163,14 @@ void Envel::resized()
 void Envel::paint (juce::Graphics& g)
 {
     const int w = (int) (226.0f * scale), h = (int) (73.0f * scale);
-    g.setColour (juce::Colours::black);
-    if (backgroundImage.isValid())
-    {
-        const auto source = juce::Rectangle<int> (0, 0, 226, 82).getIntersection (backgroundImage.getBounds());
-        g.drawImage (backgroundImage, 0, 0, w, h, source.getX(), source.getY(), source.getWidth(), source.getHeight());
-    }
+    // The picture can end a fraction of a pixel short of the graph's edge; the graph is opaque.
+    g.fillRect (getLocalBounds());
+    // The framework clips the region to the picture and keeps the scale w / 226: nothing is stretched.
+    g.drawImage (backgroundImage, 0, 0, w, h, 0, 0, 226, 82);
     g.setColour (juce::Colour (0xff5f4405));
     g.fillPath (outline);
     g.setColour (juce::Colour (0xffc9910e));
     g.strokePath (outline, juce::PathStrokeType (1.1f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     g.setColour (juce::Colour (0x4c000000));
-    if (overlayImage.isValid())
-    {
-        const auto source = juce::Rectangle<int> (0, 0, 218, 73).getIntersection (overlayImage.getBounds());
-        g.drawImage (overlayImage, 0, 0, w, h, source.getX(), source.getY(), source.getWidth(), source.getHeight());
-    }
+    g.drawImage (overlayImage, 0, 0, w, h, 0, 0, 218, 73);
 }

@@ -237,7 +237,10 @@ void StsCont::drawText (juce::Graphics& g, const juce::String& text, float heigh
 {
     g.setColour (colour);
     g.setFont (ArialFont::get (height * scale));
-    g.drawText (text, scaledRect (r.getX(), r.getY(), r.getWidth(), r.getHeight()), j, false);
+    // A text wider than the part of its box inside the control is narrowed to fit, not cut short.
+    const auto box = scaledRect (r.getX(), r.getY(), r.getWidth(), r.getHeight()).toNearestInt();
+    const auto visible = box.withLeft (juce::jmax (box.getX(), 0)).withRight (juce::jmin (box.getRight(), getWidth()));
+    g.drawFittedText (text, visible, j, 1, minimumTextScale);
 }
 
 void StsCont::paint (juce::Graphics& g)
@@ -251,6 +254,7 @@ void StsCont::paint (juce::Graphics& g)
     const auto W = (float) baseWidth, H = (float) baseHeight, B = (float) boxWidth;
     const juce::Colour caption (0xffdadada);
     const juce::Colour amberText (0xffe1ab5a);
+    constexpr float arrowRoom = 11.0f;   // the value is centred left of the box's end arrow
     g.setColour (juce::Colours::black);
 
     switch (controlType)
@@ -262,7 +266,7 @@ void StsCont::paint (juce::Graphics& g)
             drawRegion (g, boxImage, 0, (int) bw - 1, 18, 0, 0, bw, 16);
             drawRegion (g, boxEndImage, 0, 14, 18, bw - 14, 0, 14, 16);
             drawRegion (g, boxOverlayImage, 0, 100, 17, 0, 0, bw, 16);
-            drawText (g, valueText, 12, juce::Colour (0xffb6fffd), { 0, 0, bw, 16 }, juce::Justification::centred);
+            drawText (g, valueText, 12, juce::Colour (0xffb6fffd), { 0, 0, bw - arrowRoom, 16 }, juce::Justification::centred);
             if (controlType == StsContType::valueBox)
                 drawText (g, name, 12, caption, { 0, 8, W, H }, juce::Justification::centred);
             else
@@ -290,13 +294,14 @@ void StsCont::paint (juce::Graphics& g)
         case StsContType::knob:
             drawRegion (g, knobImage, 58 * knobFrame, 56, 56, (float) (baseWidth / 2 - 15), 0, 50, 50);
             drawText (g, valueText, 11, juce::Colour (0xffeeeeee), { 0, 8, W, 66 }, juce::Justification::centred);
-            drawText (g, name, 12, caption, { 0, 20, W, 66 }, juce::Justification::centred);
+            // A box 62 high centres the caption so that its descenders stay inside the control.
+            drawText (g, name, 12, caption, { 0, 20, W, 62 }, juce::Justification::centred);
             break;
         case StsContType::faceBox:
             drawRegion (g, boxImage, 0, baseWidth - 1, 18, 0, 0, W, 16);
             drawRegion (g, boxEndImage, 0, 14, 18, W - 14, 0, 14, 16);
             drawRegion (g, waveBoxOverlayImage, 0, 62, 26, 0, 0, W, 16);
-            drawText (g, valueText, 12, amberText, { 0, 0, 62, 16 }, juce::Justification::centred);
+            drawText (g, valueText, 12, amberText, { 0, 0, 62 - arrowRoom, 16 }, juce::Justification::centred);
             if (waveBank != nullptr)
             {
                 const auto thumb = makeWaveThumbnail (waveBank->data, waveBank->image, currentValue);
@@ -307,7 +312,7 @@ void StsCont::paint (juce::Graphics& g)
         case StsContType::faceBoxSmall:
             drawRegion (g, boxImage, 0, 200, 18, 0, 0, B, 16);
             drawRegion (g, boxEndImage, 0, 14, 18, B - 14, 0, 14, 16);
-            drawText (g, valueText, 12, amberText, { 0, 0, B, 16 }, juce::Justification::centred);
+            drawText (g, valueText, 12, amberText, { 0, 0, B - arrowRoom, 16 }, juce::Justification::centred);
             drawText (g, name, 12, caption, { 0, 8, B, H }, juce::Justification::centred);
             break;
         default:

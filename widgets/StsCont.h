@@ -97,6 +97,7 @@ public:
     float scale = 1.0f;
 
     static constexpr int gestureEndDelayMs = 100;
+    static constexpr float minimumTextScale = 0.7f;   // narrowest squeeze of a caption that is too wide
 
 private:
     int scaled (float v) const { return (int) (v * scale); }

@@ -26,6 +26,7 @@ void MainComp::buildInterface()
 {
     // The pages come first (each page's owner builds it here), then the drawer and the bar on top.
     buildBankPage();
+    buildEditorPages();
     buildSequencerPage();
 
     // The octave strip marks the octave the keys play (key 36 at the default octave 3).
@@ -48,6 +49,7 @@ void MainComp::buildInterface()
     appBar->showChannel (midiCntrState->deviceChannel);
 
     currentPage = PageId::editor;
+    listenToEditorPageButtons();
     refreshFromEditBuffer();
     setSize (1607, 830);
 

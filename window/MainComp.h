@@ -2,12 +2,16 @@
 
 #include "core/MidiCntrState.h"
 #include "model/Syn_Program.h"
+#include "pages/EditorPanel.h"
+#include "pages/FlashPanel.h"
+#include "pages/GLOBAL_Setup.h"
 #include "widgets/KeyBrd.h"
 #include "window/AboutPanel.h"
 #include "window/AppBar.h"
 #include "window/BankComp.h"
 #include "window/BankPageMenus.h"
 #include "window/CommandIds.h"
+#include "window/MIDI_Setup.h"
 #include "window/MsgCont.h"
 #include "window/TransferRunner.h"
 #include "window/UpdHostCont.h"
@@ -31,7 +35,9 @@ class SeqPanel;
 //   MainCompCommands.cpp  button commands, EDIT, FILE and Send menus, copy and paste
 //   MainCompFiles.cpp     single-program and program-bank files
 //   MainCompOverlays.cpp  showOverlay, the host-slot dialog and the message box
+//   MainCompMidiPage.cpp  the MIDI page and the global-settings dialog
 //   MainCompSequencer.cpp the sequencer page's construction, layout, changes and values
+//   MainCompEditorPage.cpp the editor page, its inset on the sequencer page, the group focus overlay
 // Message thread only, except midiCntrStateChanged.
 class MainComp : public juce::Component,
                  public juce::ChangeListener,
@@ -147,6 +153,11 @@ public:
     // Names the host program slot in the host-slot dialog, when it exists.
     void showHostSlot (int slot, const juce::String& slotName);
 
+    // The MIDI page and the global-settings dialog (MainCompMidiPage.cpp); neither opens nor closes
+    // while the other is shown.
+    void showMidiPage (bool show);
+    void showGlobalSetup (bool show);
+
     //==============================================================================================
     // Bank page, bank transfers, write dialog and about box (MainCompBank.cpp)
 
@@ -159,6 +170,8 @@ public:
     //==============================================================================================
     MidiCntrState* const midiCntrState;
     std::unique_ptr<AppBar> appBar;
+    std::unique_ptr<EditorPanel> editorPanel;
+    std::unique_ptr<FlashPanel> flashPanel;
     std::unique_ptr<SeqPanel> seqPanel;
     std::unique_ptr<KeyBrd> keyboardDrawer;
     std::unique_ptr<UpdHostCont> hostSlotDialog;
@@ -170,6 +183,8 @@ public:
     std::unique_ptr<Syn_Program> clipboard;
     bool clipboardFull = false;
     std::unique_ptr<MsgCont> messageBox;
+    std::unique_ptr<MIDI_Setup> midiPage;
+    std::unique_ptr<GLOBAL_Setup> globalSetup;
     bool messageBoxOpen = false;
     int currentPage = PageId::editor;
 
@@ -204,7 +219,20 @@ private:
 
     bool handleBarChange (juce::ChangeBroadcaster* source);
     bool handleDialogChange (juce::ChangeBroadcaster* source);
+    bool handleMidiPageChange (juce::ChangeBroadcaster* source);
+    bool handleGlobalSetupChange (juce::ChangeBroadcaster* source);
     void bringDrawerToFront();
+
+    // The editor page and the group focus overlay (MainCompEditorPage.cpp).
+    void buildEditorPages();
+    void listenToEditorPageButtons();
+    void layoutEditorPage (float s);
+    void showParameterValue (int index, int value);
+    void refreshEditorPages();
+    bool handleEditorPageChange (juce::ChangeBroadcaster* source);
+    bool handleGroupFocusChange (juce::ChangeBroadcaster* source);
+    void openGroupFocus (int panelIndex);
+    void closeGroupFocus();
 
     void buildBankPage();
     bool handleBankChange (juce::ChangeBroadcaster* source);

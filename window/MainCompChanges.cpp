@@ -11,12 +11,15 @@
 //   20 section panels; 21 group focus overlay.
 void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    if (handleBarChange (source) || handleSequencerChange (source) || handleBankChange (source)
+    if (handleBarChange (source) || handleEditorPageChange (source) || handleSequencerChange (source)
+        || handleMidiPageChange (source) || handleGlobalSetupChange (source) || handleBankChange (source)
         || handleDialogChange (source))
         return;
 
     if (source == keyboardDrawer.get())
-        bringDrawerToFront();
+        return bringDrawerToFront();
+
+    handleGroupFocusChange (source);
 }
 
 bool MainComp::handleBarChange (juce::ChangeBroadcaster* source)

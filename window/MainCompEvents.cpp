@@ -29,6 +29,7 @@ void MainComp::handleStateEvent (juce::uint32 code)
             break;
 
         case MidiCntrEvent::kindOf (MidiCntrEvent::parameterValue):
+            showParameterValue ((int) ((code >> 8) & 0xff), (int) (code & 0xff));
             showSequencerValue ((int) ((code >> 8) & 0xff), (int) (code & 0xff));
             break;
 
@@ -38,6 +39,8 @@ void MainComp::handleStateEvent (juce::uint32 code)
 
         case MidiCntrEvent::kindOf (MidiCntrEvent::globalsReceived):
             showOnline (true);
+            if (globalSetup != nullptr)
+                globalSetup->refreshFromGlobals (GLOBAL_Setup::copyGlobals (*midiCntrState));
             break;
 
         case MidiCntrEvent::kindOf (MidiCntrEvent::offline):
@@ -65,6 +68,9 @@ void MainComp::handleStateEvent (juce::uint32 code)
 void MainComp::showOnline (bool online)
 {
     appBar->showStatus (online ? onlineText : offlineText);
+
+    if (midiPage != nullptr)
+        midiPage->showStatus (online ? onlineText : offlineText);
 }
 
 void MainComp::endTransfer()
@@ -76,6 +82,7 @@ void MainComp::refreshFromEditBuffer()
 {
     // Each page shows the edit buffer here: its program display through showCurrentProgram, its
     // controls, the sequencer tracks.
+    refreshEditorPages();
     showCurrentProgram (*bankComp->display);
     refreshSequencerPage();
 }

@@ -27,6 +27,7 @@ void MainComp::updateLayout()
 
     // The pages follow, each in pageArea(): the bank page while it is open, else the page in front.
     layoutSequencerPage (s);
+    layoutEditorPage (s);
 }
 
 juce::Rectangle<int> MainComp::pageArea() const

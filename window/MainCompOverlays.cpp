@@ -23,6 +23,14 @@ void MainComp::showOverlay (int overlay, bool show, int argument)
             showBankPage (show);
             break;
 
+        case OverlayId::midiPage:
+            showMidiPage (show);
+            break;
+
+        case OverlayId::globalSetup:
+            showGlobalSetup (show);
+            break;
+
         case OverlayId::hostSlot:
             midiCntrState->hostProgramMode = show;
             if (show)
@@ -61,6 +69,13 @@ void MainComp::layoutOverlays()
             box->toFront (false);
         }
     }
+
+    // The MIDI page covers everything at any size; its contents keep their places.
+    if (midiPage != nullptr)
+        midiPage->setBounds (getLocalBounds());
+
+    if (globalSetup != nullptr)
+        globalSetup->layout (getWidth(), getHeight());
 }
 
 //==================================================================================================

@@ -23,14 +23,7 @@ struct PortsTest : ::testing::Test
         state.openMidiDevice (isInput, index);
     }
 
-    std::vector<Bytes> sentTo (const juce::String& id)
-    {
-        std::vector<Bytes> messages;
-        if (auto* out = platform.midi.output (id))
-            for (auto& sent : out->take())
-                messages.push_back (sent.bytes);
-        return messages;
-    }
+    std::vector<Bytes> sentTo (const juce::String& id) { return platform.midi.takeSent (id); }
 };
 }
 
@@ -126,6 +119,38 @@ TEST_F (PortsTest, CloseInputStopsTheInputOnce)
     EXPECT_FALSE (ports.inputOpen);
     EXPECT_EQ (ports.selectedInput, -1);
     EXPECT_EQ (platform.midi.liveInputCount(), 0);
+}
+
+TEST_F (PortsTest, OnlyOneInputIsOpenAtATime)
+{
+    open (true, 0);
+    auto* first = platform.midi.input ("id1");
+    ASSERT_NE (first, nullptr);
+
+    // Opened straight after, with no close between: the first input stops and goes.
+    open (true, 1);
+    EXPECT_EQ (platform.midi.input ("id1"), nullptr);
+    EXPECT_EQ (platform.midi.liveInputCount(), 1);
+    EXPECT_EQ (ports.selectedInput, 1);
+    EXPECT_EQ (ports.inputs[0]->openInput, nullptr);
+
+    // A failed open leaves no input at all, not the one before it.
+    platform.midi.unopenable.add ("id3");
+    open (true, 2);
+    EXPECT_EQ (platform.midi.liveInputCount(), 0);
+    EXPECT_FALSE (ports.inputOpen);
+}
+
+TEST_F (PortsTest, CloseOutputStopsTheSendsAndFreesTheDevice)
+{
+    open (false, 1);
+    ports.closeOutput();
+    EXPECT_FALSE (ports.outputOpen);
+    EXPECT_EQ (ports.selectedOutput, -1);
+    EXPECT_EQ (platform.midi.liveOutputCount(), 0);
+
+    ports.sendController (1, 7, 1);   // nothing dangling to send to
+    ports.closeOutput();              // twice: nothing happens
 }
 
 TEST_F (PortsTest, SendControllerChecksTheChannel)
@@ -231,7 +256,7 @@ TEST (PortsLifetime, DestroyingTheStateClosesEveryPort)
             state.openMidiDevice (isInput, 0);
             state.openMidiDevice (isInput, 1);
         }
-        EXPECT_EQ (platform.midi.liveInputCount(), 2);
+        EXPECT_EQ (platform.midi.liveInputCount(), 1);
         EXPECT_EQ (platform.midi.liveOutputCount(), 2);
     }
 

@@ -133,6 +133,30 @@ TEST_F (StateFilesTest, TheFilesLiveInTheUsersApplicationDataFolder)
     EXPECT_EQ (state->getPortFile(), folder.getChildFile ("rirerivuzu.dat"));
 }
 
+TEST_F (StateFilesTest, TheLv2BuildStepHasNoSettingsFolder)
+{
+    EXPECT_TRUE (SystemPlatform::isBuildStep (juce::File ("/build/juce_lv2_helper")));
+    EXPECT_FALSE (SystemPlatform::isBuildStep (juce::File ("/usr/bin/ardour8")));
+    EXPECT_FALSE (SystemPlatform::isBuildStep (juce::File ("/opt/Vorlan Viroduv")));
+    EXPECT_EQ (SystemPlatform (true).settingsFolder(), juce::File());
+
+    // Without a folder a whole run reads and writes nothing, not even beside the empty path.
+    platform.folder = juce::File();
+    const auto nowhere = juce::File().getChildFile ("rudiruzove.dat").getParentDirectory();
+    const auto before = nowhere.findChildFiles (juce::File::findFilesAndDirectories, false, "*");
+    {
+        auto state = start();
+        EXPECT_EQ (state->settings.size(), 82);
+        EXPECT_EQ (state->portNames, juce::StringArray ({ "NONE", "NONE", "NONE" }));
+        state->setSetting (44, "1");
+        state->loadOrSaveSettings (1);
+        state->programBankA->setProgramName (0, "Not Saved");
+        EXPECT_FALSE (state->writeBankFile());
+    }
+    EXPECT_EQ (nowhere.findChildFiles (juce::File::findFilesAndDirectories, false, "*"), before);
+    EXPECT_FALSE (platform.ownFolder.exists());
+}
+
 TEST_F (StateFilesTest, ASaveKeepsTheSlotsWhenTheFileHasGone)
 {
     auto state = start();
@@ -242,6 +266,7 @@ TEST_F (StateFilesTest, StartUpTurnsSlotsIntoSwitchesAndValues)
         { "defaults", SettingsFile::defaultSlots(), false, 1, "1", false, 0, {} },
         { "defaults under Logic", SettingsFile::defaultSlots(), true, 1, "1", false, 402, {} },
         { "channel 16, thru in", slotsWith ({ { 42, "16" }, { 46, "1" } }), false, 16, "16", true, 0, {} },
+        { "host-to-out thru saved off", slotsWith ({ { 8, "0" } }), false, 1, "1", false, 0, {} },
         { "channel 17", slotsWith ({ { 42, "17" }, { 46, "2" } }), false, 1, "1", false, 0, {} },
         { "channel -3", slotsWith ({ { 42, "-3" } }), false, 1, "1", false, 0, {} },
         { "channel text", slotsWith ({ { 42, "abc" } }), false, 1, "1", false, 0, {} },

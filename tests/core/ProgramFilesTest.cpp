@@ -152,6 +152,18 @@ TEST (ProgramFiles, SingleProgramFiles)
     EXPECT_EQ (loader.loadSingleProgramFrom ({}), Outcome::rejected);
 }
 
+TEST (ProgramFiles, ADeviceWithoutASizeIsReadOnlyUpToTheLimit)
+{
+   #if JUCE_LINUX
+    // /dev/zero reports the size 0 and never ends.
+    FileLoader loader (FileOnDisk::folder());
+    EXPECT_EQ (loader.loadSingleProgramFrom ("/dev/zero"), Outcome::tooLarge);
+    EXPECT_EQ (loader.loadProgramBankFrom ("/dev/zero"), Outcome::tooLarge);
+    EXPECT_TRUE (loader.readFileData ("/dev/zero").isEmpty());
+    EXPECT_TRUE (loader.fileBytes.isEmpty());
+   #endif
+}
+
 TEST (ProgramFiles, ProgramNamesComeFromTheFileName)
 {
     struct Case { juce::String fileName; const char* name; };

@@ -114,6 +114,17 @@ TEST (FactorySets, EveryNameIsPrintableAndEveryValueInItsRange)
     }
 }
 
+TEST (FactorySets, TheCategoryNeverChangesHowAProgramSounds)
+{
+    // Byte 117 is both the category and the envelope follower's destination; the follower's
+    // amount (byte 116, 99 is 0 on its centred scale) stays off in every factory program.
+    for (int set = 1; set <= 3; ++set)
+        for (int b = 0; b < 4; ++b)
+            for (int p = 0; p < 128; ++p)
+                ASSERT_EQ (FactorySets::image (set)[BankImage::programDataOffset (b, p) + 116], 99)
+                    << "set " << set << " bank " << b << " program " << p;
+}
+
 TEST (FactorySets, WaveshapesAreExactWhereGivenAndDistinctBandLimitedShapesElsewhere)
 {
     const auto cosine = shapeAt (FactorySets::waveshapes(), 0);

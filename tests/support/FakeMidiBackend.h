@@ -184,6 +184,17 @@ public:
         return nullptr;
     }
 
+    // The bytes of every message sent to that device's live output so far; the record is empty
+    // afterwards.
+    std::vector<std::vector<juce::uint8>> takeSent (const juce::String& identifier)
+    {
+        std::vector<std::vector<juce::uint8>> messages;
+        if (auto* out = output (identifier))
+            for (auto& sent : out->take())
+                messages.push_back (std::move (sent.bytes));
+        return messages;
+    }
+
     int liveInputCount() const   { const juce::ScopedLock sl (lock); return (int) liveInputs.size(); }
     int liveOutputCount() const  { const juce::ScopedLock sl (lock); return (int) liveOutputs.size(); }
 

@@ -43,6 +43,15 @@ inline void wheel (juce::Component& c, float deltaY)
     c.mouseWheelMove (at (c, 1, 1, {}), details);
 }
 
+// "id text" for each item of a menu, in order.
+inline juce::StringArray menuItems (const juce::PopupMenu& menu)
+{
+    juce::StringArray items;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        items.add (juce::String (it.getItem().itemID) + " " + it.getItem().text);
+    return items;
+}
+
 // Collects one line per change message, read from the sender at delivery.
 class ChangeLog final : public juce::ChangeListener
 {

@@ -98,13 +98,21 @@ TEST_F (EnvelTest, ReleaseEndsTheGestureLaterAndCtrlClickAsksForAMenu)
     EXPECT_EQ (StsReason::popupRequest, 100);
 }
 
-TEST_F (EnvelTest, PaintsInsideItsBoundsAtEveryScale)
+TEST_F (EnvelTest, CoversItsPlaceInThePanelAtEveryScale)
 {
     for (float s : { smallestScale, 1.0f, largestScale })
     {
+        SCOPED_TRACE (s);
+        // The size the section panels give the graph: an opaque graph must paint every pixel.
         graph.scale = s;
-        graph.setBounds (0, 0, (int) (226.0f * s), (int) (73.0f * s));
-        EXPECT_TRUE (paintsOnlyInside (graph)) << s;
+        graph.setBounds (0, 0, (int) (218.0f * s), (int) (65.0f * s));
+
+        const auto shot = graph.createComponentSnapshot (graph.getLocalBounds());
+        int uncovered = 0;
+        for (int y = 0; y < shot.getHeight(); ++y)
+            for (int x = 0; x < shot.getWidth(); ++x)
+                uncovered += shot.getPixelAt (x, y).getAlpha() != 255 ? 1 : 0;
+        EXPECT_EQ (uncovered, 0);
     }
     EXPECT_EQ (graph.backgroundImage.getBounds(), juce::Rectangle<int> (0, 0, 218, 73));
     EXPECT_EQ (graph.overlayImage.getBounds(), juce::Rectangle<int> (0, 0, 210, 66));

@@ -1,8 +1,11 @@
 // Writes the compiled-in factory content into a folder: the three factory sets in the bank-image
 // layout, the 96 factory waveshapes and the wave bank's backdrop picture. Everything comes from
 // seeded designs, so every run writes the same bytes.
+//   vorlan_factory_generator <folder>           writes them
+//   vorlan_factory_generator --check <folder>   exits with 1 when a file there differs from them
 #include "SoundDesigner.h"
 #include "WaveshapeDesigner.h"
+#include "../SamePicture.h"
 
 #include "model/BankImage.h"
 #include "model/ProgramRecord.h"
@@ -274,41 +277,64 @@ juce::MemoryBlock backdropPicture()
     return png.getMemoryBlock();
 }
 
-bool write (const juce::File& file, const void* data, size_t size)
+// Every file with its name.
+std::vector<std::pair<juce::String, juce::MemoryBlock>> makeFiles()
 {
-    return file.replaceWithData (data, size);
+    Dice dice (1);
+    const auto images = designSets (dice);
+    const auto waves = WaveshapeDesigner::toBytes (WaveshapeDesigner::factoryShapes());
+
+    std::vector<std::pair<juce::String, juce::MemoryBlock>> files {
+        { "FactoryWaveshapes.bin", { waves.getRawDataPointer(), (size_t) waves.size() } },
+        { "WaveBackdrop.png", backdropPicture() },
+    };
+
+    for (int set = 0; set < 3; ++set)
+        files.push_back ({ "FactorySet" + juce::String (set + 1) + ".bin",
+                           { images[(size_t) set].getRawDataPointer(), (size_t) images[(size_t) set].size() } });
+
+    return files;
 }
 }
 
 int main (int argc, char* argv[])
 {
-    if (argc != 2)
+    const bool check = argc == 3 && juce::String (argv[1]) == "--check";
+
+    if (argc != 2 && ! check)
     {
-        std::cerr << "usage: vorlan_factory_generator <output folder>\n";
+        std::cerr << "usage: vorlan_factory_generator [--check] <folder>\n";
         return 2;
     }
 
     const juce::ScopedJuceInitialiser_GUI juce;
-    const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[argc - 1]));
 
-    if (! folder.createDirectory())
+    if (! check && ! folder.createDirectory())
         return 1;
 
     try
     {
-        Dice dice (1);
-        const auto images = designSets (dice);
-        const auto waves = WaveshapeDesigner::toBytes (WaveshapeDesigner::factoryShapes());
-        const auto picture = backdropPicture();
+        int failures = 0;
 
-        bool ok = write (folder.getChildFile ("FactoryWaveshapes.bin"), waves.getRawDataPointer(), (size_t) waves.size())
-               && write (folder.getChildFile ("WaveBackdrop.png"), picture.getData(), picture.getSize());
+        for (const auto& [name, bytes] : makeFiles())
+        {
+            const auto file = folder.getChildFile (name);
+            juce::MemoryBlock existing;
 
-        for (int set = 0; set < 3; ++set)
-            ok = ok && write (folder.getChildFile ("FactorySet" + juce::String (set + 1) + ".bin"),
-                              images[(size_t) set].getRawDataPointer(), (size_t) images[(size_t) set].size());
+            if (check && (! file.loadFileAsData (existing) || (existing != bytes && ! samePicture (existing, bytes))))
+            {
+                std::cerr << "differs: " << name << "\n";
+                ++failures;
+            }
+            else if (! check && ! file.replaceWithData (bytes.getData(), bytes.getSize()))
+            {
+                std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                ++failures;
+            }
+        }
 
-        return ok ? 0 : 1;
+        return failures == 0 ? 0 : 1;
     }
     catch (const std::exception& e)
     {

@@ -452,7 +452,10 @@ juce::Array<juce::uint8> SoundDesigner::design (Kind kind, Dice& dice)
         p.filter (dice.range (50, 90), dice.range (30, 60), 0, dice.range (25, 45), 0, dice.range (20, 40), dice.range (10, 30), 60);
     }
 
-    p.set (117, kind);   // the program's category
+    // Byte 117 is the category and also where the envelope follower goes: with no follower
+    // amount (99 is 0 on its centred scale) the category never changes the sound.
+    p.set (116, 99);
+    p.set (117, kind);
     return p.bytes;
 }
 

@@ -1,6 +1,7 @@
 // Draws every picture of the user interface with juce::Graphics and writes them as PNG files.
 //   vorlan_pictures <folder>          writes the pictures into the folder
 //   vorlan_pictures --check <folder>  exits with 1 when a picture there differs from what is drawn
+#include "../SamePicture.h"
 #include "BrandPictures.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -183,6 +184,96 @@ void rateStrip (Graphics& g, bool pressed)
     }
 }
 
+using AddPicture = std::function<void (std::string, int, int, bool, std::function<void (Graphics&, int, int)>)>;
+
+// A broad elliptical arc open to the right, fading out at both of its ends.
+void pageArc (Graphics& g, int w, int h)
+{
+    const float cx = (float) w * 0.56f, cy = (float) h * 0.5f, rx = (float) w * 0.47f, ry = (float) h * 0.44f;
+    const float start = 0.78f * juce::MathConstants<float>::pi, span = 1.44f * juce::MathConstants<float>::pi;
+    constexpr int pieces = 120;
+    for (int i = 0; i < pieces; ++i)
+    {
+        const float t = ((float) i + 0.5f) / (float) pieces;
+        juce::Path piece;
+        piece.addCentredArc (cx, cy, rx, ry, 0.0f, start + span * (float) i / pieces,
+                             start + span * (float) (i + 1) / pieces + 0.004f, true);
+        g.setColour (Colour (0xff1d4f9c).withAlpha (0.85f * std::sin (t * juce::MathConstants<float>::pi)));
+        g.strokePath (piece, juce::PathStrokeType (34.0f));
+    }
+}
+
+// The pictures of the editor page: emblems without lettering, the arc and the wiring pieces.
+void addEditorPagePictures (const AddPicture& add)
+{
+    add ("page_maker_logo.png", 179, 52, true, [] (Graphics& g, int w, int h)
+         {
+             g.setColour (juce::Colours::white);
+             g.drawRoundedRectangle (2.0f, 2.0f, (float) w - 4.0f, (float) h - 4.0f, (float) h * 0.5f - 2.0f, 2.5f);
+             juce::Path wave;
+             wave.startNewSubPath (22.0f, (float) h * 0.5f);
+             for (int x = 22; x <= w - 22; x += 2)
+                 wave.lineTo ((float) x, (float) h * 0.5f - 11.0f * std::sin ((float) (x - 22) * 0.09f));
+             g.strokePath (wave, juce::PathStrokeType (3.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+         });
+    add ("page_synth_logo.png", 179, 70, true, [] (Graphics& g, int w, int h)
+         {
+             for (int k = 0; k < 4; ++k)
+             {
+                 juce::Path saw;
+                 const float y0 = 14.0f + 12.0f * (float) k;
+                 saw.startNewSubPath (6.0f, y0 + 10.0f);
+                 for (float x = 6.0f; x + 28.0f <= (float) w - 6.0f; x += 28.0f)
+                 {
+                     saw.lineTo (x + 28.0f, y0);
+                     saw.lineTo (x + 28.0f, y0 + 10.0f);
+                 }
+                 g.setColour (Colour (0xff2f7fe0).withAlpha (1.0f - 0.2f * (float) k));
+                 g.strokePath (saw, juce::PathStrokeType (2.5f));
+             }
+             g.setColour (Colour (0xff5aa6ff));
+             g.fillRect (6, h - 6, w - 12, 2);
+         });
+    add ("page_product_logo.png", 133, 70, true, [] (Graphics& g, int w, int h)
+         {
+             const float cx = (float) w * 0.5f, cy = (float) h * 0.5f;
+             for (int k = 0; k < 3; ++k)
+             {
+                 const float r = 12.0f + 10.0f * (float) k;
+                 juce::Path arc;
+                 arc.addCentredArc (cx, cy, r, r, 0.0f, -2.2f, 2.2f, true);
+                 g.setColour (accent.withAlpha (1.0f - 0.25f * (float) k));
+                 g.strokePath (arc, juce::PathStrokeType (4.0f));
+             }
+             g.setColour (amber);
+             g.fillEllipse (cx - 6.0f, cy - 6.0f, 12.0f, 12.0f);
+         });
+    add ("page_arc.png", 787, 646, true, pageArc);
+
+    const Colour wire { 0xffe4ac59 };
+    const struct { const char* name; int w, h; float x1, y1, x2, y2, x3, y3; } arrows[] = {
+        { "page_arrow_down.png", 16, 10, 0.0f, 0.0f, 16.0f, 0.0f, 8.0f, 10.0f },
+        { "page_arrow_up.png", 16, 10, 0.0f, 10.0f, 16.0f, 10.0f, 8.0f, 0.0f },
+        { "page_arrow_left.png", 10, 16, 10.0f, 0.0f, 10.0f, 16.0f, 0.0f, 8.0f },
+        { "page_arrow_right.png", 10, 16, 0.0f, 0.0f, 0.0f, 16.0f, 10.0f, 8.0f },
+    };
+    for (const auto& a : arrows)
+    {
+        const auto arrow = a;
+        add (a.name, a.w, a.h, true, [arrow, wire] (Graphics& g, int, int)
+             {
+                 juce::Path p;
+                 p.addTriangle (arrow.x1, arrow.y1, arrow.x2, arrow.y2, arrow.x3, arrow.y3);
+                 g.setColour (wire);
+                 g.fillPath (p);
+             });
+    }
+    add ("page_dot.png", 10, 10, true, [wire] (Graphics& g, int w, int h)
+         { g.setColour (wire); g.fillEllipse (0.0f, 0.0f, (float) w, (float) h); });
+    add ("page_ring.png", 10, 10, true, [wire] (Graphics& g, int w, int h)
+         { g.setColour (wire); g.drawEllipse (1.0f, 1.0f, (float) w - 2.0f, (float) h - 2.0f, 2.0f); });
+}
+
 std::vector<Picture> pictures()
 {
     std::vector<Picture> list;
@@ -268,8 +359,9 @@ std::vector<Picture> pictures()
          {
              g.setGradientFill (juce::ColourGradient (Colour (0xffffffff), 0.0f, 0.0f, Colour (0x00ffffff), 0.0f, (float) h * 0.45f, false));
              g.fillRect (0, 0, w, h / 2);
+             // The graph is 65 pixels high: the frame stays inside that, the last row is spare.
              g.setColour (Colour (0xff000000));
-             g.drawRect (0, 0, w, h, 2);
+             g.drawRect (0, 0, w, h - 1, 2);
          });
 
     // Shared resources
@@ -394,6 +486,8 @@ std::vector<Picture> pictures()
              g.setColour (edge);
              g.drawRect (0, 0, w, h, 1);
          });
+
+    addEditorPagePictures (add);
     return list;
 }
 
@@ -415,19 +509,6 @@ juce::MemoryBlock encode (const juce::Image& image)
     return out.getMemoryBlock();
 }
 
-// Another zlib may pack the same pixels into other bytes; then the decoded pixels decide.
-bool samePicture (const juce::MemoryBlock& existing, const juce::MemoryBlock& drawn)
-{
-    const auto a = juce::PNGImageFormat::loadFrom (existing.getData(), existing.getSize());
-    const auto b = juce::PNGImageFormat::loadFrom (drawn.getData(), drawn.getSize());
-    if (! a.isValid() || a.getBounds() != b.getBounds() || a.hasAlphaChannel() != b.hasAlphaChannel())
-        return false;
-    for (int y = 0; y < b.getHeight(); ++y)
-        for (int x = 0; x < b.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
-}
 } // namespace
 
 int main (int argc, char** argv)

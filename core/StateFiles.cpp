@@ -1,0 +1,142 @@
+#include "core/StateFiles.h"
+
+#include "core/BankFile.h"
+#include "core/BoundedFileRead.h"
+#include "core/InstanceMerge.h"
+#include "core/PortFile.h"
+#include "core/SafeFileWrite.h"
+#include "core/SettingsFile.h"
+#include "model/BankImage.h"
+
+namespace
+{
+constexpr size_t settingsWriteBuffer = 16384;
+constexpr size_t portWriteBuffer = 8192;
+constexpr size_t bankWriteBuffer = 8192;
+constexpr juce::int64 largestSettingsFile = 1 << 20;
+
+// A write cut off this long ago is over; a younger temporary file may be another instance's.
+const auto leftoverAge = juce::RelativeTime::minutes (1);
+}
+
+StateFiles::StateFiles (const Platform& platformToUse)
+    : platform (platformToUse)
+{
+}
+
+juce::File StateFiles::settingsFile() const { return platform.settingsFolder().getChildFile ("rudiruzove.dat"); }
+juce::File StateFiles::portFile() const     { return platform.settingsFolder().getChildFile ("rirerivuzu.dat"); }
+juce::File StateFiles::bankFile() const     { return platform.settingsFolder().getChildFile ("dataevl.evl"); }
+
+bool StateFiles::hasFolder() const
+{
+    return platform.settingsFolder() != juce::File();
+}
+
+void StateFiles::removeLeftoverTemporaries() const
+{
+    if (! hasFolder())
+        return;
+
+    for (const auto& file : { settingsFile(), portFile(), bankFile() })
+        SafeFileWrite::removeLeftovers (file, leftoverAge);
+}
+
+bool StateFiles::write (const juce::File& file, const juce::MemoryBlock& bytes, size_t bufferSize) const
+{
+    return hasFolder() && SafeFileWrite::replaceContents (file, bytes, bufferSize);
+}
+
+std::optional<juce::MemoryBlock> StateFiles::read (const juce::File& file) const
+{
+    if (! hasFolder() || ! file.existsAsFile())
+        return std::nullopt;
+
+    auto bytes = BoundedFileRead::readAtMost (file, largestSettingsFile);
+
+    if (bytes && (juce::int64) bytes->getSize() > largestSettingsFile)
+        return std::nullopt;
+
+    return bytes;
+}
+
+//==================================================================================================
+juce::StringArray StateFiles::loadSettings()
+{
+    if (const auto bytes = read (settingsFile()))
+    {
+        settingsAsRead = SettingsFile::read (bytes->getData(), bytes->getSize());
+    }
+    else
+    {
+        settingsAsRead = SettingsFile::defaultSlots();
+
+        if (! settingsFile().exists())
+            write (settingsFile(), SettingsFile::write (settingsAsRead), settingsWriteBuffer);
+    }
+
+    return settingsAsRead;
+}
+
+bool StateFiles::saveSettings (const juce::StringArray& slots)
+{
+    const auto now = read (settingsFile());
+    const auto theirs = now ? SettingsFile::read (now->getData(), now->getSize()) : settingsAsRead;
+    const auto merged = SettingsFile::write (InstanceMerge::settingsSlots (settingsAsRead, theirs, slots));
+
+    if (! (now && *now == merged) && ! write (settingsFile(), merged, settingsWriteBuffer))
+        return false;
+
+    // Later saves count from what this one wrote; after a failed one the changes are still ours.
+    settingsAsRead = slots;
+    return true;
+}
+
+//==================================================================================================
+std::optional<std::pair<juce::String, juce::String>> StateFiles::loadPortNames (const juce::StringArray& names) const
+{
+    const auto bytes = read (portFile());
+
+    if (! bytes || bytes->getSize() < PortFile::shortestReadable)
+    {
+        savePortNames (names);
+        return std::nullopt;
+    }
+
+    return PortFile::read (bytes->getData(), bytes->getSize());
+}
+
+bool StateFiles::savePortNames (const juce::StringArray& names) const
+{
+    return write (portFile(), PortFile::write (names), portWriteBuffer);
+}
+
+//==================================================================================================
+juce::MemoryBlock StateFiles::loadBankImage (const juce::MemoryBlock& fallback)
+{
+    auto loaded = hasFolder() ? BankFile::load (bankFile()) : BankFile::Loaded {};
+    bankFileMayBeReplaced = loaded.mayBeReplaced;
+    bankAsRead = loaded.image ? std::move (*loaded.image) : fallback;
+    return bankAsRead;
+}
+
+bool StateFiles::saveBankImage (const juce::MemoryBlock& image)
+{
+    // The user's own file could not be kept aside; replacing it would lose their banks.
+    if (! bankFileMayBeReplaced || ! hasFolder())
+        return false;
+
+    auto now = BankFile::load (bankFile());
+    bankFileMayBeReplaced = now.mayBeReplaced;
+
+    if (! bankFileMayBeReplaced)
+        return false;
+
+    const auto merged = now.image ? InstanceMerge::bankImages (bankAsRead, *now.image, image) : image;
+
+    if (! (now.image && *now.image == merged) && ! write (bankFile(), merged, bankWriteBuffer))
+        return false;
+
+    bankAsRead = image;
+    return true;
+}

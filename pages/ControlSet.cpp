@@ -1,0 +1,224 @@
+#include "pages/ControlSet.h"
+
+#include "core/MidiCntrState.h"
+#include "model/ParDes.h"
+#include "pages/SectionPanels.h"
+
+#include <utility>
+
+namespace
+{
+constexpr int numControls = 128;
+
+template <size_t... index>
+std::vector<std::unique_ptr<SectionPanel>> makePanels (MidiCntrState* state, std::index_sequence<index...>)
+{
+    std::vector<std::unique_ptr<SectionPanel>> list;
+    (list.push_back (std::make_unique<SectionPanelOf<(PanelTables::Index) index>> (state)), ...);
+    return list;
+}
+
+float& envelopeValue (Envel& graph, int valueIndex)
+{
+    switch (valueIndex)
+    {
+        case 0:  return graph.attack;
+        case 1:  return graph.decay;
+        case 2:  return graph.sustain;
+        default: return graph.release;
+    }
+}
+
+void repaintWhenLive (Envel& graph)
+{
+    if (graph.liveRepaint)
+        graph.repaint();
+    else
+        graph.repaintPending = true;
+}
+} // namespace
+
+ControlSet::ControlSet (MidiCntrState& s, juce::Component& holder)
+    : panels (makePanels (&s, std::make_index_sequence<PanelTables::numPanels>())), state (s)
+{
+    for (auto& p : panels)
+        holder.addChildComponent (*p);
+
+    paramControls.insertMultiple (0, nullptr, numControls);
+    for (auto& p : panels)
+        for (auto* c : p->controls)
+            paramControls.set (c->paramId, c);
+
+    for (size_t i = 0; i < envelopes.size(); ++i)
+        envelopes[i] = panel (PanelTables::envelopes()[i].panel).envelope.get();
+
+    for (auto* c : paramControls)
+        c->addChangeListener (this);
+    for (auto* e : envelopes)
+        e->addChangeListener (this);
+
+    paramControls[10]->waveBank = state.waveBank.get();
+    paramControls[14]->waveBank = state.waveBank.get();
+
+    openValueMenu = [] (StsCont& control, std::function<void (int)> onChosen)
+    { ParDes::showValueMenu (control, control.paramId, control.maxValue, std::move (onChosen)); };
+}
+
+ControlSet::~ControlSet()
+{
+    for (auto* c : paramControls)
+        c->removeChangeListener (this);
+    for (auto* e : envelopes)
+        e->removeChangeListener (this);
+}
+
+int ControlSet::indexOf (const juce::ChangeBroadcaster* source) const
+{
+    for (size_t i = 0; i < panels.size(); ++i)
+        if (static_cast<const juce::ChangeBroadcaster*> (panels[i].get()) == source)
+            return (int) i;
+    return -1;
+}
+
+void ControlSet::showValue (StsCont& control, int value)
+{
+    control.setValue (value, ParDes::getParameterText (control.paramId, value));
+}
+
+void ControlSet::setParamValue (StsCont* control, int value)
+{
+    const int p = control->paramId;
+    showValue (*control, value);
+    if (! juce::isPositiveAndBelow (p, numControls))
+        return;
+    showValue (*paramControls[p], value);
+
+    int valueIndex = 0;
+    if (const auto* e = PanelTables::envelopeOf (p, valueIndex))
+    {
+        auto& graph = *envelopes[(size_t) e->id];
+        envelopeValue (graph, valueIndex) = (float) value;
+        graph.rebuildPath();
+        repaintWhenLive (graph);
+    }
+}
+
+void ControlSet::setLiveRepaint (bool live)
+{
+    auto update = [live] (auto& item)
+    {
+        item.liveRepaint = live;
+        if (item.repaintPending)
+        {
+            item.repaintPending = false;
+            item.repaint();
+        }
+    };
+    for (auto* c : paramControls)
+        update (*c);
+    for (auto* e : envelopes)
+        update (*e);
+}
+
+void ControlSet::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    for (auto* c : paramControls)
+        if (static_cast<juce::ChangeBroadcaster*> (c) == source)
+            return handleControlChange (*c);
+
+    for (auto* e : envelopes)
+        if (static_cast<juce::ChangeBroadcaster*> (e) == source)
+            return handleEnvelopeChange (*e);
+}
+
+void ControlSet::begin (int paramId)
+{
+    state.gestureBeginQueue->queueGestureBegin (paramId);
+}
+
+void ControlSet::end (int paramId)
+{
+    state.gestureEndQueue->queueGestureEnd (paramId);
+}
+
+void ControlSet::apply (StsCont& control)
+{
+    setParamValue (&control, control.newValue);
+    state.setHostParameter (control.paramId, control.currentValue);
+}
+
+void ControlSet::applyMenuChoice (StsCont& control, int value)
+{
+    if (value < 0)
+        return;
+    control.newValue = value;
+    applyStep (control);
+}
+
+void ControlSet::applyStep (StsCont& control)
+{
+    begin (control.paramId);
+    apply (control);
+    end (control.paramId);
+}
+
+void ControlSet::handleControlChange (StsCont& control)
+{
+    const int p = control.paramId;
+    switch (control.changeReason)
+    {
+        case StsReason::gestureBegin:  begin (p); break;
+        case StsReason::gestureEnd:    end (p); break;
+        case StsReason::toggleClicked: begin (p); apply (control); break;
+        case StsReason::wheelStep:     applyStep (control); break;
+        case StsReason::valueDragged:  apply (control); break;
+        case StsReason::valueMenu:
+        {
+            juce::Component::SafePointer<StsCont> target (&control);
+            openValueMenu (control, [this, target] (int value)
+            {
+                if (target != nullptr)
+                    applyMenuChoice (*target, value);
+            });
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void ControlSet::handleEnvelopeChange (Envel& graph)
+{
+    const auto& table = PanelTables::envelopes();
+    if (! juce::isPositiveAndBelow (graph.envelopeId, (int) table.size()))
+        return;
+    const auto& params = table[(size_t) graph.envelopeId].params;
+
+    switch (graph.changeReason)
+    {
+        case StsReason::gestureBegin:
+            for (int p : params)
+                begin (p);
+            break;
+        case StsReason::gestureEnd:
+            for (int p : params)
+                end (p);
+            break;
+        case StsReason::valueDragged:
+            for (int i = 0; i < 4; ++i)
+            {
+                auto& control = *paramControls[params[(size_t) i]];
+                const int v = juce::jlimit (control.minValue, control.maxValue,
+                                            (int) envelopeValue (graph, i));
+                control.newValue = v;
+                if (v != control.currentValue)
+                {
+                    control.changeReason = StsReason::valueDragged;
+                    control.sendChangeMessage();
+                }
+            }
+            break;
+        default:
+            break;
+    }
+}

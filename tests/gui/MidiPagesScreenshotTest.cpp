@@ -1,0 +1,81 @@
+#include "core/VorlanAudioProcessor.h"
+#include "tests/support/FakePorts.h"
+#include "tests/support/FakeSynth.h"
+#include "tests/support/TestEnvironment.h"
+#include "window/VorlanAudioProcessorEditor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The plug-in's window at its standard size with fake ports open to a fake synthesizer; each shot
+// lands in the artifacts folder for a person to look at.
+struct PagesInTheWindow : ::testing::Test
+{
+    PagesInTheWindow()
+    {
+        openFakePorts (processor.controllerState, platform, true, 2);
+        synth.globals = { 0, 0, 100, 36, 120, 4, 1, 2, 0, 1 };
+        processor.editorWidth = 1607;
+        processor.editorHeight = 860;
+        editor.reset (dynamic_cast<VorlanAudioProcessorEditor*> (processor.createEditor()));
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+        pumpMessages (200);
+    }
+
+    ~PagesInTheWindow() override { editor->removeFromDesktop(); }
+
+    // Lets the synthesizer answer what the window asked and the window show it.
+    void answerAndShow()
+    {
+        synth.pump();
+        pumpMessages (300);
+    }
+
+    juce::Image saveShot (const juce::String& fileName)
+    {
+        EXPECT_NE (editor->getPeer(), nullptr);
+        const auto shot = editor->createComponentSnapshot (editor->getLocalBounds());
+        const juce::File folder (VORLAN_ARTIFACT_DIR);
+        folder.createDirectory();
+        const auto file = folder.getChildFile (fileName);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        EXPECT_TRUE (out.openedOk());
+        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (shot, out));
+        return shot;
+    }
+
+    FakePlatform platform;
+    VorlanAudioProcessor processor { platform };
+    FakeSynth synth { platform.midi, "id1" };
+    std::unique_ptr<VorlanAudioProcessorEditor> editor;
+};
+} // namespace
+
+TEST_F (PagesInTheWindow, MidiPageWithPortsInUse)
+{
+    processor.controllerState.clockSwitch = true;
+    processor.controllerState.userDelays[0] = 25;
+    auto& main = *editor->getMainComp();
+    main.handleCommand (CommandId::midiPage);
+    answerAndShow();
+
+    ASSERT_NE (main.midiPage, nullptr);
+    EXPECT_EQ (main.midiPage->statusLabel.text, MainComp::onlineText);
+    const auto shot = saveShot ("midi-page.png");
+    EXPECT_EQ (shot.getPixelAt (335, 72), juce::Colour (0xffff0000));    // the input's lamp, lit
+}
+
+TEST_F (PagesInTheWindow, GlobalDialogWithTheSynthesizersValues)
+{
+    auto& main = *editor->getMainComp();
+    main.handleCommand (CommandId::globalSetup);
+    answerAndShow();
+
+    ASSERT_NE (main.globalSetup, nullptr);
+    EXPECT_EQ (main.globalSetup->controls[3].valueText, "120 BPM");
+    const auto shot = saveShot ("global-settings.png");
+    EXPECT_EQ (shot.getPixelAt (main.globalSetup->boxBounds.getX() + 100, 28 + 150 + 20), juce::Colour (0xff0b095f));
+}

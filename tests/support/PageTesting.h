@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/VorlanAudioProcessor.h"
+#include "pages/ControlSet.h"
+#include "tests/support/FakePlatform.h"
+#include "tests/support/FakePorts.h"
+#include "tests/support/RecordingListener.h"
+#include "tests/support/TestEnvironment.h"
+
+// A processor on a fake platform with its first fake output open: what a page's edits become is
+// heard as the host hears it (RecordingHost) and as the synthesizer receives it (sentToSynth).
+struct PageFixture
+{
+    PageFixture() { openFakePorts (state, platform, false); }
+
+    FakePlatform platform;
+    VorlanAudioProcessor processor { platform };
+    MidiCntrState& state = processor.controllerState;
+    RecordingHost host { processor };
+    RecordingStateListener events { state };
+
+    // Every message sent to the synthesizer since the last call, as "F0 01 ..." lines.
+    juce::StringArray sentToSynth()
+    {
+        juce::StringArray lines;
+        for (const auto& sent : platform.midi.output ("id1")->take())
+            lines.add (juce::String::toHexString (sent.bytes.data(), (int) sent.bytes.size()).toUpperCase());
+        return lines;
+    }
+
+    // Shows the edit buffer on every control of a set, as the main component's refresh does.
+    void showEditBuffer (ControlSet& set)
+    {
+        for (auto* c : set.paramControls)
+        {
+            c->currentValue = -1;
+            set.setParamValue (c, state.hostProgramStore->editBuffer[c->paramId]);
+        }
+    }
+
+    // Lets queued change messages, the processor's drains and the controls' timers run.
+    static void deliver (int milliseconds = 60) { pumpMessages (milliseconds); }
+
+    // Delivers until every control and graph of the set has sent its late gesture end (however
+    // slow the machine), and what that end set off has been delivered too.
+    static void settle (const ControlSet& set)
+    {
+        auto waiting = [&set]
+        {
+            for (auto* c : set.paramControls)
+                if (c->isTimerRunning())
+                    return true;
+            for (auto* e : set.envelopes)
+                if (e->isTimerRunning())
+                    return true;
+            return false;
+        };
+        for (int i = 0; i < 200 && waiting(); ++i)
+            pumpMessages (10);
+        pumpMessages (30);
+    }
+};
+
+// True when no gesture ends without having begun and none begins twice, and all are closed.
+inline bool gesturesBalanced (const juce::StringArray& hostLog)
+{
+    std::array<bool, 192> open {};
+    for (const auto& line : hostLog)
+    {
+        const int index = line.fromFirstOccurrenceOf (" ", false, false).getIntValue();
+        if (line.startsWith ("begin"))
+        {
+            if (open[(size_t) index])
+                return false;
+            open[(size_t) index] = true;
+        }
+        else if (line.startsWith ("end"))
+        {
+            if (! open[(size_t) index])
+                return false;
+            open[(size_t) index] = false;
+        }
+    }
+    return std::none_of (open.begin(), open.end(), [] (bool b) { return b; });
+}
