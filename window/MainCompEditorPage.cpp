@@ -1,4 +1,5 @@
 #include "window/MainComp.h"
+#include "pages/SeqPanel.h"
 
 // The editor page (97) and the group focus overlay: building, layout, values and their messages.
 
