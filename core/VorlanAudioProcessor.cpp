@@ -199,7 +199,8 @@ void VorlanAudioProcessor::processHostMidi (juce::MidiBuffer& midi, int numSampl
         if (thru && ! bankSelect && kind != 0xC0)
             state.portControl->sendMessageAt (data, size, thruStartMs + metadata.samplePosition * msPerSample);
 
-        if (status >= 0xF0)
+        // A data byte with its top bit set is no MIDI: such a controller, note or program is none.
+        if (status >= 0xF0 || first > 0x7F)
             continue;
 
         if (bankSelect)
@@ -258,7 +259,7 @@ void VorlanAudioProcessor::mergeHostBoundMidi (juce::MidiBuffer& midi, int numSa
     // Spread over the block in proportion to the millisecond stamps, in order.
     for (const auto metadata : pending)
     {
-        const auto offset = (int) std::floor (((double) metadata.samplePosition - first) * scale + 0.5);
+        const auto offset = (int) std::nearbyint (((double) metadata.samplePosition - first) * scale);   // halves to even
         midi.addEvent (metadata.data, metadata.numBytes, juce::jlimit (0, numSamples - 1, offset));
     }
 

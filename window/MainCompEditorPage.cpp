@@ -1,4 +1,5 @@
 #include "window/MainComp.h"
+#include "pages/SeqPanel.h"
 
 #include "pages/SeqPanel.h"
 

@@ -1,8 +1,5 @@
 #include "core/TimedMidiSender.h"
-#include "core/VorlanAudioProcessor.h"
-#include "tests/support/FakePlatform.h"
-#include "tests/support/FakePorts.h"
-#include "tests/support/RecordingListener.h"
+#include "tests/support/ProcessorFixture.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -11,55 +8,9 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
 namespace
 {
-using Bytes = std::vector<juce::uint8>;
-using Codes = juce::Array<juce::uint32>;
-
-struct BlockTest : ::testing::Test
-{
-    BlockTest()
-    {
-        openFakePorts (state, platform, false);
-        prepare (48000.0);
-    }
-
-    FakePlatform platform;
-    VorlanAudioProcessor processor { platform };
-    MidiCntrState& state = processor.controllerState;
-    RecordingStateListener events { state };
-
-    void prepare (double rate)
-    {
-        processor.setRateAndBufferSizeDetails (rate, 512);
-        processor.prepareToPlay (rate, 512);
-    }
-
-    // One block with the given host MIDI (offset, bytes); returns the MIDI the host gets back.
-    std::vector<std::pair<int, Bytes>> run (const std::vector<std::pair<int, Bytes>>& in, int samples = 512)
-    {
-        juce::AudioBuffer<float> audio (2, samples);
-        audio.clear();
-        juce::MidiBuffer midi;
-        for (const auto& [offset, bytes] : in)
-            midi.addEvent (bytes.data(), (int) bytes.size(), offset);
-
-        processor.processBlock (audio, midi);
-
-        std::vector<std::pair<int, Bytes>> out;
-        for (const auto metadata : midi)
-            out.push_back ({ metadata.samplePosition, { metadata.data, metadata.data + metadata.numBytes } });
-        return out;
-    }
-
-    std::vector<FakeMidiBackend::Sent> toSynth() { return platform.midi.output ("id1")->take(); }
-
-    static std::vector<Bytes> bytesOf (const std::vector<FakeMidiBackend::Sent>& sent)
-    {
-        std::vector<Bytes> all;
-        for (const auto& s : sent)
-            all.push_back (s.bytes);
-        return all;
-    }
-};
+using Bytes = ProcessorFixture::Bytes;
+using Codes = ProcessorFixture::Codes;
+using BlockTest = ProcessorFixture;
 }
 
 TEST_F (BlockTest, HostMidiBecomesEvents)
