@@ -1,5 +1,4 @@
 #include "window/MainComp.h"
-#include "pages/SeqPanel.h"
 
 #include "pages/SeqPanel.h"
 
