@@ -79,7 +79,11 @@ std::optional<juce::Array<juce::uint8>> readProgramBank (const juce::uint8* byte
         }
         else if (isMessage (bytes, size, l, programName, nameMessageSize))
         {
-            names.add (juce::Array<juce::uint8> (bytes + l + 7, ProgramRecord::nameLength));
+            // Held to 7 bits, as the writer keeps them, so a file read and written back is the same bank.
+            juce::Array<juce::uint8> name;
+            for (int j = 0; j < ProgramRecord::nameLength; ++j)
+                name.add ((juce::uint8) (bytes[l + 7 + j] & 0x7f));
+            names.add (name);
             l += nameMessageSize;
         }
         else
