@@ -72,6 +72,9 @@ public:
     // Acts on one event code.
     void handleStateEvent (juce::uint32 code);
 
+    // Shows the message box when the senders had to drop messages since the last look.
+    void reportDroppedMessages();
+
     // Every page, the sequencer tracks and the program displays from the edit buffer.
     void refreshFromEditBuffer();
 

@@ -13,6 +13,15 @@ void MainComp::handleAsyncUpdate()
 {
     for (auto code : midiCntrState->takeEvents())
         handleStateEvent (code);
+    reportDroppedMessages();
+}
+
+void MainComp::reportDroppedMessages()
+{
+    // Whatever the senders could not queue for the synthesizer is said, never lost unseen.
+    if (const int dropped = midiCntrState->portControl->takeDroppedCount(); dropped > 0)
+        showMessage (juce::String (dropped) + (dropped == 1 ? " MIDI message" : " MIDI messages")
+                     + " could not be sent to the synthesizer.");
 }
 
 void MainComp::handleStateEvent (juce::uint32 code)

@@ -186,3 +186,19 @@ TEST_F (MainCompCommandsTest, SendMenuSendsTheEditBuffer)
     ASSERT_NE (main.messageBox, nullptr);
     EXPECT_TRUE (main.messageBox->textLabel->getText().contains ("No MIDI output"));
 }
+
+TEST_F (MainCompFixture, MessagesTheSendersDroppedAreReported)
+{
+    post ({ MidiCntrEvent::offline });
+    EXPECT_EQ (main.messageBox, nullptr);
+
+    // Longer than any MIDI buffer entry can hold: the port manager refuses and counts it.
+    std::vector<juce::uint8> tooLong (70000, 0x10);
+    tooLong.front() = 0xf0;
+    tooLong.back() = 0xf7;
+    state.portControl->sendBytes (tooLong.data(), (int) tooLong.size());
+
+    post ({ MidiCntrEvent::offline });
+    ASSERT_NE (main.messageBox, nullptr);
+    EXPECT_EQ (main.messageBox->textLabel->getText(), "1 MIDI message could not be sent to the synthesizer.");
+}
