@@ -14,6 +14,7 @@ struct ControlWindowTest : ::testing::Test
     ControlWindowTest()
     {
         openFakePorts (processor.controllerState, platform, true);
+        processor.controllerState.aboutShown = true;   // the window itself, not the first opening's about box
         editor.reset (dynamic_cast<VorlanAudioProcessorEditor*> (processor.createEditor()));
         editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         editor->setVisible (true);
@@ -47,4 +48,14 @@ TEST_F (ControlWindowTest, OpensOnTheFullFrame)
     const auto shot = snapshot ("control-window-1607x860.png");
     EXPECT_EQ (shot.getBounds(), juce::Rectangle<int> (0, 0, 1607, 860));
     EXPECT_TRUE (editor->getMainComp()->appBar->midiButton->isShowing());
+}
+
+TEST_F (ControlWindowTest, MidiPageOffersPortsAndOkOnly)
+{
+    auto* main = editor->getMainComp();
+    main->showOverlay (OverlayId::midiPage, true, 0);
+    pumpMessages (200);
+    ASSERT_TRUE (main->midiPageOpen);
+    const auto shot = snapshot ("control-midi-page.png");
+    EXPECT_EQ (shot.getBounds(), juce::Rectangle<int> (0, 0, 1607, 860));
 }

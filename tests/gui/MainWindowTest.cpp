@@ -14,6 +14,7 @@ TEST (MainWindow, OpensOnTheFullFrameAndSavesScreenshots)
     const juce::File folder (VORLAN_ARTIFACT_DIR);
     folder.createDirectory();
 
+    processor.controllerState.aboutShown = true;   // the window itself; the about box has its own screenshot
     for (const auto& [w, h] : { std::pair { 1607, 860 }, std::pair { 964, 516 } })
     {
         SCOPED_TRACE (w);

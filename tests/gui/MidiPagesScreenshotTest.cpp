@@ -15,6 +15,7 @@ struct PagesInTheWindow : ::testing::Test
     PagesInTheWindow()
     {
         openFakePorts (processor.controllerState, platform, true, 2);
+        processor.controllerState.aboutShown = true;   // the pages, not the first opening's about box
         synth.globals = { 0, 0, 100, 36, 120, 4, 1, 2, 0, 1 };
         processor.editorWidth = 1607;
         processor.editorHeight = 860;
