@@ -257,6 +257,7 @@ private:
     std::optional<juce::Array<juce::uint8>> readProgramFile (const juce::File& file);
     void selectEditBuffer (const juce::Array<juce::uint8>& record);
     juce::Array<juce::uint8> editBuffer() const;
+    juce::String editBufferName() const;
     juce::Array<juce::uint8> bankSlot (int bank, int slot) const;
 
     std::unique_ptr<juce::FileChooser> fileChooser;   // kept while its dialog is open

@@ -39,7 +39,7 @@ void MainComp::handleCommand (int command)
 juce::PopupMenu MainComp::buildEditMenu() const
 {
     juce::PopupMenu menu;
-    menu.addItem (1, "Copy Program: " + midiCntrState->hostProgramStore->getEditBufferName());
+    menu.addItem (1, "Copy Program: " + editBufferName());
     menu.addItem (2, pasteItemText());
     return menu;
 }
@@ -56,7 +56,7 @@ juce::PopupMenu MainComp::buildFileMenu() const
 {
     juce::PopupMenu menu;
     menu.addItem (1, "Load Single Program");
-    menu.addItem (2, "Save " + midiCntrState->hostProgramStore->getEditBufferName());
+    menu.addItem (2, "Save " + editBufferName());
     menu.addSeparator();
     menu.addItem (3, "About");
     return menu;
@@ -75,10 +75,14 @@ void MainComp::applyFileChoice (int result)
 
 juce::PopupMenu MainComp::buildSendMenu() const
 {
-    const auto& store = *midiCntrState->hostProgramStore;
+    juce::String slotName;
+    {
+        const juce::ScopedLock sl (midiCntrState->stateLock);
+        slotName = midiCntrState->hostProgramStore->getProgramName (midiCntrState->currentHostProgram);
+    }
     juce::PopupMenu menu;
-    menu.addItem (1, "Current Preset: " + store.getEditBufferName());
-    menu.addItem (2, "FX Bank Preset: " + store.getProgramName (midiCntrState->currentHostProgram));
+    menu.addItem (1, "Current Preset: " + editBufferName());
+    menu.addItem (2, "FX Bank Preset: " + slotName);
     return menu;
 }
 
@@ -147,6 +151,11 @@ juce::Array<juce::uint8> MainComp::editBuffer() const
 {
     const juce::ScopedLock sl (midiCntrState->stateLock);
     return midiCntrState->hostProgramStore->editBuffer;
+}
+
+juce::String MainComp::editBufferName() const
+{
+    return ProgramRecord::readName (editBuffer(), ProgramRecord::nameOffset);
 }
 
 juce::Array<juce::uint8> MainComp::bankSlot (int bank, int slot) const

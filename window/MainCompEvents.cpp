@@ -98,8 +98,10 @@ void MainComp::refreshFromEditBuffer()
 
 void MainComp::showCurrentProgram (LCD_Comp& display) const
 {
+    // The name comes from the copy taken under the lock: other threads write the edit buffer.
     const auto record = editBuffer();
     const int category = ProgramRecord::readByte (record, ProgramCategories::recordByte);
     display.setProgram (midiCntrState->currentBank, midiCntrState->currentProgram, category,
-                        midiCntrState->hostProgramStore->getEditBufferName(), ProgramCategories::nameOf (category));
+                        ProgramRecord::readName (record, ProgramRecord::nameOffset),
+                        ProgramCategories::nameOf (category));
 }

@@ -23,11 +23,14 @@ void MainComp::updateLayout()
     if (bankPageOpen)
         bankComp->layout (w, keyboardDrawer->getY(), s);
 
-    layoutOverlays();
-
     // The pages follow, each in pageArea(): the bank page while it is open, else the page in front.
     layoutSequencerPage (s);
     layoutEditorPage (s);
+
+    // The editor page's inset on the sequencer page is always on top: the drawer and then the
+    // dialogs go back in front of it.
+    bringDrawerToFront();
+    layoutOverlays();
 }
 
 juce::Rectangle<int> MainComp::pageArea() const

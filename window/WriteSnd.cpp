@@ -40,7 +40,8 @@ WriteSnd::WriteSnd (MidiCntrState* state) : midiCntrState (state)
     }
     const int category = editBuffer.size() > ProgramCategories::recordByte ? editBuffer[ProgramCategories::recordByte] : 0;
     display->setProgram (state->currentBank, state->currentProgram, category,
-                         state->hostProgramStore->getEditBufferName(), ProgramCategories::nameOf (category));
+                         ProgramRecord::readName (editBuffer, ProgramRecord::nameOffset),
+                         ProgramCategories::nameOf (category));
 }
 
 WriteSnd::~WriteSnd()

@@ -71,3 +71,16 @@ TEST_F (MainCompEditorPage, TheOverlaysSequencerButtonClosesItAndShowsTheSequenc
     EXPECT_EQ (main.editorPanel->scale, 1.0f);
     EXPECT_FALSE (main.editorPanel->isAlwaysOnTop());
 }
+
+TEST_F (MainCompEditorPage, TheDrawerAndTheWriteDialogStayInFrontOfTheInset)
+{
+    main.handleCommand (PageId::sequencer);
+    ASSERT_TRUE (main.editorPanel->isAlwaysOnTop());
+    main.showOverlay (OverlayId::writeDialog, true, 0);
+    ASSERT_NE (main.writeDialog, nullptr);
+    main.setSize (1200, 642);
+
+    const auto inset = main.getIndexOfChildComponent (main.editorPanel.get());
+    EXPECT_GT (main.getIndexOfChildComponent (main.keyboardDrawer.get()), inset);
+    EXPECT_GT (main.getIndexOfChildComponent (main.writeDialog.get()), inset);
+}
