@@ -26,13 +26,7 @@ struct ControlWindowTest : ::testing::Test
     juce::Image snapshot (const juce::String& fileName)
     {
         const auto shot = editor->createComponentSnapshot (editor->getLocalBounds());
-        const juce::File folder (VORLAN_ARTIFACT_DIR);
-        folder.createDirectory();
-        const auto file = folder.getChildFile (fileName);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        EXPECT_TRUE (out.openedOk());
-        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (shot, out));
+        saveScreenshot (shot, juce::File (VORLAN_ARTIFACT_DIR), fileName);
         return shot;
     }
 

@@ -38,13 +38,7 @@ struct PagesInTheWindow : ::testing::Test
     {
         EXPECT_NE (editor->getPeer(), nullptr);
         const auto shot = editor->createComponentSnapshot (editor->getLocalBounds());
-        const juce::File folder (VORLAN_ARTIFACT_DIR);
-        folder.createDirectory();
-        const auto file = folder.getChildFile (fileName);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        EXPECT_TRUE (out.openedOk());
-        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (shot, out));
+        saveScreenshot (shot, juce::File (VORLAN_ARTIFACT_DIR), fileName);
         return shot;
     }
 

@@ -37,15 +37,7 @@ juce::Image showAndSave (juce::Component& page, const juce::String& fileName)
     EXPECT_NE (page.getPeer(), nullptr);
 
     const auto shot = page.createComponentSnapshot (page.getLocalBounds());
-    const juce::File folder (VORLAN_ARTIFACT_DIR);
-    folder.createDirectory();
-    const auto file = folder.getChildFile (fileName);
-    file.deleteFile();
-    {
-        juce::FileOutputStream out (file);
-        EXPECT_TRUE (out.openedOk());
-        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (shot, out));
-    }
+    saveScreenshot (shot, juce::File (VORLAN_ARTIFACT_DIR), fileName);
     page.removeFromDesktop();
     return shot;
 }

@@ -1,5 +1,7 @@
 #include "tests/support/TestEnvironment.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 
 #if JUCE_LINUX
@@ -48,4 +50,14 @@ juce::File TestEnvironment::home()
 void pumpMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+void saveScreenshot (const juce::Image& shot, const juce::File& folder, const juce::String& fileName)
+{
+    folder.createDirectory();
+    const auto file = folder.getChildFile (fileName);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    EXPECT_TRUE (out.openedOk());
+    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (shot, out));
 }
