@@ -431,7 +431,8 @@ void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::Mid
 
     if (kind == 0xC0)
     {
-        if (size > 1)
+        // A program number above 127 (a malformed message) selects nothing either.
+        if (size > 1 && raw[1] < numSlots)
         {
             currentProgram = raw[1];
             selectProgram (currentBank, raw[1], false, true);

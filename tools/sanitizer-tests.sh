@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The sanitizer runs: the codec fuzzers (clang, AddressSanitizer and UndefinedBehaviorSanitizer,
-# VORLAN_FUZZ_SECONDS each) and the thread stress tests under ThreadSanitizer.
+# The sanitizer runs: the fuzzers (clang, AddressSanitizer and UndefinedBehaviorSanitizer,
+# VORLAN_FUZZ_SECONDS each; the codecs, and the controller state's MIDI input over fake ports) and
+# the thread stress tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

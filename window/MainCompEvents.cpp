@@ -11,8 +11,35 @@ void MainComp::midiCntrStateChanged (MidiCntrState*)
 
 void MainComp::handleAsyncUpdate()
 {
+    // A burst of events (a dump stream, a host restoring its project) shows the edit buffer and
+    // the program list once each, after the other events, as they are now.
+    bool refreshEditBuffer = false, refillPrograms = false;
+
     for (auto code : midiCntrState->takeEvents())
-        handleStateEvent (code);
+    {
+        switch (MidiCntrEvent::kindOf (code))
+        {
+            case MidiCntrEvent::kindOf (MidiCntrEvent::editBufferChanged):
+                refreshEditBuffer = true;
+                break;
+
+            case MidiCntrEvent::kindOf (MidiCntrEvent::programStored):
+            case MidiCntrEvent::kindOf (MidiCntrEvent::namesDone):
+                refillPrograms = true;
+                break;
+
+            default:
+                handleStateEvent (code);
+                break;
+        }
+    }
+
+    if (refillPrograms)
+        handleStateEvent (MidiCntrEvent::programStored);
+
+    if (refreshEditBuffer)
+        handleStateEvent (MidiCntrEvent::editBufferChanged);
+
     reportDroppedMessages();
 }
 

@@ -124,6 +124,18 @@ TEST_F (SelectionTest, ABankThatDoesNotExistSelectsNothing)
     EXPECT_TRUE (toSynth().empty());
 }
 
+TEST_F (SelectionTest, AProgramChangeFromTheSynthWithoutA7BitNumberSelectsNothing)
+{
+    state.currentBank = 1;
+    state.currentProgram = 9;
+    const juce::uint8 malformed[] { 0xC0, 0xC4 };
+    state.handleIncomingMidiMessage (nullptr, juce::MidiMessage (malformed, 2));
+
+    EXPECT_EQ (state.currentProgram.load(), 9);
+    EXPECT_TRUE (events.take().isEmpty());
+    EXPECT_TRUE (forHost().empty());
+}
+
 TEST_F (SelectionTest, StoreProgramDataWritesBankOrEditBuffer)
 {
     const Bytes record (ProgramRecord::size, 9);

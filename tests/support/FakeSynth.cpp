@@ -138,6 +138,14 @@ void FakeSynth::releaseHeld()
         deliver (reply);
 }
 
+void FakeSynth::forgetPending()
+{
+    requests.clear();
+    pending.clear();
+    held.clear();
+    repliesMade = 0;
+}
+
 void FakeSynth::deliver (const Bytes& reply)
 {
     if (auto* in = backend.input (port))

@@ -25,6 +25,9 @@ public:
     // Delivers the replies held back so far.
     void releaseHeld();
 
+    // Forgets the requests and every reply not delivered yet, as a synthesizer switched off and on.
+    void forgetPending();
+
     // Requests received so far, oldest first.
     std::vector<Bytes> requests;
 
