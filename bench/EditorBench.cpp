@@ -1,7 +1,8 @@
 // Opening the editor window, repainting it whole and after one knob moves, with the resident memory
-// it leaves.
+// it leaves; and what a burst of dump events costs the window.
 #include "core/VorlanAudioProcessor.h"
 #include "tests/support/FakePlatform.h"
+#include "window/MainComp.h"
 #include "window/VorlanAudioProcessorEditor.h"
 
 #include <benchmark/benchmark.h>
@@ -97,10 +98,31 @@ void repaintAfterKnobMove (benchmark::State& bench)
     }
     bench.counters["areaPixels"] = (double) (area.getWidth() * area.getHeight());
 }
+
+// A bank's worth of single dumps arriving at once, each a stored program and a changed edit
+// buffer: what the window does with the burst.
+void handleDumpBurst (benchmark::State& bench)
+{
+    Rig rig;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (rig.processor.createEditor());
+    auto& main = *static_cast<VorlanAudioProcessorEditor&> (*editor).getMainComp();
+    auto& state = rig.processor.controllerState;
+
+    for (auto _ : bench)
+    {
+        for (int slot = 0; slot < 128; ++slot)
+        {
+            state.postEvent (MidiCntrEvent::programStored);
+            state.postEvent (MidiCntrEvent::editBufferChanged);
+        }
+        main.handleEventsNow();
+    }
+}
 }
 
 // The repaint runs first, so the memory it reports is not what earlier openings left in the heap.
 BENCHMARK (repaintWindow)->Unit (benchmark::kMillisecond);
 BENCHMARK (openEditor)->Unit (benchmark::kMillisecond);
 BENCHMARK (repaintAfterKnobMove)->Unit (benchmark::kMicrosecond);
+BENCHMARK (handleDumpBurst)->Unit (benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -50,10 +50,8 @@ if ! compgen -G "tests/stress/*.cpp" >/dev/null; then
     exit 0
 fi
 
-# The editor stress test runs in the plain suite only: with the whole window open it does not finish
-# under ThreadSanitizer's slowdown.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLAN_SANITIZER=thread \
     -DVORLAN_BUILD_PLUGINS=OFF -DVORLAN_BUILD_BENCHMARKS=OFF "${launcher[@]}"
 cmake --build build-tsan --target vorlan_stress_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    xvfb-run -a ctest --test-dir build-tsan -L stress -E EditorThreadsStress --output-on-failure --timeout 600
+    xvfb-run -a ctest --test-dir build-tsan -L stress --output-on-failure --timeout 600

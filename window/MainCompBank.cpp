@@ -1,5 +1,7 @@
 #include "window/MainComp.h"
 
+#include "pages/SeqPanel.h"
+
 void MainComp::buildBankPage()
 {
     bankComp = std::make_unique<BankComp> (midiCntrState);
@@ -116,8 +118,16 @@ void MainComp::showBankPage (bool show)
 {
     keyboardDrawer->setScale (midiCntrState->uiScale);
 
+    // The bank page opens over the editor page; a sequencer page left in its single-track view
+    // comes back with four tracks.
     if (currentPage != PageId::editor)
     {
+        if (seqPanel->singleTrackView)
+        {
+            seqPanel->showAllTracks();
+            updateLayout();
+        }
+
         currentPage = PageId::editor;
         updateLayout();
     }

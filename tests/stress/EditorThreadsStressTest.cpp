@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <thread>
 
 // The editor open on the message thread while the host changes programs and restores its project,
@@ -32,11 +31,14 @@ TEST (EditorThreadsStress, HostProgramsAndDumpsWhileTheEditorIsOpen)
     auto* input = platform.midi.input ("id1");
     ASSERT_NE (input, nullptr);
 
-    std::atomic<bool> running { true };
+    // Every thread stops by the clock: the message thread takes whatever is queued before it comes
+    // back from a pump, so it can only leave its loop once the others have stopped posting.
+    const auto end = juce::Time::getMillisecondCounter() + 3000;
+    const auto running = [end] { return juce::Time::getMillisecondCounter() < end; };
 
     std::thread host ([&]
     {
-        for (int i = 0; running; ++i)
+        for (int i = 0; running(); ++i)
         {
             processor.setCurrentProgram (i % 128);
             if (i % 8 == 0)
@@ -47,7 +49,7 @@ TEST (EditorThreadsStress, HostProgramsAndDumpsWhileTheEditorIsOpen)
 
     std::thread midiInput ([&]
     {
-        for (int i = 0; running; ++i)
+        for (int i = 0; running(); ++i)
         {
             auto program = FakeSynth::programDump (i % 4, i % 128, {});
             program[4] = 0x0A;
@@ -66,14 +68,12 @@ TEST (EditorThreadsStress, HostProgramsAndDumpsWhileTheEditorIsOpen)
         c->setVisible (true);
     }
 
-    const auto end = juce::Time::getMillisecondCounter() + 3000;
-    for (int i = 0; juce::Time::getMillisecondCounter() < end; ++i)
+    for (int i = 0; running(); ++i)
     {
         (i % 2 == 0 ? first : second).grabKeyboardFocus();
         pumpMessages (2);
     }
 
-    running = false;
     host.join();
     midiInput.join();
     editor.reset();

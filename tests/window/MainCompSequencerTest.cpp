@@ -58,6 +58,23 @@ TEST_F (SequencerPage, EditOpensOneTrackAndOkComesBackToAll)
     EXPECT_TRUE (page().isVisible());
 }
 
+TEST_F (SequencerPage, TheBankPageOpensOverTheEditorPageAndLeavesFourTracksBehind)
+{
+    main.handleCommand (CommandId::sequencerPage);
+    click (*page().editButtons[1]);
+    ASSERT_TRUE (page().singleTrackView);
+
+    main.handleCommand (CommandId::bankPage);
+    EXPECT_EQ (main.currentPage, PageId::editor);
+    EXPECT_TRUE (main.editorPanel->isVisible());
+    EXPECT_FALSE (page().isVisible());
+
+    main.handleCommand (CommandId::bankPage);
+    main.handleCommand (CommandId::sequencerPage);
+    EXPECT_FALSE (page().singleTrackView);
+    EXPECT_EQ (page().getTrack (0).getBounds(), juce::Rectangle<int> (123, 3, 522, 155));
+}
+
 TEST_F (SequencerPage, ParameterEventsAndTheEditBufferShowOnThePage)
 {
     post ({ MidiCntrEvent::makeParameterValue (165, 60), MidiCntrEvent::makeParameterValue (58, 3),
