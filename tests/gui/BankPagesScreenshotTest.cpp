@@ -11,14 +11,8 @@ namespace
 void saveShot (juce::Component& window, const juce::String& name)
 {
     pumpMessages (200);
-    const auto shot = window.createComponentSnapshot (window.getLocalBounds());
-    const juce::File folder (VORLAN_ARTIFACT_DIR);
-    folder.createDirectory();
-    const auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (shot, out));
+    saveScreenshot (window.createComponentSnapshot (window.getLocalBounds()), juce::File (VORLAN_ARTIFACT_DIR),
+                    name + ".png");
 }
 } // namespace
 

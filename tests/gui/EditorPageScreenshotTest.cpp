@@ -1,6 +1,7 @@
 #include "pages/EditorPanel.h"
 #include "pages/FlashPanel.h"
 #include "tests/support/PageTesting.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/WidgetTesting.h"
 
 #include <gtest/gtest.h>
@@ -29,13 +30,7 @@ public:
 
 void save (const juce::Image& image, const juce::String& name)
 {
-    const juce::File folder (VORLAN_ARTIFACT_DIR);
-    folder.createDirectory();
-    const auto file = folder.getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    saveScreenshot (image, juce::File (VORLAN_ARTIFACT_DIR), name);
 }
 
 // A region enlarged 4 times, pixel for pixel, for looking at seams and cut letters.

@@ -12,7 +12,6 @@ TEST (MainWindow, OpensOnTheFullFrameAndSavesScreenshots)
     FakePlatform platform;
     VorlanAudioProcessor processor { platform };
     const juce::File folder (VORLAN_ARTIFACT_DIR);
-    folder.createDirectory();
 
     processor.controllerState.aboutShown = true;   // the window itself; the about box has its own screenshot
     for (const auto& [w, h] : { std::pair { 1607, 860 }, std::pair { 964, 516 } })
@@ -37,11 +36,7 @@ TEST (MainWindow, OpensOnTheFullFrameAndSavesScreenshots)
                 seeThrough += shot.getPixelAt (x, y).getAlpha() < 250 ? 1 : 0;
         EXPECT_EQ (seeThrough, 0);
 
-        const auto file = folder.getChildFile ("window-" + juce::String (w) + "x" + juce::String (h) + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (shot, out));
+        saveScreenshot (shot, folder, "window-" + juce::String (w) + "x" + juce::String (h) + ".png");
         editor->removeFromDesktop();
     }
 }

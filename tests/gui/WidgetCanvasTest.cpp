@@ -152,15 +152,8 @@ TEST (WidgetCanvas, ShowsEveryWidgetInAWindowAndSavesAScreenshot)
     EXPECT_GT (coloured, 5000);
 
     const juce::File folder (VORLAN_ARTIFACT_DIR);
-    folder.createDirectory();
-    const auto file = folder.getChildFile ("widgets.png");
-    file.deleteFile();
-    {
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (shot, out));
-    }
-    const auto reread = juce::ImageFileFormat::loadFrom (file);
+    saveScreenshot (shot, folder, "widgets.png");
+    const auto reread = juce::ImageFileFormat::loadFrom (folder.getChildFile ("widgets.png"));
     EXPECT_EQ (reread.getBounds(), shot.getBounds());
     canvas.removeFromDesktop();
 }
