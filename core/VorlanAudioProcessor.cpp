@@ -50,6 +50,8 @@ VorlanAudioProcessor::VorlanAudioProcessor (Platform& platform)
 
 VorlanAudioProcessor::~VorlanAudioProcessor()
 {
+    // The processor, the controller state and its queues are callbacks' targets until they are gone.
+    holdMessageThread();
     controllerState.onHostProgramsChanged = nullptr;
     controllerState.valueQueue->removeChangeListener (this);
     controllerState.gestureEndQueue->removeChangeListener (this);

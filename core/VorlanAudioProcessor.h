@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/MessageThreadHold.h"
 #include "core/MidiClockGenerator.h"
 #include "core/MidiClockState.h"
 #include "core/MidiCntrState.h"
@@ -14,7 +15,8 @@
 // The object the host talks to: an instrument that makes no sound of its own, exposes the program
 // being edited as 192 parameters and the host program store as 128 programs, and keeps that store
 // in the host's project.
-class VorlanAudioProcessor : public juce::AudioProcessor,
+class VorlanAudioProcessor : private MessageThreadHold,
+                             public juce::AudioProcessor,
                              public juce::ChangeBroadcaster,
                              public juce::ChangeListener,
                              public juce::VST3ClientExtensions

@@ -160,18 +160,26 @@ struct Rig
             }
     }
 
-    void checkInvariants()
+    // After every step.
+    void checkSelectionAndAssembly() const
     {
         require (juce::isPositiveAndBelow ((int) state.currentBank, 4));
         require (juce::isPositiveAndBelow ((int) state.currentProgram, 128));
         require (state.sysexBuffer.size() <= SysexProtocol::longestMessage);
+    }
+
+    // After the whole input.
+    void checkBanks() const
+    {
         require (state.hostProgramStore->editBuffer.size() == ProgramRecord::size);
 
         for (auto* bank : state.programBanks)
+        {
             require (bank->data.size() == ProgramRecord::size * 128);
 
-        for (int slot = 0; slot < 128; ++slot)
-            require (state.programBanks[state.currentBank]->getProgramName (slot).length() <= 16);
+            for (int slot = 0; slot < 128; ++slot)
+                require (bank->getProgramName (slot).length() <= 16);
+        }
     }
 
     FakePlatform platform;
@@ -212,9 +220,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             default: rig->takeEvents();         break;
         }
 
-        rig->checkInvariants();
+        rig->checkSelectionAndAssembly();
     }
 
     rig->takeEvents();
+    rig->checkBanks();
     return 0;
 }
