@@ -28,6 +28,13 @@ void MainComp::listenToEditorPageButtons()
 
 void MainComp::layoutEditorPage (float s)
 {
+    // Under the open bank page the editor page waits out of sight.
+    if (bankPageOpen)
+    {
+        editorPanel->setBounds (0, -5000, getWidth(), (int) (164.0f * s));
+        return;
+    }
+
     if (currentPage == PageId::editor)
     {
         editorPanel->setAlwaysOnTop (false);

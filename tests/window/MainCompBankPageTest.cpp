@@ -65,8 +65,11 @@ TEST_F (BankPage, LaysOutForTheDrawerAndOpensOnTheCurrentProgram)
     EXPECT_EQ (list().selectedRow, 120);
     EXPECT_EQ (list().firstRow, 106);   // row 127 is the last row shown
 
+    EXPECT_EQ (main.editorPanel->getBounds(), juce::Rectangle<int> (0, -5000, 1607, 164));   // out of sight
+
     main.handleCommand (CommandId::bankPage);
     EXPECT_FALSE (page().isVisible());
+    EXPECT_EQ (main.editorPanel->getBounds(), main.pageArea());
     state.currentProgram = 30;
     open();
     EXPECT_EQ (list().firstRow, 30);
