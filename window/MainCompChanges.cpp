@@ -1,7 +1,7 @@
 #include "window/MainComp.h"
 
-#include "model/ParDes.h"
 #include "model/ProgramRecord.h"
+#include "widgets/StyledMenu.h"
 
 // The sender decides, tested in a fixed order, first match wins; a dialog that is not shown is not
 // tested. Each page's owner adds its step at its place in this order:
@@ -65,19 +65,15 @@ void MainComp::bringDrawerToFront()
 //==================================================================================================
 void MainComp::showMenu (juce::PopupMenu menu, juce::Component* target, std::function<void (int)> apply)
 {
-    std::shared_ptr<juce::LookAndFeel_V2> menuLook = ParDes::createMenuLookAndFeel();
-    menu.setLookAndFeel (menuLook.get());
-
     auto options = target != nullptr ? juce::PopupMenu::Options().withTargetComponent (target)
                                      : juce::PopupMenu::Options().withMousePosition();
     juce::Component::SafePointer<MainComp> safeThis (this);
 
-    // The menu window is gone before this callback runs, so the look-and-feel may go with it.
-    menu.showMenuAsync (options, [menuLook, safeThis, apply = std::move (apply)] (int result)
-                        {
-                            if (safeThis != nullptr && result != 0)
-                                apply (result);
-                        });
+    showStyledMenu (std::move (menu), options, [safeThis, apply = std::move (apply)] (int result)
+                    {
+                        if (safeThis != nullptr && result != 0)
+                            apply (result);
+                    });
 }
 
 juce::PopupMenu MainComp::buildChannelMenu() const
