@@ -1,16 +1,12 @@
 #include "pages/EditorPanel.h"
 
 #include "core/MidiCntrState.h"
+#include "widgets/Picture.h"
 
 #include <VorlanBinaryData.h>
 
 namespace
 {
-juce::Image picture (const char* data, int size)
-{
-    return juce::ImageCache::getFromMemory (data, size);
-}
-
 // One piece of the wiring, page pixels at scale 1: a picture at its natural size, or a bar.
 struct Wire
 {

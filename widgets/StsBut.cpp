@@ -1,16 +1,9 @@
 #include "widgets/StsBut.h"
 
 #include "widgets/ArialFont.h"
+#include "widgets/Picture.h"
 
 #include <VorlanBinaryData.h>
-
-namespace
-{
-juce::Image picture (const char* data, int size)
-{
-    return juce::ImageCache::getFromMemory (data, size);
-}
-} // namespace
 
 StsBut::StsBut (const juce::String& text, int command, int type)
     : caption (text), commandId (command), buttonType (type)

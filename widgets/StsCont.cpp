@@ -2,6 +2,7 @@
 
 #include "model/WaveBank.h"
 #include "widgets/ArialFont.h"
+#include "widgets/Picture.h"
 
 #include <VorlanBinaryData.h>
 
@@ -12,11 +13,6 @@ namespace
 bool isPopupClick (const juce::MouseEvent& e)
 {
     return e.mods.isCtrlDown() || e.mods.isRightButtonDown();
-}
-
-juce::Image picture (const char* data, int size)
-{
-    return juce::ImageCache::getFromMemory (data, size);
 }
 } // namespace
 

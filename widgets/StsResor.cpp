@@ -1,14 +1,11 @@
 #include "widgets/StsResor.h"
 
+#include "widgets/Picture.h"
+
 #include <VorlanBinaryData.h>
 
 namespace
 {
-juce::Image picture (const char* data, int size)
-{
-    return juce::ImageCache::getFromMemory (data, size);
-}
-
 void drawWhole (juce::Graphics& g, const juce::Image& image, int x, int y, int w, int h)
 {
     if (image.isValid())

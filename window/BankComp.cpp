@@ -2,6 +2,7 @@
 
 #include "core/MidiCntrState.h"
 #include "model/ProgramCategories.h"
+#include "widgets/Picture.h"
 #include "window/CommandIds.h"
 
 #include <VorlanBinaryData.h>
@@ -9,11 +10,6 @@
 namespace
 {
 constexpr int buttonWidth = 70, buttonHeight = 18;
-
-juce::Image picture (const char* data, int size)
-{
-    return juce::ImageCache::getFromMemory (data, size);
-}
 } // namespace
 
 void styleProgramList (StsGrid& list)

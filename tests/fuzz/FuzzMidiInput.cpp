@@ -59,7 +59,6 @@ struct Rig
     void reset()
     {
         stop();
-        events.take();
         state.transferBook.clear();
         state.sysexBuffer.clearQuick();
         state.selectProgram (0, 0, false, false);
