@@ -257,12 +257,24 @@ void MidiCntrState::removeListener (MidiCntrStateListener* listener)
 
 void MidiCntrState::reloadEditBuffer()
 {
-    {
-        const juce::ScopedLock sl (stateLock);
-        hostProgramStore->setEditBuffer (hostProgramStore->getProgram (currentHostProgram));
-    }
-
+    loadEditBuffer (hostProgramStore->data, ProgramRecord::size * currentHostProgram);
     postEvent (MidiCntrEvent::editBufferChanged);
+}
+
+void MidiCntrState::loadEditBuffer (const juce::Array<juce::uint8>& source, int start)
+{
+    const juce::ScopedLock sl (stateLock);
+    const auto& editBuffer = hostProgramStore->editBuffer;
+    std::array<juce::uint8, PendingHostValues::numIndexes> before;
+
+    for (int i = 0; i < PendingHostValues::numIndexes; ++i)
+        before[(size_t) i] = ProgramRecord::readByte (editBuffer, i);
+
+    hostProgramStore->setEditBufferFrom (source, start);
+
+    for (int i = 0; i < PendingHostValues::numIndexes; ++i)
+        if (ProgramRecord::readByte (editBuffer, i) != before[(size_t) i])
+            pendingHostValues.mark (i);
 }
 
 void MidiCntrState::storeEditBufferInHostSlot (int slot)
@@ -529,11 +541,7 @@ void MidiCntrState::handleProgramDump (const SysexProtocol::Message& message)
         postEvent (secondForm ? MidiCntrEvent::dumpBankDone : MidiCntrEvent::programStored);
     }
 
-    {
-        const juce::ScopedLock sl (stateLock);
-        hostProgramStore->setEditBuffer (data);
-    }
-
+    loadEditBuffer (data);
     postEvent (secondForm ? MidiCntrEvent::dumpEditBuffer : MidiCntrEvent::editBufferChanged);
 }
 
@@ -721,10 +729,7 @@ void MidiCntrState::selectProgram (int bank, int program, bool toDevice, bool to
     currentProgram = program;
 
     if (program >= 0)
-    {
-        const juce::ScopedLock sl (stateLock);
-        hostProgramStore->setEditBufferFrom (programBanks[bank]->data, ProgramRecord::size * program);
-    }
+        loadEditBuffer (programBanks[bank]->data, ProgramRecord::size * program);
 
     postEvent (MidiCntrEvent::editBufferChanged);
 
@@ -768,8 +773,7 @@ void MidiCntrState::storeProgramData (bool toBank, int bank, int slot, const juc
     }
     else
     {
-        const juce::ScopedLock sl (stateLock);
-        hostProgramStore->setEditBuffer (data);
+        loadEditBuffer (data);
     }
 
     postEvent (MidiCntrEvent::editBufferChanged);

@@ -4,6 +4,7 @@
 #include "core/MIDI_PORTS_Control.h"
 #include "core/MidiCntrEvent.h"
 #include "core/MidiCntrStateListener.h"
+#include "core/PendingHostValues.h"
 #include "core/Platform.h"
 #include "core/StateFiles.h"
 #include "core/SysexProtocol.h"
@@ -54,6 +55,13 @@ public:
 
     // The edit buffer becomes slot currentHostProgram of the host program store.
     void reloadEditBuffer();
+
+    // Any thread, no allocation: the record at start of source (fewer bytes where it ends) becomes
+    // the edit buffer; the host parameters whose values it changes wait in pendingHostValues.
+    void loadEditBuffer (const juce::Array<juce::uint8>& source, int start = 0);
+
+    // Values that whole-program loads changed; the processor tells the host on the message thread.
+    PendingHostValues pendingHostValues;
 
     // Message thread: the edit buffer into a slot 0 to 127 of the host program store (the
     // host-slot dialog); the host is told that its program list changed.

@@ -15,6 +15,7 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 namespace
 {
 constexpr int clockBufferBytes = 2048;
+constexpr int loadedValuesPollMs = 20;
 
 int sampleRateIndexFor (double wholeHertz)
 {
@@ -46,12 +47,14 @@ VorlanAudioProcessor::VorlanAudioProcessor (Platform& platform)
     editorHeight = size.y;
 
     setLatencySamples (0);
+    startTimer (loadedValuesPollMs);
 }
 
 VorlanAudioProcessor::~VorlanAudioProcessor()
 {
     // The processor, the controller state and its queues are callbacks' targets until they are gone.
     holdMessageThread();
+    stopTimer();
     controllerState.onHostProgramsChanged = nullptr;
     controllerState.valueQueue->removeChangeListener (this);
     controllerState.gestureEndQueue->removeChangeListener (this);
@@ -447,6 +450,12 @@ void VorlanAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* sour
         drainGestureBegins();
     else if (source == controllerState.gestureEndQueue.get())
         drainGestureEnds();
+}
+
+void VorlanAudioProcessor::timerCallback()
+{
+    controllerState.pendingHostValues.take ([this] (int index)
+                                            { sendParamChangeMessageToListeners (index, getParameter (index)); });
 }
 
 void VorlanAudioProcessor::drainValues()

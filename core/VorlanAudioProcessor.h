@@ -19,7 +19,8 @@ class VorlanAudioProcessor : private MessageThreadHold,
                              public juce::AudioProcessor,
                              public juce::ChangeBroadcaster,
                              public juce::ChangeListener,
-                             public juce::VST3ClientExtensions
+                             public juce::VST3ClientExtensions,
+                             private juce::Timer
 {
 public:
     explicit VorlanAudioProcessor (Platform& platform = Platform::system());
@@ -115,6 +116,10 @@ private:
 
     Record restoredEditBuffer {};          // guarded by stateLock
     std::atomic<bool> restorePending { false };
+
+    // Message thread: tells the host the values that whole-program loads changed, without gestures:
+    // a load is no touch on a control, so hosts show the values and record no automation.
+    void timerCallback() override;
 
     void drainValues();
     void drainGestureBegins();

@@ -115,7 +115,6 @@ void VorlanAudioProcessor::setCurrentProgramStateInformation (const void* data, 
     {
         const juce::ScopedLock sl (controllerState.stateLock);
         controllerState.hostProgramStore->setProgram (controllerState.currentHostProgram, *record);
-        controllerState.hostProgramStore->setEditBuffer (*record);
     }
 
     controllerState.reloadEditBuffer();

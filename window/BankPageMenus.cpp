@@ -86,11 +86,7 @@ void BankPageMenus::handleRowClick (int bank, int program)
     if (! juce::isPositiveAndBelow (bank, state.programBanks.size()))
         return;
 
-    {
-        const juce::ScopedLock sl (state.stateLock);
-        state.hostProgramStore->setEditBuffer (state.programBanks[bank]->getProgram (program));
-    }
-
+    state.loadEditBuffer (state.programBanks[bank]->getProgram (program));
     state.postEvent (MidiCntrEvent::editBufferChanged);
     if (actions.sendEditBuffer)
         actions.sendEditBuffer();

@@ -21,7 +21,7 @@ public:
         std::function<void (int op, int bank)> startTransfer;
         std::function<void (int bank)> loadProgramBankFile;
         std::function<void (int bank)> saveProgramBank;
-        std::function<void()> sendEditBuffer;   // edit buffer to the synthesizer and the host
+        std::function<void()> sendEditBuffer;   // edit buffer to the synthesizer
     };
 
     BankPageMenus (MidiCntrState& state, BankComp& page, Actions actions);

@@ -125,7 +125,7 @@ public:
     // The clipboard goes into a bank slot (toBank) or the edit buffer; nothing while it is empty.
     void pasteProgram (bool toBank, int bank, int slot);
 
-    // The edit buffer goes to the synthesizer's edit buffer and its values to the host.
+    // The edit buffer goes to the synthesizer's edit buffer (the load before it told the host).
     void sendEditBuffer();
 
     //==============================================================================================

@@ -2,7 +2,6 @@
 
 #include "core/ProgramFiles.h"
 #include "model/PackedData.h"
-#include "model/ParameterRanges.h"
 #include "model/ProgramRecord.h"
 
 void MainComp::handleCommand (int command)
@@ -137,10 +136,6 @@ void MainComp::selectEditBuffer (const juce::Array<juce::uint8>& record)
 void MainComp::sendEditBuffer()
 {
     const auto record = editBuffer();
-
-    for (int i = 0; i < ParameterRanges::numHostParameters; ++i)
-        midiCntrState->setHostParameter (i, ProgramRecord::readByte (record, i));
-
     const auto dump = ProgramFiles::writeSingleProgram (record);
     const auto headerSize = (size_t) SysexProtocol::headerSize;
     midiCntrState->sendSysexBody ({ static_cast<const char*> (dump.getData()) + headerSize,

@@ -1,6 +1,8 @@
 #include "core/VorlanAudioProcessor.h"
 #include "core/StateChunks.h"
 #include "model/InitProgram.h"
+#include "model/PackedData.h"
+#include "tests/support/FakeSynth.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/RecordingListener.h"
 #include "tests/support/TestEnvironment.h"
@@ -432,6 +434,124 @@ TEST_F (ProcessorTest, GesturesStayBalancedWhateverIsQueued)
     pumpMessages (50);
 
     EXPECT_EQ (host.log, juce::StringArray ({ "begin 4", "end 4" }));
+}
+
+namespace
+{
+// The init record with every value that its range allows changed: each load below alters them all.
+juce::Array<juce::uint8> everyValueChanged (const MidiCntrState& state)
+{
+    auto record = InitProgram::record();
+    for (int i = 0; i < 192; ++i)
+        record.set (i, (juce::uint8) ((record[i] + 1) % (state.rangeMax[i] + 1)));
+    return record;
+}
+
+std::array<juce::uint8, 192> dataOf (const juce::Array<juce::uint8>& record)
+{
+    std::array<juce::uint8, 192> data {};
+    std::copy_n (record.begin(), data.size(), data.begin());
+    return data;
+}
+
+struct LoadingProcessor
+{
+    FakePlatform platform;
+    VorlanAudioProcessor processor { platform };
+    MidiCntrState& state = processor.controllerState;
+};
+
+void runBlock (VorlanAudioProcessor& processor, std::initializer_list<juce::MidiMessage> messages)
+{
+    juce::AudioBuffer<float> audio (2, 64);
+    audio.clear();
+    juce::MidiBuffer midi;
+    for (const auto& message : messages)
+        midi.addEvent (message, 0);
+    processor.processBlock (audio, midi);
+}
+}
+
+TEST (ProcessorLoads, EveryWholeProgramLoadTellsTheHostTheValuesItChanged)
+{
+    struct Case
+    {
+        const char* load;
+        std::function<void (LoadingProcessor&, const juce::Array<juce::uint8>&)> run;
+    };
+
+    const Case cases[] {
+        { "host bank select and program change", [] (LoadingProcessor& t, const juce::Array<juce::uint8>& r)
+          {
+              t.state.programBanks[2]->setProgram (77, r);
+              runBlock (t.processor, { juce::MidiMessage::controllerEvent (1, 32, 2), juce::MidiMessage::programChange (1, 77) });
+          } },
+        { "synthesizer program change", [] (LoadingProcessor& t, const juce::Array<juce::uint8>& r)
+          {
+              t.state.programBanks[0]->setProgram (77, r);
+              t.state.handleIncomingMidiMessage (nullptr, juce::MidiMessage::programChange (1, 77));
+          } },
+        { "synthesizer bank select", [] (LoadingProcessor& t, const juce::Array<juce::uint8>& r)
+          {
+              t.state.programBanks[3]->setProgram (0, r);
+              t.state.handleIncomingMidiMessage (nullptr, juce::MidiMessage::controllerEvent (1, 32, 3));
+          } },
+        { "received edit-buffer dump", [] (LoadingProcessor& t, const juce::Array<juce::uint8>& r)
+          {
+              const auto dump = PackedData::packDataBlock (r.getRawDataPointer(), 192);
+              t.state.parseSysex (dump.getRawDataPointer(), dump.size());
+          } },
+        { "received program dump", [] (LoadingProcessor& t, const juce::Array<juce::uint8>& r)
+          {
+              const auto dump = FakeSynth::programDump (1, 5, dataOf (r));
+              t.state.parseSysex (dump.data(), (int) dump.size());
+          } },
+        { "program menu or bank page", [] (LoadingProcessor& t, const juce::Array<juce::uint8>& r)
+          {
+              t.state.programBanks[1]->setProgram (9, r);
+              t.state.selectProgram (1, 9, true, true);
+          } },
+        { "paste or program file", [] (LoadingProcessor& t, const juce::Array<juce::uint8>& r)
+          {
+              t.state.storeProgramData (false, 0, 0, r.getRawDataPointer(), r.size());
+          } },
+        { "host program", [] (LoadingProcessor& t, const juce::Array<juce::uint8>& r)
+          {
+              t.state.hostProgramStore->setProgram (6, r);
+              t.processor.setCurrentProgram (6);
+          } },
+        { "host program chunk", [] (LoadingProcessor& t, const juce::Array<juce::uint8>& r)
+          {
+              const auto chunk = StateChunks::writeProgram (r);
+              t.processor.setCurrentProgramStateInformation (chunk.getData(), (int) chunk.getSize());
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.load);
+        LoadingProcessor t;
+        t.processor.prepareToPlay (48000.0, 64);
+        const auto record = everyValueChanged (t.state);
+        RecordingHost host (t.processor);
+
+        c.run (t, record);
+        ASSERT_EQ (dataOf (t.state.hostProgramStore->editBuffer), dataOf (record));
+        pumpMessages (100);
+
+        // Every value once, as the plug-in reads it, and outside any gesture: a load is no touch.
+        juce::StringArray expected;
+        for (int i = 0; i < 192; ++i)
+            if (t.state.rangeMax[i] > 0)
+                expected.add ("value " + juce::String (i) + " " + juce::String (t.processor.getParameter (i), 4));
+        EXPECT_EQ (host.log, expected);
+
+        // The same load again changes nothing and tells nothing.
+        host.log.clear();
+        c.run (t, record);
+        pumpMessages (100);
+        EXPECT_EQ (host.log, juce::StringArray());
+    }
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

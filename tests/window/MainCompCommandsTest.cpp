@@ -166,18 +166,23 @@ TEST_F (MainCompCommandsTest, SendMenuSendsTheEditBuffer)
                juce::StringArray (std::initializer_list<juce::String> { "Current Preset: " + state.hostProgramStore->getEditBufferName(),
                                     "FX Bank Preset: " + state.hostProgramStore->getProgramName (3) }));
 
-    state.valueQueue->takeValues();
+    const auto pendingHostValues = [this]
+    {
+        juce::Array<int> indexes;
+        state.pendingHostValues.take ([&] (int index) { indexes.add (index); });
+        return indexes;
+    };
+
     main.applySendChoice (1);
     EXPECT_EQ (toSynth(), (std::vector<Bytes> { editBufferDump() }));
+    EXPECT_TRUE (pendingHostValues().isEmpty());   // the host already shows this program
 
-    // The host learns every parameter and step value of the program it now plays.
-    const auto values = state.valueQueue->takeValues();
-    ASSERT_EQ (values.size(), 192);
-    EXPECT_EQ (values[191].index, 191);
-    EXPECT_FLOAT_EQ (values[10].hostValue, (float) editBuffer()[10] / (float) state.rangeMax[10]);
-
+    // The host learns the values of the program it now plays, those that changed.
+    state.hostProgramStore->data.set (3 * 208 + 10, (juce::uint8) (editBuffer()[10] + 1));
+    state.hostProgramStore->data.set (3 * 208 + 191, (juce::uint8) (editBuffer()[191] ^ 1));
     main.applySendChoice (2);
     EXPECT_EQ (editBuffer(), state.hostProgramStore->getProgram (3));
+    EXPECT_EQ (pendingHostValues(), juce::Array<int> ({ 10, 191 }));
     EXPECT_EQ (toSynth(), (std::vector<Bytes> { editBufferDump() }));
     EXPECT_EQ (main.messageBox, nullptr);
 
