@@ -72,4 +72,11 @@ function(vorlan_add_plugin target productName pluginCode auPrefix appLibrary)
         JucePlugin_LV2URI="${lv2Uri}")
     target_link_libraries(${target} PRIVATE ${appLibrary})
     vorlan_warnings(${target})
+
+    if(TARGET ${target}_LV2)
+        add_custom_command(TARGET ${target}_LV2 POST_BUILD
+            COMMAND "${CMAKE_COMMAND}" -DTTL=$<TARGET_FILE_DIR:${target}_LV2>/dsp.ttl -DPARAMETERS=192
+                    -P "${PROJECT_SOURCE_DIR}/cmake/LV2EventRoom.cmake"
+            VERBATIM)
+    endif()
 endfunction()
