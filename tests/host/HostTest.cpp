@@ -1,5 +1,7 @@
 // What a host sees of the built plug-ins, loaded from their VST3 and LV2 bundles.
 #include "core/ParameterNames.h"
+#include "core/StateChunks.h"
+#include "model/ParameterRanges.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -191,6 +193,75 @@ juce::MemoryBlock withOurChunk (bool lv2, const juce::MemoryBlock& hostState, co
     }
 
     return result;
+}
+
+// The plug-in's own edit buffer, read from the edit section of the state it gives the host.
+std::vector<int> editBufferValues (bool lv2, juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock saved;
+    plugin.getStateInformation (saved);
+    const auto chunk = ourChunk (lv2, saved);
+    constexpr auto start = StateChunks::bankChunkSize + StateChunks::editSectionTagSize + 4 + 1;
+
+    std::vector<int> values;
+    for (int i = 0; i < numOurParameters && start + i < (int) chunk.getSize(); ++i)
+        values.push_back ((juce::uint8) chunk[start + i]);
+    return values;
+}
+
+// Our parameters in index order (two share a name), as the host lists them.
+std::vector<juce::AudioProcessorParameter*> ourParameters (juce::AudioPluginInstance& plugin)
+{
+    juce::StringArray ourNames;
+    for (int i = 0; i < numOurParameters; ++i)
+        ourNames.add (ParameterNames::nameOf (i));
+
+    std::vector<juce::AudioProcessorParameter*> ours;
+    for (auto* parameter : plugin.getParameters())
+        if (ourNames.contains (parameter->getName (100)))
+            ours.push_back (parameter);
+    return ours;
+}
+
+// Host parameters whose value the host reads otherwise than the plug-in holds it, as
+// "name: host value | plug-in value".
+std::vector<std::string> staleHostValues (bool lv2, juce::AudioPluginInstance& plugin)
+{
+    const auto held = editBufferValues (lv2, plugin);
+    const auto parameters = ourParameters (plugin);
+    std::vector<std::string> stale;
+
+    for (int i = 0; i < numOurParameters; ++i)
+    {
+        auto* parameter = (size_t) i < parameters.size() ? parameters[(size_t) i] : nullptr;
+        const auto maximum = ParameterRanges::maximumOf (i);
+        const auto value = (size_t) i < held.size() ? held[(size_t) i] : -1;
+        const auto read = parameter != nullptr ? (int) std::lround (parameter->getValue() * maximum) : -1;
+
+        if (read != value)
+            stale.push_back ((ParameterNames::nameOf (i) + ": " + juce::String (read) + " | " + juce::String (value)).toStdString());
+    }
+
+    return stale;
+}
+
+// Host MIDI that selects a slot of a bank on channel 1.
+juce::MidiBuffer bankAndProgram (int bank, int program)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 32, bank), 0);
+    midi.addEvent (juce::MidiMessage::programChange (1, program), 1);
+    return midi;
+}
+
+// Blocks and the message loop until what either side queued has arrived.
+void settleLonger (juce::AudioPluginInstance& plugin)
+{
+    for (int i = 0; i < 10; ++i)
+    {
+        processBlocks (plugin, 1);
+        pumpMessages (20);
+    }
 }
 
 class PluginInHost : public ::testing::TestWithParam<Bundle>
@@ -450,6 +521,45 @@ TEST_P (PluginInHost, SurvivesRandomMidiAndRandomState)
     processBlocks (*plugin, 2);
     EXPECT_EQ (plugin->getNumPrograms(), 128);
     EXPECT_GE (plugin->getParameters().size(), numOurParameters);
+}
+
+TEST_P (PluginInHost, AfterAHostProgramChangeTheHostReadsEveryValueThePluginHolds)
+{
+    // Program 77 of bank C, and an edit buffer that differs from it in every value.
+    auto midi = bankAndProgram (2, 77);
+    processBlocks (*plugin, 1, &midi);
+    settleLonger (*plugin);
+    const auto program = editBufferValues (isLv2(), *plugin);
+    ASSERT_EQ (program.size(), (size_t) numOurParameters);
+
+    midi = bankAndProgram (2, 76);
+    processBlocks (*plugin, 1, &midi);
+    settleLonger (*plugin);
+    const auto parameters = ourParameters (*plugin);
+    ASSERT_EQ (parameters.size(), (size_t) numOurParameters);
+    for (int i = 0; i < numOurParameters; ++i)
+    {
+        parameters[(size_t) i]->setValue (program[(size_t) i] > 0 ? 0.0f : 1.0f);
+        if (i % 32 == 31)
+            processBlocks (*plugin, 1);
+    }
+    settleLonger (*plugin);
+
+    const auto before = editBufferValues (isLv2(), *plugin);
+    for (int i = 0; i < numOurParameters; ++i)
+    {
+        if (ParameterRanges::maximumOf (i) > 0)
+        {
+            ASSERT_NE (before[(size_t) i], program[(size_t) i]) << i;
+        }
+    }
+
+    midi = bankAndProgram (2, 77);
+    processBlocks (*plugin, 1, &midi);
+    settleLonger (*plugin);
+
+    EXPECT_EQ (editBufferValues (isLv2(), *plugin), program);
+    EXPECT_EQ (staleHostValues (isLv2(), *plugin), std::vector<std::string>());
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundles, PluginInHost, ::testing::ValuesIn (bundles), bundleName);
