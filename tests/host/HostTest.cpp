@@ -562,4 +562,30 @@ TEST_P (PluginInHost, AfterAHostProgramChangeTheHostReadsEveryValueThePluginHold
     EXPECT_EQ (staleHostValues (isLv2(), *plugin), std::vector<std::string>());
 }
 
+TEST_P (PluginInHost, AfterAHostProgramChoiceTheHostReadsEveryValueThePluginHolds)
+{
+    // LV2 hosts take programs from the bundle's preset files.
+    if (isLv2())
+        GTEST_SKIP();
+
+    // Host program 5 differs from the edit buffer in every value.
+    settle (*plugin);
+    const auto held = editBufferValues (isLv2(), *plugin);
+    ASSERT_EQ (held.size(), (size_t) numOurParameters);
+    juce::MemoryBlock saved;
+    plugin->getStateInformation (saved);
+    auto chunk = ourChunk (isLv2(), saved);
+    for (int i = 0; i < numOurParameters; ++i)
+        chunk[StateChunks::bankHeaderSize + 208 * 5 + i] = (char) ((held[(size_t) i] + 1) % (ParameterRanges::maximumOf (i) + 1));
+    const auto changed = withOurChunk (isLv2(), saved, chunk);
+    plugin->setStateInformation (changed.getData(), (int) changed.getSize());
+    settleLonger (*plugin);
+
+    plugin->setCurrentProgram (5);
+    settleLonger (*plugin);
+
+    EXPECT_NE (editBufferValues (isLv2(), *plugin), held);
+    EXPECT_EQ (staleHostValues (isLv2(), *plugin), std::vector<std::string>());
+}
+
 INSTANTIATE_TEST_SUITE_P (Bundles, PluginInHost, ::testing::ValuesIn (bundles), bundleName);
