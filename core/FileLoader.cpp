@@ -94,7 +94,11 @@ FileLoader::Outcome FileLoader::readChosenFile (const juce::String& pathToRead)
     if (! juce::File::isAbsolutePath (pathToRead) || ! juce::File (pathToRead).exists())
         return refuse (Outcome::rejected, "Not loaded: the file cannot be read.");
 
-    // One bounded read: the size a device or a pipe reports says nothing.
+    // Told before opening: opening a pipe waits for a writer, and the window with it.
+    if (! BoundedFileRead::isRegularFile (juce::File (pathToRead)))
+        return refuse (Outcome::rejected, "Not loaded: this is not a plain file (a folder, a pipe or a device).");
+
+    // One bounded read: the size a file reports can change while it is read.
     const auto contents = BoundedFileRead::readAtMost (juce::File (pathToRead), ProgramFiles::maximumSize);
 
     if (! contents)

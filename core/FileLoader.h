@@ -18,8 +18,8 @@ public:
     // path holds the chosen file, onChosen(false) when the user cancelled.
     void browseForFile (int kind, std::function<void (bool)> onChosen);
 
-    // The whole file; empty for an empty path, a missing file, a folder, a file that cannot be
-    // read or one larger than ProgramFiles::maximumSize.
+    // The whole file; empty for an empty path, a missing file, anything but a plain file, a file
+    // that cannot be read or one larger than ProgramFiles::maximumSize.
     juce::Array<juce::uint8> readFileData (const juce::String& pathToRead);
 
     // The dialog of kind 1, then loadSingleProgramFrom the chosen file.
@@ -46,8 +46,8 @@ public:
 
 private:
     // Reads the file into fileBytes (empty unless loaded); rejected for a path that is not
-    // absolute or a missing or unreadable file, tooLarge for a file above
-    // ProgramFiles::maximumSize. Sets refusal unless loaded.
+    // absolute, a missing or unreadable file or anything but a plain file, which is never opened;
+    // tooLarge for a file above ProgramFiles::maximumSize. Sets refusal unless loaded.
     Outcome readChosenFile (const juce::String& pathToRead);
 
     Outcome refuse (Outcome outcome, const juce::String& why);

@@ -1,7 +1,9 @@
+#include "core/BoundedFileRead.h"
 #include "core/FileLoader.h"
 #include "core/ProgramFiles.h"
 #include "model/PackedData.h"
 #include "model/ProgramRecord.h"
+#include "tests/support/FileFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -168,7 +170,7 @@ TEST (ProgramFiles, SingleProgramFiles)
     const juce::String unreadable ("Not loaded: the file cannot be read.");
     const std::pair<juce::String, juce::String> paths[] {
         { FileOnDisk::folder().getChildFile ("missing.evp").getFullPathName(), unreadable },
-        { FileOnDisk::folder().getFullPathName(), unreadable },
+        { FileOnDisk::folder().getFullPathName(), "Not loaded: this is not a plain file (a folder, a pipe or a device)." },
         { "relative.evp", unreadable },
         { {}, unreadable },
     };
@@ -181,16 +183,34 @@ TEST (ProgramFiles, SingleProgramFiles)
     }
 }
 
-TEST (ProgramFiles, ADeviceWithoutASizeIsReadOnlyUpToTheLimit)
+TEST (ProgramFiles, APipeOrADeviceIsRefusedUnopened)
 {
-   #if JUCE_LINUX
+    const ScopedNamedPipe pipe (FileOnDisk::folder().getChildFile ("pipe.evp"));
+    ASSERT_TRUE (pipe.made);
+    const juce::String refusal ("Not loaded: this is not a plain file (a folder, a pipe or a device).");
+
+    // /dev/zero reports the size 0 and never ends; the pipe holds the reader in open() until released.
+    for (const auto& path : { pipe.file.getFullPathName(), juce::String ("/dev/zero") })
+    {
+        SCOPED_TRACE (path);
+        FileLoader loader (FileOnDisk::folder());
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+
+        EXPECT_EQ (loader.loadSingleProgramFrom (path), Outcome::rejected);
+        EXPECT_EQ (loader.refusal, refusal);
+        EXPECT_EQ (loader.loadProgramBankFrom (path), Outcome::rejected);
+        EXPECT_EQ (loader.refusal, refusal);
+        EXPECT_TRUE (loader.readFileData (path).isEmpty());
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 500.0);
+    }
+}
+
+TEST (ProgramFiles, AFileWithoutATrueSizeIsReadOnlyUpToTheLimit)
+{
     // /dev/zero reports the size 0 and never ends.
-    FileLoader loader (FileOnDisk::folder());
-    EXPECT_EQ (loader.loadSingleProgramFrom ("/dev/zero"), Outcome::tooLarge);
-    EXPECT_EQ (loader.loadProgramBankFrom ("/dev/zero"), Outcome::tooLarge);
-    EXPECT_TRUE (loader.readFileData ("/dev/zero").isEmpty());
-    EXPECT_TRUE (loader.fileBytes.isEmpty());
-   #endif
+    const auto bytes = BoundedFileRead::readAtMost (juce::File ("/dev/zero"), 1000);
+    ASSERT_TRUE (bytes.has_value());
+    EXPECT_EQ (bytes->getSize(), 1001u);
 }
 
 TEST (ProgramFiles, ProgramNamesComeFromTheFileName)

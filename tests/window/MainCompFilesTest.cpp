@@ -1,5 +1,6 @@
 #include "core/ProgramFiles.h"
 #include "model/ProgramRecord.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/MainCompFixture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -104,6 +105,25 @@ TEST_F (MainCompFilesTest, RefusedSingleProgramsSayWhyAndLeaveTheEditBuffer)
     EXPECT_EQ (state.hostProgramStore->editBuffer, before);
     EXPECT_EQ (state.programBanks[1]->getProgram (9), slotBefore);
     EXPECT_TRUE (toSynth().empty());
+}
+
+TEST_F (MainCompFilesTest, APipeIsRefusedAtOnceWithAMessage)
+{
+    folder.createDirectory();
+    const ScopedNamedPipe pipe (file ("pipe.evp"));
+    ASSERT_TRUE (pipe.made);
+    const juce::String refusal ("Not loaded: this is not a plain file (a folder, a pipe or a device).");
+    const auto before = state.programBanks[2]->data;
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_FALSE (main.loadSingleProgramFrom (pipe.file));
+    EXPECT_EQ (messageText(), refusal);
+    dismissMessage();
+
+    EXPECT_FALSE (main.loadProgramBankFrom (2, pipe.file));
+    EXPECT_EQ (messageText(), refusal);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 500.0);
+    EXPECT_EQ (state.programBanks[2]->data, before);
 }
 
 TEST_F (MainCompFilesTest, LoadedValuesAreHeldToTheirRanges)
