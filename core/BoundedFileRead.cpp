@@ -1,5 +1,9 @@
 #include "core/BoundedFileRead.h"
 
+#if ! JUCE_WINDOWS
+ #include <sys/stat.h>
+#endif
+
 namespace BoundedFileRead
 {
 std::optional<juce::MemoryBlock> readAtMost (const juce::File& file, juce::int64 limit)
@@ -19,5 +23,15 @@ std::optional<juce::MemoryBlock> readAtMost (const juce::File& file, juce::int64
         return std::nullopt;
 
     return bytes;
+}
+
+bool isRegularFile (const juce::File& file)
+{
+   #if JUCE_WINDOWS
+    return file.existsAsFile();
+   #else
+    struct stat info {};
+    return stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+   #endif
 }
 }

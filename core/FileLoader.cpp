@@ -2,6 +2,26 @@
 
 #include "core/BoundedFileRead.h"
 
+namespace
+{
+juce::String singleProgramRefusal (ProgramFiles::SingleProgramFault fault)
+{
+    using Fault = ProgramFiles::SingleProgramFault;
+
+    switch (fault)
+    {
+        case Fault::empty:              return "Not loaded: the file is empty.";
+        case Fault::notAProgramCommand: return "Not loaded: the file's message is not a program dump.";
+        case Fault::moreThanOneProgram: return "Not loaded: the file holds more than one program.";
+        case Fault::trailingBytes:      return "Not loaded: other bytes follow the program dump.";
+        case Fault::noProgramDump:
+        case Fault::none:               break;
+    }
+
+    return "Not loaded: the file does not begin with a program dump.";
+}
+}
+
 FileLoader::FileLoader (const juce::File& folder)
     : startFolder (folder)
 {
@@ -42,17 +62,8 @@ void FileLoader::browseForFile (int kind, std::function<void (bool)> onChosen)
 
 juce::Array<juce::uint8> FileLoader::readFileData (const juce::String& pathToRead)
 {
-    fileBytes.clear();
-
-    if (pathToRead.isEmpty() || ! juce::File::isAbsolutePath (pathToRead))
-        return {};
-
-    const auto contents = BoundedFileRead::readAtMost (juce::File (pathToRead), ProgramFiles::maximumSize);
-
-    if (! contents || (juce::int64) contents->getSize() > ProgramFiles::maximumSize)
-        return {};
-
-    return { static_cast<const juce::uint8*> (contents->getData()), (int) contents->getSize() };
+    readChosenFile (pathToRead);
+    return fileBytes;
 }
 
 void FileLoader::loadSingleProgram (std::function<void (Outcome)> onDone)
@@ -77,52 +88,64 @@ void FileLoader::loadProgramBank (std::function<void (Outcome)> onDone)
 
 FileLoader::Outcome FileLoader::readChosenFile (const juce::String& pathToRead)
 {
-    decoded.clear();
     fileBytes.clear();
+    refusal = {};
 
-    if (! juce::File::isAbsolutePath (pathToRead))
-        return Outcome::rejected;
+    if (! juce::File::isAbsolutePath (pathToRead) || ! juce::File (pathToRead).exists())
+        return refuse (Outcome::rejected, "Not loaded: the file cannot be read.");
 
-    // One bounded read: the size a device or a pipe reports says nothing.
+    // Told before opening: opening a pipe waits for a writer, and the window with it.
+    if (! BoundedFileRead::isRegularFile (juce::File (pathToRead)))
+        return refuse (Outcome::rejected, "Not loaded: this is not a plain file (a folder, a pipe or a device).");
+
+    // One bounded read: the size a file reports can change while it is read.
     const auto contents = BoundedFileRead::readAtMost (juce::File (pathToRead), ProgramFiles::maximumSize);
 
     if (! contents)
-        return Outcome::loaded;     // nothing read: the decoder rejects it
+        return refuse (Outcome::rejected, "Not loaded: the file cannot be read.");
 
     if ((juce::int64) contents->getSize() > ProgramFiles::maximumSize)
-        return Outcome::tooLarge;
+        return refuse (Outcome::tooLarge, "Not loaded: the file is larger than 1 MB.");
 
     fileBytes = { static_cast<const juce::uint8*> (contents->getData()), (int) contents->getSize() };
     return Outcome::loaded;
 }
 
+FileLoader::Outcome FileLoader::refuse (Outcome outcome, const juce::String& why)
+{
+    refusal = why;
+    return outcome;
+}
+
 FileLoader::Outcome FileLoader::loadSingleProgramFrom (const juce::String& pathToRead)
 {
+    decoded.clear();
     name = {};
 
     if (const auto read = readChosenFile (pathToRead); read != Outcome::loaded)
         return read;
 
+    if (const auto fault = ProgramFiles::checkSingleProgram (fileBytes.getRawDataPointer(), fileBytes.size());
+        fault != ProgramFiles::SingleProgramFault::none)
+        return refuse (Outcome::rejected, singleProgramRefusal (fault));
+
     const auto fileName = juce::File (pathToRead).getFileName();
-    const auto record = ProgramFiles::readSingleProgram (fileBytes.getRawDataPointer(), fileBytes.size(), fileName);
-
-    if (! record)
-        return Outcome::rejected;
-
-    decoded = *record;
+    decoded = *ProgramFiles::readSingleProgram (fileBytes.getRawDataPointer(), fileBytes.size(), fileName);
     name = ProgramFiles::programNameFromFileName (fileName);
     return Outcome::loaded;
 }
 
 FileLoader::Outcome FileLoader::loadProgramBankFrom (const juce::String& pathToRead)
 {
+    decoded.clear();
+
     if (const auto read = readChosenFile (pathToRead); read != Outcome::loaded)
         return read;
 
     const auto records = ProgramFiles::readProgramBank (fileBytes.getRawDataPointer(), fileBytes.size());
 
     if (! records)
-        return Outcome::rejected;
+        return refuse (Outcome::rejected, "Not loaded: a bank file holds 128 programs, each followed by its name.");
 
     decoded = *records;
     return Outcome::loaded;

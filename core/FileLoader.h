@@ -18,8 +18,8 @@ public:
     // path holds the chosen file, onChosen(false) when the user cancelled.
     void browseForFile (int kind, std::function<void (bool)> onChosen);
 
-    // The whole file; empty for an empty path, a missing file, a folder, a file that cannot be
-    // read or one larger than ProgramFiles::maximumSize.
+    // The whole file; empty for an empty path, a missing file, anything but a plain file, a file
+    // that cannot be read or one larger than ProgramFiles::maximumSize.
     juce::Array<juce::uint8> readFileData (const juce::String& pathToRead);
 
     // The dialog of kind 1, then loadSingleProgramFrom the chosen file.
@@ -29,23 +29,28 @@ public:
     void loadProgramBank (std::function<void (Outcome)> onDone);
 
     // On loaded, decoded holds the 208-byte record and name the program's name; otherwise
-    // decoded is empty.
+    // decoded is empty and refusal says why.
     Outcome loadSingleProgramFrom (const juce::String& pathToRead);
 
-    // On loaded, decoded holds the 26,624 bytes of the bank's records; otherwise it is empty.
+    // On loaded, decoded holds the 26,624 bytes of the bank's records; otherwise it is empty
+    // and refusal says why.
     Outcome loadProgramBankFrom (const juce::String& pathToRead);
 
     juce::Array<juce::uint8> decoded;
     juce::Array<juce::uint8> fileBytes;
     juce::String path;
     juce::String name;
+    juce::String refusal;       // why the last load was refused, in the user's words
     juce::String title;
     juce::StringArray wildcards;
 
 private:
-    // Empties decoded and reads the file into fileBytes (empty when unreadable); rejected for a
-    // path that is not absolute, tooLarge for a file above ProgramFiles::maximumSize.
+    // Reads the file into fileBytes (empty unless loaded); rejected for a path that is not
+    // absolute, a missing or unreadable file or anything but a plain file, which is never opened;
+    // tooLarge for a file above ProgramFiles::maximumSize. Sets refusal unless loaded.
     Outcome readChosenFile (const juce::String& pathToRead);
+
+    Outcome refuse (Outcome outcome, const juce::String& why);
 
     juce::File startFolder;
     std::unique_ptr<juce::FileChooser> chooser;

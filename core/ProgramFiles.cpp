@@ -30,6 +30,16 @@ bool isDump (const juce::uint8* bytes, int size, int position, int length)
     return std::any_of (std::begin (dumpCommands), std::end (dumpCommands),
                         [&] (auto command) { return isMessage (bytes, size, position, command, length); });
 }
+
+// The length of the whole program dump, in either form, that starts at position; 0 if none does.
+int dumpLengthAt (const juce::uint8* bytes, int size, int position)
+{
+    for (auto length : { editBufferDumpSize, programDumpSize })
+        if (isDump (bytes, size, position, length))
+            return length;
+
+    return 0;
+}
 }
 
 juce::String programNameFromFileName (const juce::String& fileName)
@@ -39,26 +49,39 @@ juce::String programNameFromFileName (const juce::String& fileName)
                    .paddedRight (' ', ProgramRecord::nameLength);
 }
 
+SingleProgramFault checkSingleProgram (const juce::uint8* bytes, int size)
+{
+    if (bytes == nullptr || size <= 0)
+        return SingleProgramFault::empty;
+
+    const auto length = dumpLengthAt (bytes, size, 0);
+
+    if (length == 0)
+    {
+        // A whole message of the synthesizer as long as a dump, but of another command.
+        const auto command = size > 4 ? bytes[4] : juce::uint8();
+        const auto dumpSized = isMessage (bytes, size, 0, command, editBufferDumpSize)
+                            || isMessage (bytes, size, 0, command, programDumpSize);
+        return dumpSized ? SingleProgramFault::notAProgramCommand : SingleProgramFault::noProgramDump;
+    }
+
+    const auto named = isMessage (bytes, size, length, programName, nameMessageSize);
+    const auto end = named ? length + nameMessageSize : length;
+
+    if (size == end)
+        return SingleProgramFault::none;
+
+    return dumpLengthAt (bytes, size, end) != 0 ? SingleProgramFault::moreThanOneProgram
+                                                : SingleProgramFault::trailingBytes;
+}
+
 std::optional<juce::Array<juce::uint8>> readSingleProgram (const juce::uint8* bytes, int size,
                                                            const juce::String& fileName)
 {
-    if (bytes == nullptr || size < minimumSize || size > maximumSize)
+    if (checkSingleProgram (bytes, size) != SingleProgramFault::none)
         return std::nullopt;
 
-    const auto* end = bytes + size;
-    const auto* start = std::find (bytes, end, sysexStart);
-    const auto* stop = std::find (start, end, sysexEnd);
-
-    if (stop == end)
-        return std::nullopt;
-
-    const auto position = (int) (start - bytes);
-    const auto length = (int) (stop - start) + 1;
-
-    if ((length != editBufferDumpSize && length != programDumpSize) || ! isDump (bytes, size, position, length))
-        return std::nullopt;
-
-    auto record = PackedData::unpackDataBlock (start, length);
+    auto record = PackedData::unpackDataBlock (bytes, dumpLengthAt (bytes, size, 0));
     ProgramRecord::writeName (record, ProgramRecord::nameOffset, programNameFromFileName (fileName));
     return record;
 }

@@ -17,9 +17,15 @@ namespace ProgramFiles
     // and padded with spaces.
     juce::String programNameFromFileName (const juce::String& fileName);
 
-    // The 208-byte record of a single-program file: the first message must be a whole edit-buffer
-    // dump (226 bytes) or program dump (228 bytes) of command 02, 03 or 0A; what lies before or
-    // after it is ignored. The name comes from the file name.
+    // What keeps bytes from being a single-program file.
+    enum class SingleProgramFault { none, empty, noProgramDump, notAProgramCommand, moreThanOneProgram, trailingBytes };
+
+    // A single-program file is exactly one edit-buffer dump (226 bytes) or program dump (228 bytes)
+    // of command 02, 03 or 0A, optionally followed by its name message (24 bytes), and nothing else.
+    SingleProgramFault checkSingleProgram (const juce::uint8* bytes, int size);
+
+    // The 208-byte record of a single-program file; nothing unless checkSingleProgram finds no
+    // fault. The name comes from the file name.
     std::optional<juce::Array<juce::uint8>> readSingleProgram (const juce::uint8* bytes, int size,
                                                                const juce::String& fileName);
 

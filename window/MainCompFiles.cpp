@@ -151,9 +151,7 @@ bool MainComp::loadProgramBankFrom (int bank, const juce::File& file)
 
     if (outcome != FileLoader::Outcome::loaded)
     {
-        showMessage (outcome == FileLoader::Outcome::tooLarge
-                         ? "Not loaded: the file is larger than 1 MB."
-                         : "Not loaded: a bank file holds 128 programs, each followed by its name.");
+        showMessage (loader.refusal);
         return false;
     }
 
@@ -172,11 +170,11 @@ std::optional<juce::Array<juce::uint8>> MainComp::readProgramFile (const juce::F
     FileLoader loader (midiCntrState->platform.settingsFolder());
     const auto outcome = loader.loadSingleProgramFrom (file.getFullPathName());
 
-    if (outcome == FileLoader::Outcome::tooLarge)
-        showMessage ("Not loaded: the file is larger than 1 MB.");
-
     if (outcome != FileLoader::Outcome::loaded)
+    {
+        showMessage (loader.refusal);
         return std::nullopt;
+    }
 
     ProgramFiles::holdToRanges (loader.decoded);
     return loader.decoded;

@@ -1,7 +1,9 @@
+#include "core/BoundedFileRead.h"
 #include "core/FileLoader.h"
 #include "core/ProgramFiles.h"
 #include "model/PackedData.h"
 #include "model/ProgramRecord.h"
+#include "tests/support/FileFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +43,9 @@ struct FileOnDisk
     FileOnDisk (const juce::String& fileName, const Bytes& contents)
         : file (folder().getChildFile (fileName))
     {
-        file.replaceWithData (contents.getRawDataPointer(), (size_t) contents.size());
+        file.deleteFile();
+        file.create();
+        file.appendData (contents.getRawDataPointer(), (size_t) contents.size());
     }
 
     ~FileOnDisk() { file.deleteFile(); }
@@ -101,28 +105,45 @@ TEST (ProgramFiles, SingleProgramFiles)
     huge.addArray (filled ((int) ProgramFiles::maximumSize + 1 - huge.size(), 0));
     auto atLimit = f.editDump;
     atLimit.addArray (filled ((int) ProgramFiles::maximumSize - atLimit.size(), 0));
+    juce::Random random (5);
 
-    struct Case { const char* what; Bytes contents; Outcome outcome; };
+    const juce::String noDump ("Not loaded: the file does not begin with a program dump."),
+                       trailing ("Not loaded: other bytes follow the program dump."),
+                       several ("Not loaded: the file holds more than one program."),
+                       notADump ("Not loaded: the file's message is not a program dump.");
+
+    struct Case { const char* what; Bytes contents; Outcome outcome; juce::String refusal; };
     const Case cases[] {
-        { "edit-buffer dump", f.editDump, Outcome::loaded },
-        { "program dump", f.programDump, Outcome::loaded },
-        { "02 edit-buffer dump", withCommand (f.editDump, 0x02), Outcome::loaded },
-        { "0A edit-buffer dump", withCommand (f.editDump, 0x0A), Outcome::loaded },
-        { "0A program dump", withCommand (f.programDump, 0x0A), Outcome::loaded },
-        { "03 program dump", withCommand (f.programDump, 0x03), Outcome::loaded },
-        { "text line before", join ({ text ("Viroduv program\r\n"), f.editDump }), Outcome::loaded },
-        { "name message after", join ({ f.editDump, f.nameMessage }), Outcome::loaded },
-        { "exactly 1 MiB", atLimit, Outcome::loaded },
-        { "above 1 MiB", huge, Outcome::tooLarge },
-        { "empty", {}, Outcome::rejected },
-        { "nine bytes with a message", { 0xf0, 0x01, 0x20, 0x01, 0x03, 0x00, 0x00, 0x00, 0xf7 }, Outcome::rejected },
-        { "a combo first", join ({ { 0xf0 }, filled (90, 0), { 0xf7 }, f.editDump }), Outcome::rejected },
-        { "bare packed block", join ({ { 0xf0 }, filled (218, 0), { 0xf7 } }), Outcome::rejected },
-        { "foreign header", foreign, Outcome::rejected },
-        { "request command", withCommand (f.editDump, 0x05), Outcome::rejected },
-        { "truncated dump", Bytes (f.editDump.getRawDataPointer(), 225), Outcome::rejected },
-        { "no F0", filled (300, 0x11), Outcome::rejected },
-        { "F0 without F7", join ({ { 0xf0 }, filled (300, 0x11) }), Outcome::rejected },
+        { "edit-buffer dump", f.editDump, Outcome::loaded, {} },
+        { "program dump", f.programDump, Outcome::loaded, {} },
+        { "02 edit-buffer dump", withCommand (f.editDump, 0x02), Outcome::loaded, {} },
+        { "0A edit-buffer dump", withCommand (f.editDump, 0x0A), Outcome::loaded, {} },
+        { "0A program dump", withCommand (f.programDump, 0x0A), Outcome::loaded, {} },
+        { "03 program dump", withCommand (f.programDump, 0x03), Outcome::loaded, {} },
+        { "name message after", join ({ f.editDump, f.nameMessage }), Outcome::loaded, {} },
+        { "program dump and its name", join ({ f.programDump, f.nameMessage }), Outcome::loaded, {} },
+        { "a bank file", f.bankFile, Outcome::rejected, several },
+        { "two dumps", join ({ f.editDump, f.programDump }), Outcome::rejected, several },
+        { "random bytes after", join ({ f.editDump, randomBytes (random, 5000) }), Outcome::rejected, trailing },
+        { "random bytes after the name", join ({ f.editDump, f.nameMessage, randomBytes (random, 40) }), Outcome::rejected, trailing },
+        { "two names", join ({ f.editDump, f.nameMessage, f.nameMessage }), Outcome::rejected, trailing },
+        { "one byte after", join ({ f.programDump, { 0xf7 } }), Outcome::rejected, trailing },
+        { "zeros up to 1 MiB", atLimit, Outcome::rejected, trailing },
+        { "above 1 MiB", huge, Outcome::tooLarge, "Not loaded: the file is larger than 1 MB." },
+        { "empty", {}, Outcome::rejected, "Not loaded: the file is empty." },
+        { "one byte", { 0xf0 }, Outcome::rejected, noDump },
+        { "random 226 bytes", randomBytes (random, 226), Outcome::rejected, noDump },
+        { "text line before", join ({ text ("Viroduv program\r\n"), f.editDump }), Outcome::rejected, noDump },
+        { "name message first", join ({ f.nameMessage, f.editDump }), Outcome::rejected, noDump },
+        { "nine bytes with a message", { 0xf0, 0x01, 0x20, 0x01, 0x03, 0x00, 0x00, 0x00, 0xf7 }, Outcome::rejected, noDump },
+        { "a combo first", join ({ { 0xf0 }, filled (90, 0), { 0xf7 }, f.editDump }), Outcome::rejected, noDump },
+        { "bare packed block", join ({ { 0xf0 }, filled (218, 0), { 0xf7 } }), Outcome::rejected, noDump },
+        { "foreign header", foreign, Outcome::rejected, noDump },
+        { "request command", withCommand (f.editDump, 0x05), Outcome::rejected, notADump },
+        { "name command, program length", withCommand (f.programDump, 0x11), Outcome::rejected, notADump },
+        { "truncated dump", Bytes (f.editDump.getRawDataPointer(), 225), Outcome::rejected, noDump },
+        { "no F0", filled (300, 0x11), Outcome::rejected, noDump },
+        { "F0 without F7", join ({ { 0xf0 }, filled (300, 0x11) }), Outcome::rejected, noDump },
     };
 
     for (const auto& c : cases)
@@ -131,6 +152,7 @@ TEST (ProgramFiles, SingleProgramFiles)
         const FileOnDisk file ("Fat Bass.old.evp", c.contents);
         FileLoader loader (FileOnDisk::folder());
         ASSERT_EQ (loader.loadSingleProgramFrom (file.file.getFullPathName()), c.outcome);
+        EXPECT_EQ (loader.refusal, c.refusal);
 
         if (c.outcome == Outcome::loaded)
         {
@@ -145,23 +167,50 @@ TEST (ProgramFiles, SingleProgramFiles)
         }
     }
 
-    FileLoader loader (FileOnDisk::folder());
-    EXPECT_EQ (loader.loadSingleProgramFrom (FileOnDisk::folder().getChildFile ("missing.evp").getFullPathName()), Outcome::rejected);
-    EXPECT_EQ (loader.loadSingleProgramFrom (FileOnDisk::folder().getFullPathName()), Outcome::rejected);
-    EXPECT_EQ (loader.loadSingleProgramFrom ("relative.evp"), Outcome::rejected);
-    EXPECT_EQ (loader.loadSingleProgramFrom ({}), Outcome::rejected);
+    const juce::String unreadable ("Not loaded: the file cannot be read.");
+    const std::pair<juce::String, juce::String> paths[] {
+        { FileOnDisk::folder().getChildFile ("missing.evp").getFullPathName(), unreadable },
+        { FileOnDisk::folder().getFullPathName(), "Not loaded: this is not a plain file (a folder, a pipe or a device)." },
+        { "relative.evp", unreadable },
+        { {}, unreadable },
+    };
+
+    for (const auto& [path, refusal] : paths)
+    {
+        FileLoader loader (FileOnDisk::folder());
+        EXPECT_EQ (loader.loadSingleProgramFrom (path), Outcome::rejected) << path;
+        EXPECT_EQ (loader.refusal, refusal) << path;
+    }
 }
 
-TEST (ProgramFiles, ADeviceWithoutASizeIsReadOnlyUpToTheLimit)
+TEST (ProgramFiles, APipeOrADeviceIsRefusedUnopened)
 {
-   #if JUCE_LINUX
+    const ScopedNamedPipe pipe (FileOnDisk::folder().getChildFile ("pipe.evp"));
+    ASSERT_TRUE (pipe.made);
+    const juce::String refusal ("Not loaded: this is not a plain file (a folder, a pipe or a device).");
+
+    // /dev/zero reports the size 0 and never ends; the pipe holds the reader in open() until released.
+    for (const auto& path : { pipe.file.getFullPathName(), juce::String ("/dev/zero") })
+    {
+        SCOPED_TRACE (path);
+        FileLoader loader (FileOnDisk::folder());
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+
+        EXPECT_EQ (loader.loadSingleProgramFrom (path), Outcome::rejected);
+        EXPECT_EQ (loader.refusal, refusal);
+        EXPECT_EQ (loader.loadProgramBankFrom (path), Outcome::rejected);
+        EXPECT_EQ (loader.refusal, refusal);
+        EXPECT_TRUE (loader.readFileData (path).isEmpty());
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 500.0);
+    }
+}
+
+TEST (ProgramFiles, AFileWithoutATrueSizeIsReadOnlyUpToTheLimit)
+{
     // /dev/zero reports the size 0 and never ends.
-    FileLoader loader (FileOnDisk::folder());
-    EXPECT_EQ (loader.loadSingleProgramFrom ("/dev/zero"), Outcome::tooLarge);
-    EXPECT_EQ (loader.loadProgramBankFrom ("/dev/zero"), Outcome::tooLarge);
-    EXPECT_TRUE (loader.readFileData ("/dev/zero").isEmpty());
-    EXPECT_TRUE (loader.fileBytes.isEmpty());
-   #endif
+    const auto bytes = BoundedFileRead::readAtMost (juce::File ("/dev/zero"), 1000);
+    ASSERT_TRUE (bytes.has_value());
+    EXPECT_EQ (bytes->getSize(), 1001u);
 }
 
 TEST (ProgramFiles, ProgramNamesComeFromTheFileName)

@@ -19,9 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (! (block.isEmpty() || block.size() == 80 || block.size() == 192 || block.size() == 256))
         std::abort();
 
-    if (const auto program = ProgramFiles::readSingleProgram (bytes.get(), length, "Fuzz.evp"))
-        if (program->size() != ProgramRecord::size)
-            std::abort();
+    // A single-program file is one dump, with or without its name, and is read exactly when no fault is found.
+    const auto fault = ProgramFiles::checkSingleProgram (bytes.get(), length);
+    const auto program = ProgramFiles::readSingleProgram (bytes.get(), length, "Fuzz.evp");
+    if (program.has_value() != (fault == ProgramFiles::SingleProgramFault::none))
+        std::abort();
+    if (program && (program->size() != ProgramRecord::size || ! (length == 226 || length == 228 || length == 250 || length == 252)))
+        std::abort();
 
     if (const auto bank = ProgramFiles::readProgramBank (bytes.get(), length))
     {

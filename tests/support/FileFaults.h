@@ -3,12 +3,15 @@
 #include <juce_core/juce_core.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #if JUCE_LINUX
  #include <linux/capability.h>
  #include <sys/syscall.h>
- #include <unistd.h>
 #endif
 
 // Makes a folder read-only for the calling thread, even when the tests run as root (which would
@@ -80,4 +83,36 @@ public:
 private:
     rlimit previous {};
     void (*previousHandler) (int) = nullptr;
+};
+
+// A named pipe that nothing writes to. Every second it lets a reader stuck in open() go on to an
+// empty read, so that a test of a reader that should never open it fails instead of hanging.
+class ScopedNamedPipe
+{
+public:
+    explicit ScopedNamedPipe (const juce::File& f) : file (f)
+    {
+        file.deleteFile();
+        made = mkfifo (file.getFullPathName().toRawUTF8(), 0600) == 0;
+        releaser = std::thread ([this]
+        {
+            while (! stop.wait (1000))
+                if (const auto fd = open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK); fd >= 0)
+                    close (fd);
+        });
+    }
+
+    ~ScopedNamedPipe()
+    {
+        stop.signal();
+        releaser.join();
+        file.deleteFile();
+    }
+
+    const juce::File file;
+    bool made = false;
+
+private:
+    juce::WaitableEvent stop;
+    std::thread releaser;
 };

@@ -1,5 +1,6 @@
 #include "core/ProgramFiles.h"
 #include "model/ProgramRecord.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/MainCompFixture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -22,6 +23,12 @@ struct MainCompFilesTest : MainCompFixture
     juce::String messageText() const
     {
         return main.messageBox != nullptr ? main.messageBox->textLabel->getText() : juce::String();
+    }
+
+    void dismissMessage()
+    {
+        if (main.messageBox != nullptr)
+            main.changeListenerCallback (main.messageBox->okButton.get());
     }
 
     juce::File folder = TestEnvironment::home().getChildFile ("files");
@@ -48,24 +55,75 @@ TEST_F (MainCompFilesTest, SingleProgramRoundTripsThroughItsFile)
     EXPECT_EQ (toSynth(), (std::vector<Bytes> { bytes }));
 }
 
-TEST_F (MainCompFilesTest, RejectedSingleProgramsLeaveTheEditBuffer)
+TEST_F (MainCompFilesTest, RefusedSingleProgramsSayWhyAndLeaveTheEditBuffer)
 {
     const auto before = state.hostProgramStore->editBuffer;
-    juce::MemoryBlock dump = ProgramFiles::writeSingleProgram (before);
+    const auto slotBefore = state.programBanks[1]->getProgram (9);
+    const auto dump = ProgramFiles::writeSingleProgram (before);
     auto shortDump = dump;
     shortDump.removeSection (100, 1);   // a message of 225 bytes
+    auto trailing = dump;
+    trailing.append ("\0\0\0", 3);
+    auto request = dump;
+    static_cast<char*> (request.getData())[4] = 0x05;
+    main.setVisible (true);   // so that the point a user would click finds what lies in front
 
-    for (const auto& [name, contents] : { std::pair<juce::String, juce::MemoryBlock> { "nine.evp", { 9, true } },
-                                          { "short.evp", shortDump } })
+    struct Case { const char* fileName; juce::MemoryBlock contents; const char* refusal; };
+    const Case cases[] {
+        { "empty.evp", {}, "Not loaded: the file is empty." },
+        { "nine.evp", { 9, true }, "Not loaded: the file does not begin with a program dump." },
+        { "short.evp", shortDump, "Not loaded: the file does not begin with a program dump." },
+        { "bank.syx", ProgramFiles::writeProgramBank (state.programBanks[0]->data, 0), "Not loaded: the file holds more than one program." },
+        { "trailing.evp", trailing, "Not loaded: other bytes follow the program dump." },
+        { "request.syx", request, "Not loaded: the file's message is not a program dump." },
+    };
+
+    for (const auto& c : cases)
     {
-        const auto f = file (name);
+        SCOPED_TRACE (c.fileName);
+        const auto f = file (c.fileName);
         f.getParentDirectory().createDirectory();
-        f.replaceWithData (contents.getData(), contents.getSize());
+        f.deleteFile();
+        f.create();
+        f.appendData (c.contents.getData(), c.contents.getSize());
+
         EXPECT_FALSE (main.loadSingleProgramFrom (f));
+        ASSERT_NE (main.messageBox, nullptr);
+        EXPECT_EQ (messageText(), c.refusal);
+        const auto ok = main.messageBox->okButton->getBounds().getCentre() + main.messageBox->getPosition();
+        const auto* hit = main.getComponentAt (ok);
+        EXPECT_TRUE (hit != nullptr && (hit == main.messageBox->okButton.get() || main.messageBox->okButton->isParentOf (hit)));
+        dismissMessage();
+
+        EXPECT_FALSE (main.loadProgramIntoSlotFrom (1, 9, f));
+        EXPECT_EQ (messageText(), c.refusal);
+        dismissMessage();
     }
+
     EXPECT_FALSE (main.loadSingleProgramFrom (file ("missing.evp")));
+    EXPECT_EQ (messageText(), "Not loaded: the file cannot be read.");
     EXPECT_EQ (state.hostProgramStore->editBuffer, before);
+    EXPECT_EQ (state.programBanks[1]->getProgram (9), slotBefore);
     EXPECT_TRUE (toSynth().empty());
+}
+
+TEST_F (MainCompFilesTest, APipeIsRefusedAtOnceWithAMessage)
+{
+    folder.createDirectory();
+    const ScopedNamedPipe pipe (file ("pipe.evp"));
+    ASSERT_TRUE (pipe.made);
+    const juce::String refusal ("Not loaded: this is not a plain file (a folder, a pipe or a device).");
+    const auto before = state.programBanks[2]->data;
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_FALSE (main.loadSingleProgramFrom (pipe.file));
+    EXPECT_EQ (messageText(), refusal);
+    dismissMessage();
+
+    EXPECT_FALSE (main.loadProgramBankFrom (2, pipe.file));
+    EXPECT_EQ (messageText(), refusal);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 500.0);
+    EXPECT_EQ (state.programBanks[2]->data, before);
 }
 
 TEST_F (MainCompFilesTest, LoadedValuesAreHeldToTheirRanges)
