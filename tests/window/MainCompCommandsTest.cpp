@@ -166,12 +166,12 @@ TEST_F (MainCompCommandsTest, SendMenuSendsTheEditBuffer)
                juce::StringArray (std::initializer_list<juce::String> { "Current Preset: " + state.hostProgramStore->getEditBufferName(),
                                     "FX Bank Preset: " + state.hostProgramStore->getProgramName (3) }));
 
-    state.valueQueue->takeValues();
+    state.hostQueue->take();
     main.applySendChoice (1);
     EXPECT_EQ (toSynth(), (std::vector<Bytes> { editBufferDump() }));
 
     // The host learns every parameter and step value of the program it now plays.
-    const auto values = state.valueQueue->takeValues();
+    const auto values = state.hostQueue->take();
     ASSERT_EQ (values.size(), 192);
     EXPECT_EQ (values[191].index, 191);
     EXPECT_FLOAT_EQ (values[10].hostValue, (float) editBuffer()[10] / (float) state.rangeMax[10]);
