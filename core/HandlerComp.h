@@ -2,8 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// A host-notification queue: parameter values or gesture indexes on their way to the host.
-// Filled from any thread, taken and emptied on the message thread after a change message.
+// The host-notification queue: gesture begins, parameter values and gesture ends on their way to
+// the host, in the order they were made. Filled from any thread, taken and emptied on the message
+// thread after a change message.
 class HandlerComp : public juce::Component,
                     public juce::ChangeBroadcaster
 {
@@ -11,10 +12,13 @@ public:
     HandlerComp() = default;
     ~HandlerComp() override = default;
 
-    struct Value
+    struct Entry
     {
+        enum Kind { begin, value, end };
+
+        Kind kind;
         int index;
-        float hostValue;
+        float hostValue;   // for a value only
     };
 
     // Any thread: append, then send a change message.
@@ -22,17 +26,14 @@ public:
     void queueGestureEnd (int index);
     void queueValue (int index, float hostValue);
 
-    // Message thread: everything queued so far, in order; the lists are empty afterwards.
-    juce::Array<int> takeBeginIndexes();
-    juce::Array<int> takeEndIndexes();
-    juce::Array<Value> takeValues();
+    // Message thread: everything queued so far, in order; the queue is empty afterwards.
+    juce::Array<Entry> take();
 
 private:
+    void queue (Entry entry);
+
     juce::CriticalSection lock;
-    juce::Array<int> beginIndexes;
-    juce::Array<int> endIndexes;
-    juce::Array<float> values;
-    juce::Array<int> valueIndexes;
+    juce::Array<Entry> entries;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HandlerComp)
 };

@@ -70,9 +70,7 @@ void MidiCntrState::initialise()
     hostProgramStore = std::make_unique<Bank_Program> ("Program Bank");
     hostProgramStore->initializeBank();
 
-    valueQueue = std::make_unique<HandlerComp>();
-    gestureEndQueue = std::make_unique<HandlerComp>();
-    gestureBeginQueue = std::make_unique<HandlerComp>();
+    hostQueue = std::make_unique<HandlerComp>();
 
     portControl = std::make_unique<MIDI_PORTS_Control> (platform.midiBackend(), platform);
     loadOrSavePorts (0);
@@ -181,7 +179,7 @@ void MidiCntrState::setHostParameter (int index, int parameterValue)
     if (index < 0 || index >= ParameterRanges::tableSize)
         return;
 
-    valueQueue->queueValue (index, (float) parameterValue / (float) rangeMax[index]);
+    hostQueue->queueValue (index, (float) parameterValue / (float) rangeMax[index]);
 }
 
 void MidiCntrState::beginHostGesture (int index)
@@ -194,7 +192,7 @@ void MidiCntrState::beginHostGesture (int index)
 
         if (gestureFlags[index] == 0)
         {
-            gestureBeginQueue->queueGestureBegin (index);
+            hostQueue->queueGestureBegin (index);
             gestureFlags.set (index, 1);
             pendingGestures.add (index);
         }
@@ -217,7 +215,7 @@ void MidiCntrState::timerCallback()
     }
 
     for (auto index : ending)
-        gestureEndQueue->queueGestureEnd (index);
+        hostQueue->queueGestureEnd (index);
 }
 
 //==================================================================================================

@@ -114,9 +114,7 @@ public:
     juce::Array<juce::uint8> editorByteQueue;   // guarded by the processor's callback lock
     static constexpr juce::uint8 hostProgramChangedByte = 180;
 
-    std::unique_ptr<HandlerComp> valueQueue;
-    std::unique_ptr<HandlerComp> gestureEndQueue;
-    std::unique_ptr<HandlerComp> gestureBeginQueue;
+    std::unique_ptr<HandlerComp> hostQueue;
 
     double sampleRate = 44100.0;
     int blockSize = 0;

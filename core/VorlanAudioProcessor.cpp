@@ -35,9 +35,7 @@ VorlanAudioProcessor::VorlanAudioProcessor (Platform& platform)
       controllerState (platform)
 {
     controllerState.onHostProgramsChanged = [this] { programList.programListChanged(); };
-    controllerState.valueQueue->addChangeListener (this);
-    controllerState.gestureEndQueue->addChangeListener (this);
-    controllerState.gestureBeginQueue->addChangeListener (this);
+    controllerState.hostQueue->addChangeListener (this);
 
     clockBuffer.ensureSize (clockBufferBytes);
     hostPosition.frameRate = juce::AudioPlayHead::fps24;
@@ -56,9 +54,7 @@ VorlanAudioProcessor::~VorlanAudioProcessor()
     holdMessageThread();
     stopTimer();
     controllerState.onHostProgramsChanged = nullptr;
-    controllerState.valueQueue->removeChangeListener (this);
-    controllerState.gestureEndQueue->removeChangeListener (this);
-    controllerState.gestureBeginQueue->removeChangeListener (this);
+    controllerState.hostQueue->removeChangeListener (this);
 }
 
 //==================================================================================================
@@ -444,12 +440,8 @@ void VorlanAudioProcessor::setParameter (int index, float hostValue)
 //==================================================================================================
 void VorlanAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    if (source == controllerState.valueQueue.get())
-        drainValues();
-    else if (source == controllerState.gestureBeginQueue.get())
-        drainGestureBegins();
-    else if (source == controllerState.gestureEndQueue.get())
-        drainGestureEnds();
+    if (source == controllerState.hostQueue.get())
+        drainHostQueue();
 }
 
 void VorlanAudioProcessor::timerCallback()
@@ -458,33 +450,30 @@ void VorlanAudioProcessor::timerCallback()
                                             { sendParamChangeMessageToListeners (index, getParameter (index)); });
 }
 
-void VorlanAudioProcessor::drainValues()
+void VorlanAudioProcessor::drainHostQueue()
 {
-    for (const auto& entry : controllerState.valueQueue->takeValues())
-        if (juce::isPositiveAndBelow (entry.index, numHostParameters))
-            setParameterNotifyingHost (entry.index, entry.hostValue);
-}
-
-void VorlanAudioProcessor::drainGestureBegins()
-{
-    for (auto index : controllerState.gestureBeginQueue->takeBeginIndexes())
+    for (const auto& entry : controllerState.hostQueue->take())
     {
-        if (juce::isPositiveAndBelow (index, numHostParameters) && ! openGestures[(size_t) index])
-        {
-            openGestures[(size_t) index] = true;
-            beginParameterChangeGesture (index);
-        }
-    }
-}
+        if (! juce::isPositiveAndBelow (entry.index, numHostParameters))
+            continue;
 
-void VorlanAudioProcessor::drainGestureEnds()
-{
-    for (auto index : controllerState.gestureEndQueue->takeEndIndexes())
-    {
-        if (juce::isPositiveAndBelow (index, numHostParameters) && openGestures[(size_t) index])
+        // Several openers (the synthesizer's burst, a page) may hold one parameter's gesture: the
+        // host hears the first begin and the last end.
+        auto& openers = gestureOpeners[(size_t) entry.index];
+
+        switch (entry.kind)
         {
-            openGestures[(size_t) index] = false;
-            endParameterChangeGesture (index);
+            case HandlerComp::Entry::begin:
+                if (openers++ == 0)
+                    beginParameterChangeGesture (entry.index);
+                break;
+            case HandlerComp::Entry::value:
+                setParameterNotifyingHost (entry.index, entry.hostValue);
+                break;
+            case HandlerComp::Entry::end:
+                if (openers > 0 && --openers == 0)
+                    endParameterChangeGesture (entry.index);
+                break;
         }
     }
 }

@@ -76,7 +76,7 @@ public:
 
     bool silenceInProducesSilenceOut() const override;
 
-    // Message thread: drains the host-notification queues.
+    // Message thread: drains the host-notification queue.
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     static constexpr int numHostParameters = 192;
@@ -121,9 +121,7 @@ private:
     // a load is no touch on a control, so hosts show the values and record no automation.
     void timerCallback() override;
 
-    void drainValues();
-    void drainGestureBegins();
-    void drainGestureEnds();
+    void drainHostQueue();
     void refreshClockAndHostBuffer();
 
     // Audio thread: the steps of one block.
@@ -138,8 +136,9 @@ private:
     // With legacy parameter ids, the VST3 wrapper numbers its program list after our parameters.
     ProgramListNotifier programList { *this, numHostParameters };
 
-    // Gestures the host has been told of and not yet told the end of (message thread only).
-    std::array<bool, numHostParameters> openGestures {};
+    // Per parameter, how many begins the host's open gesture has had without their end (message
+    // thread only).
+    std::array<int, numHostParameters> gestureOpeners {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VorlanAudioProcessor)
 };

@@ -131,20 +131,10 @@ void ControlSet::changeListenerCallback (juce::ChangeBroadcaster* source)
             return handleEnvelopeChange (*e);
 }
 
-void ControlSet::begin (int paramId)
-{
-    state.gestureBeginQueue->queueGestureBegin (paramId);
-}
-
-void ControlSet::end (int paramId)
-{
-    state.gestureEndQueue->queueGestureEnd (paramId);
-}
-
 void ControlSet::apply (StsCont& control)
 {
     setParamValue (&control, control.newValue);
-    state.setHostParameter (control.paramId, control.currentValue);
+    gestures.value (control.paramId, control.currentValue);
 }
 
 void ControlSet::applyMenuChoice (StsCont& control, int value)
@@ -157,9 +147,9 @@ void ControlSet::applyMenuChoice (StsCont& control, int value)
 
 void ControlSet::applyStep (StsCont& control)
 {
-    begin (control.paramId);
+    gestures.begin (control.paramId);
     apply (control);
-    end (control.paramId);
+    gestures.end (control.paramId);
 }
 
 void ControlSet::handleControlChange (StsCont& control)
@@ -167,9 +157,9 @@ void ControlSet::handleControlChange (StsCont& control)
     const int p = control.paramId;
     switch (control.changeReason)
     {
-        case StsReason::gestureBegin:  begin (p); break;
-        case StsReason::gestureEnd:    end (p); break;
-        case StsReason::toggleClicked: begin (p); apply (control); break;
+        case StsReason::gestureBegin:  gestures.begin (p); break;
+        case StsReason::gestureEnd:    gestures.end (p); break;
+        case StsReason::toggleClicked: gestures.begin (p); apply (control); break;
         case StsReason::wheelStep:     applyStep (control); break;
         case StsReason::valueDragged:  apply (control); break;
         case StsReason::valueMenu:
@@ -198,11 +188,11 @@ void ControlSet::handleEnvelopeChange (Envel& graph)
     {
         case StsReason::gestureBegin:
             for (int p : params)
-                begin (p);
+                gestures.begin (p);
             break;
         case StsReason::gestureEnd:
             for (int p : params)
-                end (p);
+                gestures.end (p);
             break;
         case StsReason::valueDragged:
             for (int i = 0; i < 4; ++i)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/HostGestures.h"
 #include "pages/SectionPanel.h"
 
 #include <array>
@@ -51,10 +52,9 @@ private:
     void apply (StsCont& control);
     void applyStep (StsCont& control);   // begin, apply, end
     void showValue (StsCont& control, int value);
-    void begin (int paramId);
-    void end (int paramId);
 
     MidiCntrState& state;
+    HostGestures gestures { state };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlSet)
 };

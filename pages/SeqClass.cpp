@@ -195,13 +195,16 @@ void SeqClass::endGesture()
     stopTimer();
 
     for (int step = 0; step < numSteps; ++step)
-    {
-        if (gestureOpen[(size_t) step])
-        {
-            gestureOpen[(size_t) step] = false;
-            queueEvent (StsReason::gestureEnd, step, 0);
-        }
-    }
+        endGesture (step);
+}
+
+void SeqClass::endGesture (int step)
+{
+    if (! gestureOpen[(size_t) step])
+        return;
+
+    gestureOpen[(size_t) step] = false;
+    queueEvent (StsReason::gestureEnd, step, 0);
 }
 
 void SeqClass::mouseDown (const juce::MouseEvent& e)
@@ -268,11 +271,13 @@ void SeqClass::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheel
 {
     const auto stepSize = quantize ? 2 : 1;
 
-    currentStep = columnAt (e.x);
-    if (currentStep < 0)
+    // currentStep stays the step a press in progress drags.
+    const auto step = columnAt (e.x);
+    if (step < 0)
         return;
 
-    const auto step = currentStep;
+    // A gesture a press holds open stays open; the wheel ends only the one it began.
+    const auto ownGesture = ! gestureOpen[(size_t) step];
     beginGesture (step);
 
     const auto direction = wheel.deltaY > 0.0f ? 1 : (wheel.deltaY < 0.0f ? -1 : 0);
@@ -284,7 +289,8 @@ void SeqClass::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheel
         queueEvent (stepValue, step, shownValues[(size_t) step]);
     }
 
-    endGesture();
+    if (ownGesture)
+        endGesture (step);
 }
 
 //==================================================================================================

@@ -96,7 +96,8 @@ private:
     // open one.
     void queueEvent (int code, int step, int value);
     void beginGesture (int step);
-    void endGesture();
+    void endGesture();              // every open step, and stops the release timer
+    void endGesture (int step);
 
     void paintGrid (juce::Graphics&) const;
     void paintStep (juce::Graphics&, int step) const;
@@ -107,7 +108,7 @@ private:
     const int stepMaximum;
     Steps shownValues {}, editValues {}, dragValues {}, savedValues {};
     std::array<bool, numSteps> gestureOpen {};
-    int currentStep = -1;
+    int currentStep = -1;           // the step under the last press
     bool dragging = false;
     juce::Array<SeqTrackEvent> events;
 

@@ -290,22 +290,22 @@ void SeqPanel::handleControlChange (StsCont& control)
     switch (control.changeReason)
     {
         case StsReason::gestureBegin:
-            beginGesture (paramId);
+            gestures.begin (paramId);
             break;
 
         case StsReason::gestureEnd:
-            endGesture (paramId);
+            gestures.end (paramId);
             break;
 
         case StsReason::toggleClicked:
-            beginGesture (paramId);
+            gestures.begin (paramId);
             showAndSend (control, control.newValue);
             break;
 
         case StsReason::wheelStep:
-            beginGesture (paramId);
+            gestures.begin (paramId);
             showAndSend (control, control.newValue);
-            endGesture (paramId);
+            gestures.end (paramId);
             break;
 
         case StsReason::valueMenu:
@@ -335,25 +335,15 @@ void SeqPanel::applyValueMenuChoice (StsCont& control, int value)
         return;
 
     control.newValue = value;
-    beginGesture (control.paramId);
+    gestures.begin (control.paramId);
     showAndSend (control, value);
-    endGesture (control.paramId);
+    gestures.end (control.paramId);
 }
 
 void SeqPanel::showAndSend (StsCont& control, int value)
 {
     updateControl (&control, value);
-    midiCntrState.setHostParameter (control.paramId, control.currentValue);
-}
-
-void SeqPanel::beginGesture (int paramId)
-{
-    midiCntrState.gestureBeginQueue->queueGestureBegin (paramId);
-}
-
-void SeqPanel::endGesture (int paramId)
-{
-    midiCntrState.gestureEndQueue->queueGestureEnd (paramId);
+    gestures.value (control.paramId, control.currentValue);
 }
 
 void SeqPanel::handleTrackEvents (int track)
@@ -364,9 +354,9 @@ void SeqPanel::handleTrackEvents (int track)
 
         switch (event.code)
         {
-            case StsReason::gestureBegin:   beginGesture (paramId); break;
-            case StsReason::gestureEnd:     endGesture (paramId); break;
-            case SeqClass::stepValue:       midiCntrState.setHostParameter (paramId, event.value); break;
+            case StsReason::gestureBegin:   gestures.begin (paramId); break;
+            case StsReason::gestureEnd:     gestures.end (paramId); break;
+            case SeqClass::stepValue:       gestures.value (paramId, event.value); break;
             case SeqClass::trackClicked:    tellMainComp (editTrackReason, track); break;
             default:                        break;
         }

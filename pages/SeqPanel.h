@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/HostGestures.h"
 #include "pages/SeqClass.h"
 #include "widgets/StsBut.h"
 #include "widgets/StsCont.h"
@@ -79,8 +80,6 @@ private:
 
     // Shows the value, then sends the value the control holds to the host.
     void showAndSend (StsCont& control, int value);
-    void beginGesture (int paramId);
-    void endGesture (int paramId);
 
     void placeControls (float newScale);
     void placeButton (StsBut& button, juce::Rectangle<int> base, float captionHeight);
@@ -89,6 +88,7 @@ private:
     void paintSingleTrackView (juce::Graphics&) const;
 
     MidiCntrState& midiCntrState;
+    HostGestures gestures { midiCntrState };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SeqPanel)
 };

@@ -125,8 +125,7 @@ TEST_F (ParserTest, MalformedAndForeignMessagesChangeNothing)
         EXPECT_TRUE (snapshot() == before);
         EXPECT_TRUE (events.take().isEmpty());
         EXPECT_EQ (sentCount(), 0u);
-        EXPECT_TRUE (state.valueQueue->takeValues().isEmpty());
-        EXPECT_TRUE (state.gestureBeginQueue->takeBeginIndexes().isEmpty());
+        EXPECT_TRUE (state.hostQueue->take().isEmpty());
     }
 }
 
@@ -142,11 +141,13 @@ TEST_F (ParserTest, ParameterMessagesGoToTheHost)
     for (const auto& c : cases)
     {
         receive (c.bytes);
-        const auto values = state.valueQueue->takeValues();
-        ASSERT_EQ (values.size(), 1);
-        EXPECT_EQ (values[0].index, c.index);
-        EXPECT_FLOAT_EQ (values[0].hostValue, c.hostValue);
-        EXPECT_EQ (state.gestureBeginQueue->takeBeginIndexes(), juce::Array<int> { c.index });
+        const auto queued = state.hostQueue->take();
+        ASSERT_EQ (queued.size(), 2);
+        EXPECT_EQ (queued[0].kind, HandlerComp::Entry::begin);
+        EXPECT_EQ (queued[0].index, c.index);
+        EXPECT_EQ (queued[1].kind, HandlerComp::Entry::value);
+        EXPECT_EQ (queued[1].index, c.index);
+        EXPECT_FLOAT_EQ (queued[1].hostValue, c.hostValue);
     }
 
     // The edit buffer waits for the value to come back from the host.

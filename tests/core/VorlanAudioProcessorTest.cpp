@@ -416,24 +416,38 @@ TEST_F (ProcessorTest, SynthesizerChangesReachTheHostInsideOneGesturePerParamete
 
     pumpMessages (1200);
     EXPECT_EQ (host.count ("end"), 3);
+    EXPECT_TRUE (wholeGestures (host.log)) << host.log.joinIntoString (", ");
     EXPECT_EQ (editByte (9), 19);
 }
 
-TEST_F (ProcessorTest, GesturesStayBalancedWhateverIsQueued)
+// The host hears the queue in the order it was filled, and one gesture per parameter however
+// many openers (the synthesizer's burst, a page) hold it: the first begin and the last end.
+TEST_F (ProcessorTest, HostHearsTheQueueInOrderWithGesturesBalanced)
 {
     RecordingHost host (processor);
+    auto& queue = *state.hostQueue;
 
-    state.gestureBeginQueue->queueGestureBegin (4);
-    state.gestureBeginQueue->queueGestureBegin (4);
-    state.gestureBeginQueue->queueGestureBegin (-1);
-    state.gestureEndQueue->queueGestureEnd (8);          // never begun
+    queue.queueGestureBegin (147);
     pumpMessages (50);
-    state.gestureEndQueue->queueGestureEnd (4);
-    state.gestureEndQueue->queueGestureEnd (4);
-    state.valueQueue->queueValue (195, 0.5f);             // not a host parameter
+    queue.queueGestureEnd (147);          // one batch: an earlier end, then a whole wheel step
+    queue.queueGestureBegin (149);
+    queue.queueValue (149, 0.5f);
+    queue.queueGestureEnd (149);
     pumpMessages (50);
+    EXPECT_EQ (host.log, juce::StringArray ({ "begin 147", "end 147", "begin 149", "value 149 0.5000", "end 149" }));
 
-    EXPECT_EQ (host.log, juce::StringArray ({ "begin 4", "end 4" }));
+    host.log.clear();
+    queue.queueGestureBegin (4);
+    queue.queueGestureBegin (4);
+    queue.queueGestureBegin (-1);
+    queue.queueGestureEnd (8);            // never begun
+    queue.queueGestureEnd (4);
+    queue.queueValue (4, 0.5f);           // still inside the second opener's gesture
+    queue.queueGestureEnd (4);
+    queue.queueGestureEnd (4);
+    queue.queueValue (195, 0.5f);         // not a host parameter
+    pumpMessages (50);
+    EXPECT_EQ (host.log, juce::StringArray ({ "begin 4", "value 4 0.5000", "end 4" }));
 }
 
 namespace

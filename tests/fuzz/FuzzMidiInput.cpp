@@ -63,8 +63,7 @@ struct Rig
         state.sysexBuffer.clearQuick();
         state.selectProgram (0, 0, false, false);
         events.take();
-        state.valueQueue->takeValues();
-        state.gestureBeginQueue->takeBeginIndexes();
+        state.hostQueue->take();
         {
             const juce::ScopedLock sl (state.stateLock);
             state.hostMidiBuffer.clear();

@@ -19,8 +19,13 @@ struct EditorPageTest : ::testing::Test, PageFixture
         state.hostProgramStore->editBuffer.set (index, (juce::uint8) value);
     }
 
-    // Host values exactly as queued for the host, in order.
-    juce::Array<HandlerComp::Value> queuedValues() { return state.valueQueue->takeValues(); }
+    // Host values exactly as queued for the host, in order, without the gestures around them.
+    juce::Array<HandlerComp::Entry> queuedValues()
+    {
+        auto queued = state.hostQueue->take();
+        queued.removeIf ([] (const HandlerComp::Entry& e) { return e.kind != HandlerComp::Entry::value; });
+        return queued;
+    }
 
     EditorPanel page { &state };
 };

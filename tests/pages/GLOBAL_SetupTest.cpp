@@ -117,9 +117,7 @@ TEST_F (GlobalDialogTest, EachEditSendsTheGlobalChangeAndNothingToTheHost)
     EXPECT_TRUE (sent().empty());
     EXPECT_EQ (control ("Tempo").valueText, "250 BPM");
 
-    EXPECT_TRUE (connected.state.valueQueue->takeValues().isEmpty());
-    EXPECT_TRUE (connected.state.gestureBeginQueue->takeBeginIndexes().isEmpty());
-    EXPECT_TRUE (connected.state.gestureEndQueue->takeEndIndexes().isEmpty());
+    EXPECT_TRUE (connected.state.hostQueue->take().isEmpty());
 
     // The state keeps what the synthesizer said until it says otherwise.
     GLOBAL_Setup reopened { connected.state };

@@ -132,6 +132,12 @@ TEST_F (SeqPageFixture, GestureTableFromTheMouseToTheSynthesizer)
           { { M::wheelUp, column (0), 60 } },
           "begin 0, value 0=1, end 0", "begin 176, value 176 0.0099, end 176",
           "F0 01 20 01 08 30 01 00 F7" },
+        { "wheel up on step 8 of track 2 while step 5 is dragged", 1, sliders, 5, 0,
+          { { M::press, column (5), 120 }, { M::drag, column (5), 101 }, { M::wheelUp, column (8), 60 },
+            { M::drag, column (8), 73 }, { M::release, column (8), 73 } },
+          "begin 5, value 5=37, begin 8, value 8=1, end 8, value 5=60, end 5",
+          "begin 149, value 149 0.3663, begin 152, value 152 0.0099, end 152, value 149 0.5941, end 149",
+          "F0 01 20 01 08 15 05 02 F7, F0 01 20 01 08 18 01 00 F7, F0 01 20 01 08 15 0C 03 F7" },
     };
 
     juce::StringArray table { "| gesture | step events (index - 128) | host | to the synthesizer |",

@@ -60,26 +60,3 @@ struct PageFixture
         pumpMessages (30);
     }
 };
-
-// True when no gesture ends without having begun and none begins twice, and all are closed.
-inline bool gesturesBalanced (const juce::StringArray& hostLog)
-{
-    std::array<bool, 192> open {};
-    for (const auto& line : hostLog)
-    {
-        const int index = line.fromFirstOccurrenceOf (" ", false, false).getIntValue();
-        if (line.startsWith ("begin"))
-        {
-            if (open[(size_t) index])
-                return false;
-            open[(size_t) index] = true;
-        }
-        else if (line.startsWith ("end"))
-        {
-            if (! open[(size_t) index])
-                return false;
-            open[(size_t) index] = false;
-        }
-    }
-    return std::none_of (open.begin(), open.end(), [] (bool b) { return b; });
-}

@@ -4,6 +4,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
+#include <array>
+
 // Registers with a controller state and collects the codes it posts.
 class RecordingStateListener final : public MidiCntrStateListener
 {
@@ -58,3 +61,24 @@ public:
     juce::AudioProcessor& processor;
     juce::StringArray log;
 };
+
+// True when the host heard whole gestures: every value inside a gesture of its parameter, no
+// gesture begun twice or ended without its begin, and every one ended.
+inline bool wholeGestures (const juce::StringArray& hostLog)
+{
+    std::array<bool, 192> open {};
+    for (const auto& line : hostLog)
+    {
+        const auto word = line.upToFirstOccurrenceOf (" ", false, false);
+        if (word == "programs")
+            continue;
+
+        const auto index = (size_t) juce::jlimit (0, 191, line.fromFirstOccurrenceOf (" ", false, false).getIntValue());
+        const bool isBegin = word == "begin";
+        if (isBegin == open[index])
+            return false;   // a begin while one is open, an end or a value while none is
+        if (word != "value")
+            open[index] = isBegin;
+    }
+    return std::none_of (open.begin(), open.end(), [] (bool b) { return b; });
+}

@@ -1,0 +1,350 @@
+// What a host records from every kind of control on the editor page, the group focus overlay and
+// the sequencer page, driven by the mouse through a real window: whole gestures, in the order the
+// user made them, with every value inside its gesture; also when the mouse is fast, when a press
+// follows a release at once and when the window closes in the middle of a gesture.
+#include "core/VorlanAudioProcessor.h"
+#include "pages/SeqPanel.h"
+#include "tests/support/FakePlatform.h"
+#include "tests/support/PeerMouse.h"
+#include "tests/support/RecordingListener.h"
+#include "tests/support/TestEnvironment.h"
+#include "window/CommandIds.h"
+#include "window/VorlanAudioProcessorEditor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct HostGestureTable : ::testing::Test
+{
+    HostGestureTable()
+    {
+        processor.controllerState.aboutShown = true;
+        openWindow();
+    }
+
+    void openWindow()
+    {
+        editor.reset (dynamic_cast<VorlanAudioProcessorEditor*> (processor.createEditor()));
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        editor->setWantsKeyboardFocus (true);
+        pumpMessages (200);
+        mouse = std::make_unique<PeerMouse> (*editor);
+        mouse->release ({ 1.0f, 1.0f });   // the button a closed window left held goes up at last
+        pumpMessages (20);
+    }
+
+    void closeWindow()
+    {
+        mouse.reset();
+        editor.reset();
+    }
+
+    MainComp& main() const { return *editor->getMainComp(); }
+    SeqPanel& sequencer() const { return *main().seqPanel; }
+    StsCont& pageControl (int paramId) const { return *main().editorPanel->controlSet.paramControls[paramId]; }
+    Envel& pageEnvelope (int graph) const { return *main().editorPanel->controlSet.envelopes[(size_t) graph]; }
+
+    // Opens the group focus overlay on the panel that holds a component of the editor page.
+    ControlSet& overlayOver (juce::Component& onPage)
+    {
+        for (auto& panel : main().editorPanel->controlSet.panels)
+            if (panel->isParentOf (&onPage))
+                main().changeListenerCallback (panel.get());
+        pumpMessages (50);
+        return main().flashPanel->controlSet;
+    }
+
+    void showSequencerPage()
+    {
+        main().changeListenerCallback (main().flashPanel.get());   // closes the overlay
+        main().handleCommand (PageId::sequencer);
+        pumpMessages (50);
+    }
+
+    // A point of a control given at its unscaled size.
+    juce::Point<float> on (StsCont& c, int x, int y) const
+    {
+        return mouse->over (c, { (int) ((float) x * c.scale), (int) ((float) y * c.scale) });
+    }
+
+    // The middle of a step's column, at a fraction of the track's height.
+    juce::Point<float> onStep (SeqClass& track, int step, float height) const
+    {
+        const int w = track.getColumnWidth();
+        return mouse->over (track, { step * w + w / 2, (int) (height * (float) track.getHeight()) });
+    }
+
+    void click (juce::Point<float> p)
+    {
+        mouse->press (p);
+        pumpMessages (20);
+        mouse->release (p);
+        pumpMessages (20);
+    }
+
+    void dragBy (juce::Point<float> p, float dx, float dy)
+    {
+        mouse->press (p);
+        pumpMessages (20);
+        mouse->drag (p + juce::Point<float> (dx, dy));
+        pumpMessages (20);
+        mouse->release (p + juce::Point<float> (dx, dy));
+    }
+
+    // Picks the second entry of the value menu the last click opened, with the keys.
+    void chooseFromMenu()
+    {
+        pumpMessages (50);
+        auto* menu = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+        ASSERT_NE (menu, nullptr);
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        pumpMessages (50);
+    }
+
+    // Waits for the controls' late ends (however slow the machine) and the processor's drain.
+    void settle() const
+    {
+        for (int i = 0; i < 100 && editor != nullptr && anyTimerRunning (*editor); ++i)
+            pumpMessages (20);
+        pumpMessages (50);
+    }
+
+    static bool anyTimerRunning (juce::Component& c)
+    {
+        auto* timer = dynamic_cast<juce::Timer*> (&c);
+        const bool gestureTimer = dynamic_cast<StsCont*> (&c) != nullptr || dynamic_cast<Envel*> (&c) != nullptr
+                                  || dynamic_cast<SeqClass*> (&c) != nullptr;
+        if (gestureTimer && timer->isTimerRunning())
+            return true;
+        for (auto* child : c.getChildren())
+            if (anyTimerRunning (*child))
+                return true;
+        return false;
+    }
+
+    FakePlatform platform;
+    VorlanAudioProcessor processor { platform };
+    RecordingHost host { processor };
+    std::unique_ptr<VorlanAudioProcessorEditor> editor;
+    std::unique_ptr<PeerMouse> mouse;
+};
+
+enum class Heard { nothing, gestureOnly, values };
+
+struct Row
+{
+    const char* what;
+    Heard heard;
+    std::function<void (HostGestureTable&)> play;
+};
+
+using T = HostGestureTable;
+
+// The same moves on a control of the editor page and on the overlay's copy of it.
+std::function<void (T&)> knobDrag (int paramId, bool overlay)
+{
+    return [=] (T& t)
+    {
+        auto& c = overlay ? *t.overlayOver (t.pageControl (paramId)).paramControls[paramId] : t.pageControl (paramId);
+        t.dragBy (t.on (c, 20, 20), 0, -10);
+    };
+}
+
+std::function<void (T&)> fastFirstDrag (std::function<StsCont& (T&)> knob)
+{
+    return [=] (T& t)
+    {
+        auto& c = knob (t);
+        const auto p = t.on (c, 20, 20);
+        t.mouse->press (p);                       // no turn of the message loop in between
+        t.mouse->drag (p.translated (0, -6));
+        t.mouse->drag (p.translated (0, -12));
+        pumpMessages (20);
+        t.mouse->release (p.translated (0, -12));
+    };
+}
+
+// A release, a press at once, and the drag only after the release's late end is due.
+std::function<void (T&)> pressedAgain (std::function<StsCont& (T&)> knob)
+{
+    return [=] (T& t)
+    {
+        const auto p = t.on (knob (t), 20, 20);
+        t.click (p);
+        t.mouse->press (p);
+        pumpMessages (StsCont::gestureEndDelayMs + 50);
+        t.mouse->drag (p.translated (0, 8));
+        pumpMessages (20);
+        t.mouse->release (p.translated (0, 8));
+    };
+}
+
+std::function<void (T&)> menuChoice (std::function<StsCont& (T&)> box, int x)
+{
+    return [=] (T& t)
+    {
+        t.editor->grabKeyboardFocus();   // a menu closes itself when nothing of the process has the focus
+        t.click (t.on (box (t), x, 5));
+        t.chooseFromMenu();
+    };
+}
+
+std::function<void (T&)> closedMidGesture (std::function<juce::Point<float> (T&)> start, bool release)
+{
+    return [=] (T& t)
+    {
+        const auto p = start (t);
+        t.mouse->press (p);
+        pumpMessages (20);
+        t.mouse->drag (p.translated (0, -20));
+        pumpMessages (20);
+        if (release)
+            t.mouse->release (p.translated (0, -20));
+        t.closeWindow();
+    };
+}
+
+juce::Point<float> attackHandle (T& t, Envel& graph)
+{
+    return t.mouse->over (graph, { (int) (graph.pointX[1] * graph.scale), (int) (graph.pointY[1] * graph.scale) });
+}
+
+void envelopeDrag (T& t, Envel& graph)
+{
+    t.dragBy (attackHandle (t, graph), 9, 0);
+}
+
+std::function<void (T&)> stepDrag (int track, SeqDrawMode mode)
+{
+    return [=] (T& t)
+    {
+        auto& tr = t.sequencer().getTrack (track);
+        tr.drawMode = mode;
+        t.mouse->press (t.onStep (tr, 5, 0.8f));
+        for (const auto& [step, height] : { std::pair { 5, 0.5f }, { 6, 0.4f }, { 7, 0.3f } })
+        {
+            pumpMessages (10);
+            t.mouse->drag (t.onStep (tr, step, height));
+        }
+        pumpMessages (10);
+        t.mouse->release (t.onStep (tr, 7, 0.3f));
+        pumpMessages (50);
+        tr.drawMode = SeqDrawMode::sliders;
+    };
+}
+
+StsCont& tempo (T& t) { return *t.sequencer().tempoControl; }
+} // namespace
+
+TEST_F (HostGestureTable, EveryControlGivesTheHostWholeGesturesInOrder)
+{
+    using H = Heard;
+    const Row editorPage[] = {
+        { "knob drag", H::values, knobDrag (24, false) },
+        { "knob pressed and dragged in one turn of the loop", H::values, fastFirstDrag ([] (T& t) -> StsCont& { return t.pageControl (24); }) },
+        { "knob pressed again within the end delay", H::values, pressedAgain ([] (T& t) -> StsCont& { return t.pageControl (24); }) },
+        { "knob click without movement", H::gestureOnly, [] (T& t) { t.click (t.on (t.pageControl (24), 20, 20)); } },
+        { "knob wheel", H::values, [] (T& t) { t.mouse->wheel (t.on (t.pageControl (24), 20, 20), 1.0f); } },
+        { "two-state switch in its zone", H::values, [] (T& t) { t.click (t.on (t.pageControl (88), 5, 5)); } },
+        { "two-state switch clicked twice at once", H::values, [] (T& t)
+          { auto p = t.on (t.pageControl (88), 5, 5); t.click (p); t.click (p); } },
+        { "two-state switch beside its zone", H::nothing, [] (T& t)
+          { auto& s = t.pageControl (88); t.click (t.mouse->over (s, { s.getWidth() - 3, 5 })); } },
+        { "centred switch in its zone, then beside it", H::values, [] (T& t)
+          { auto& s = t.pageControl (80); t.click (t.on (s, s.baseWidth / 2, 5)); t.click (t.on (s, 2, 5)); } },
+        { "value box menu", H::values, menuChoice ([] (T& t) -> StsCont& { return t.pageControl (43); }, 20) },
+        { "narrow value box menu", H::values, menuChoice ([] (T& t) -> StsCont& { return t.pageControl (69); }, 10) },
+        { "wave face drag", H::values, [] (T& t) { t.dragBy (t.on (t.pageControl (10), 20, 5), 10, 0); } },
+        { "small face drag", H::values, [] (T& t) { t.dragBy (t.on (t.pageControl (55), 20, 5), 10, 0); } },
+        { "wheel on a switch, a value box and a face", H::values, [] (T& t)
+          { for (int p : { 88, 80, 43, 69, 10, 55 }) t.mouse->wheel (t.on (t.pageControl (p), 5, 5), 1.0f); } },
+        { "envelope handle drag", H::values, [] (T& t) { envelopeDrag (t, t.pageEnvelope (1)); } },
+        { "envelope handle pressed and dragged in one turn of the loop", H::values, [] (T& t)
+          { const auto p = attackHandle (t, t.pageEnvelope (0));
+            t.mouse->press (p); t.mouse->drag (p.translated (7, 0)); pumpMessages (20); t.mouse->release (p.translated (7, 0)); } },
+        { "envelope handle click without movement", H::gestureOnly, [] (T& t) { t.click (attackHandle (t, t.pageEnvelope (1))); } },
+        { "envelope click beside the handles", H::nothing, [] (T& t)
+          { auto& g = t.pageEnvelope (2); t.click (t.mouse->over (g, { g.getWidth() - 3, 3 })); } },
+        { "window closed while a knob is held", H::values, closedMidGesture ([] (T& t) { return t.on (t.pageControl (24), 20, 20); }, false) },
+        { "window closed before the knob's late end", H::values, closedMidGesture ([] (T& t) { return t.on (t.pageControl (24), 20, 20); }, true) },
+    };
+
+    const Row overlay[] = {
+        { "overlay knob drag", H::values, knobDrag (24, true) },
+        { "overlay knob pressed and dragged in one turn of the loop", H::values, fastFirstDrag ([] (T& t) -> StsCont& {
+              return *t.overlayOver (t.pageControl (24)).paramControls[24]; }) },
+        { "overlay switch", H::values, [] (T& t)
+          { t.click (t.on (*t.overlayOver (t.pageControl (88)).paramControls[88], 5, 5)); } },
+        { "overlay value box menu", H::values, menuChoice ([] (T& t) -> StsCont& {
+              return *t.overlayOver (t.pageControl (43)).paramControls[43]; }, 20) },
+        { "overlay face drag and wheel", H::values, [] (T& t)
+          { auto& f = *t.overlayOver (t.pageControl (10)).paramControls[10];
+            t.dragBy (t.on (f, 20, 5), 10, 0); pumpMessages (20); t.mouse->wheel (t.on (f, 20, 5), -1.0f); } },
+        { "overlay envelope handle drag", H::values, [] (T& t)
+          { envelopeDrag (t, *t.overlayOver (t.pageEnvelope (1)).envelopes[1]); } },
+        { "window closed while an overlay knob is held", H::values, closedMidGesture ([] (T& t) {
+              return t.on (*t.overlayOver (t.pageControl (24)).paramControls[24], 20, 20); }, false) },
+    };
+
+    const Row sequencerPage[] = {
+        { "Tempo knob drag", H::values, [] (T& t) { t.dragBy (t.on (tempo (t), 20, 20), 0, -10); } },
+        { "Tempo knob pressed and dragged in one turn of the loop", H::values, fastFirstDrag (tempo) },
+        { "Tempo knob pressed again within the end delay", H::values, pressedAgain (tempo) },
+        { "Tempo wheel", H::values, [] (T& t) { t.mouse->wheel (t.on (tempo (t), 20, 20), 1.0f); } },
+        { "Clock Divide menu", H::values, menuChoice ([] (T& t) -> StsCont& { return *t.sequencer().clockDivideControl; }, 20) },
+        { "destination menu", H::values, menuChoice ([] (T& t) -> StsCont& { return *t.sequencer().destinationControls[1]; }, 20) },
+        { "destination wheel", H::values, [] (T& t) { t.mouse->wheel (t.on (*t.sequencer().destinationControls[2], 20, 5), 1.0f); } },
+        { "step click", H::gestureOnly, [] (T& t) { t.click (t.onStep (t.sequencer().getTrack (2), 5, 0.6f)); } },
+        { "step drag (Sliders)", H::values, stepDrag (2, SeqDrawMode::sliders) },
+        { "step drag (Pen)", H::values, stepDrag (1, SeqDrawMode::pen) },
+        { "step pressed again within the release delay", H::values, [] (T& t)
+          { auto& tr = t.sequencer().getTrack (0); t.click (t.onStep (tr, 3, 0.6f));
+            t.dragBy (t.onStep (tr, 3, 0.6f), 0, -20); } },
+        { "RST/OFF strip", H::values, [] (T& t) { t.click (t.onStep (t.sequencer().getTrack (0), 6, 0.02f)); } },
+        { "step wheel", H::values, [] (T& t) { t.mouse->wheel (t.onStep (t.sequencer().getTrack (3), 0, 0.5f), 1.0f); } },
+        { "step wheel on another step while a drag goes on", H::values, [] (T& t)
+          { auto& tr = t.sequencer().getTrack (1);
+            t.mouse->press (t.onStep (tr, 5, 0.8f)); pumpMessages (20);
+            t.mouse->drag (t.onStep (tr, 5, 0.5f)); pumpMessages (20);
+            t.mouse->wheel (t.onStep (tr, 8, 0.5f), 1.0f); pumpMessages (20);
+            t.mouse->drag (t.onStep (tr, 8, 0.3f)); pumpMessages (20);
+            t.mouse->release (t.onStep (tr, 8, 0.3f)); } },
+        { "window closed while a step is dragged", H::values, closedMidGesture ([] (T& t) {
+              return t.onStep (t.sequencer().getTrack (2), 9, 0.8f); }, false) },
+        { "window closed within the step's release delay", H::values, closedMidGesture ([] (T& t) {
+              return t.onStep (t.sequencer().getTrack (2), 10, 0.8f); }, true) },
+    };
+
+    const auto run = [this] (const Row& row, const std::function<void()>& showPage)
+    {
+        SCOPED_TRACE (row.what);
+        if (editor == nullptr)
+            openWindow();
+        showPage();
+        settle();
+        host.log.clear();
+
+        row.play (*this);
+        settle();
+
+        EXPECT_TRUE (wholeGestures (host.log)) << host.log.joinIntoString (", ");
+        switch (row.heard)
+        {
+            case Heard::nothing:     EXPECT_TRUE (host.log.isEmpty()) << host.log.joinIntoString (", "); break;
+            case Heard::gestureOnly: EXPECT_FALSE (host.log.isEmpty()); break;
+            case Heard::values:      EXPECT_GT (host.count ("value"), 0) << host.log.joinIntoString (", "); break;
+        }
+    };
+
+    const auto stay = [] {};
+    for (const auto& row : editorPage)
+        run (row, stay);
+    for (const auto& row : overlay)
+        run (row, stay);
+    for (const auto& row : sequencerPage)
+        run (row, [this] { showSequencerPage(); });
+}
