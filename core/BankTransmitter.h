@@ -30,7 +30,8 @@ public:
     static constexpr double leadMs = 300.0;
 
     int dumpsQueued() const { return (int) startTimes.size(); }
-    int dumpsReported() const { return reported; }
+    int dumpsReported() const { return reported; }   // the dumps whose last byte is out
+    int dumpsInAll() const { return total; }
 
 private:
     void queueDump (int index, double startMs);

@@ -508,6 +508,9 @@ void MidiCntrState::handleProgramDump (const SysexProtocol::Message& message)
 
     if (message.form == SysexProtocol::Message::Form::programSlot)
     {
+        if (transferBook.takeLateAnswer (TransferBook::Reply::programDump, b, p))
+            return;
+
         if (transferToBanks)
         {
             if (! takesReply (TransferBook::Reply::programDump, b, p))
@@ -550,8 +553,21 @@ bool MidiCntrState::takesReply (TransferBook::Reply reply, int bank, int slot) c
 
 void MidiCntrState::endTransfer (std::initializer_list<juce::uint32> codes)
 {
+    // Cleared here too, so that a receive whose window has closed ends all the same.
     transferBook.clear();
+    transferBusy = false;
+    transferToBanks = false;
+    transferOp = -1;
     postEvents (codes);
+}
+
+void MidiCntrState::stopTransfer()
+{
+    // Dropped first, so that no reply arriving meanwhile is taken as the synthesizer's own.
+    transferBook.stop();
+    transferBusy = false;
+    transferToBanks = false;
+    transferOp = -1;
 }
 
 bool MidiCntrState::askNextSlot (int command, int bank, int slot)
@@ -584,6 +600,9 @@ void MidiCntrState::handleName (const SysexProtocol::Message& message)
 {
     const auto b = message.bank, p = message.slot;
     const auto text = SysexProtocol::nameText (b, p, message.nameBytes);
+
+    if (transferBook.takeLateAnswer (TransferBook::Reply::name, b, p))
+        return;
 
     if (transferToBanks)
     {
@@ -626,6 +645,9 @@ void MidiCntrState::handleComboDump (const SysexProtocol::Message& message)
     if (message.form == SysexProtocol::Message::Form::comboSlot)
     {
         const auto b = message.bank, p = message.slot;
+
+        if (transferBook.takeLateAnswer (TransferBook::Reply::comboDump, b, p))
+            return;
 
         if (transferToBanks && ! takesReply (TransferBook::Reply::comboDump, b, p))
             return;
@@ -683,13 +705,14 @@ void MidiCntrState::sendRequest (int command, int first, int second)
     portControl->sendBytes (bytes.getRawDataPointer(), bytes.size());
 }
 
-void MidiCntrState::sendSysexBody (const juce::MemoryBlock& body)
+bool MidiCntrState::sendSysexBody (const juce::MemoryBlock& body)
 {
     if (portControl == nullptr || ! portControl->outputOpen)
-        return;
+        return false;
 
     const auto bytes = SysexProtocol::frame (body.getData(), body.getSize());
     portControl->sendBytes (bytes.getRawDataPointer(), bytes.size());
+    return true;
 }
 
 //==================================================================================================

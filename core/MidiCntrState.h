@@ -129,6 +129,10 @@ public:
     std::atomic<int> transferOp { -1 };
     TransferBook transferBook;   // the slot request sent last: the one reply a transfer takes
 
+    // Message thread: a cancelled or abandoned transfer stops; the answer to its last request is
+    // dropped when it comes, and the flags clear.
+    void stopTransfer();
+
     std::atomic<int> currentHostProgram { 0 };
     std::atomic<bool> hostProgramMode { false };
 
@@ -169,9 +173,9 @@ public:
     void parseSysex (const juce::uint8* message, int length);
 
     // Any thread: a request (05, 06, 0E, 10, 21) or a framed body to the synthesizer, at once,
-    // while the output is open; dropped otherwise.
+    // while the output is open; dropped otherwise (the body's send is then false).
     void sendRequest (int command, int first, int second);
-    void sendSysexBody (const juce::MemoryBlock& body);
+    bool sendSysexBody (const juce::MemoryBlock& body);
 
     // Any thread: a note-off event for notes 0 to 127.
     void postNoteOffEvent (int channel, int note);

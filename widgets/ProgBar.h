@@ -11,6 +11,9 @@ public:
     ProgBar (int ownerWidth, int ownerHeight);
     ~ProgBar() override;
 
+    // Covers an owner of that size again, the box centred in it with the progress it shows.
+    void layout (int ownerWidth, int ownerHeight);
+
     void paint (juce::Graphics&) override;
 
     // One step: value becomes v held to minimum..maximum, the label and text show t, and the fill

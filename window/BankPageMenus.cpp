@@ -115,7 +115,8 @@ void BankPageMenus::applyPresetsChoice (int result)
     const int set = result / 100, source = bankOf (result, 100 * set);
 
     if (! juce::isPositiveAndBelow (bank, state.programBanks.size())
-        || (result != initializeBankItem && (set < 1 || set > FactorySets::numSets || source < 0)))
+        || (result != initializeBankItem && (set < 1 || set > FactorySets::numSets || source < 0))
+        || (actions.refusesBankWrite && actions.refusesBankWrite()))
         return;
 
     {

@@ -22,6 +22,7 @@ public:
         std::function<void (int bank)> loadProgramBankFile;
         std::function<void (int bank)> saveProgramBank;
         std::function<void()> sendEditBuffer;   // edit buffer to the synthesizer
+        std::function<bool()> refusesBankWrite; // true, with a message, while a transfer runs
     };
 
     BankPageMenus (MidiCntrState& state, BankComp& page, Actions actions);

@@ -5,15 +5,15 @@
 
 MainComp::MainComp (MidiCntrState* state) : midiCntrState (state)
 {
-    midiCntrState->transferBusy = false;
-    midiCntrState->transferToBanks = false;
+    // A receive an earlier window left running stops: this one has no overlay to cancel it with.
+    midiCntrState->stopTransfer();
 }
 
 MainComp::~MainComp()
 {
     midiCntrState->removeListener (this);
 
-    // Whatever a transmit had not queued yet stays unsent; the flags clear as after a cancel.
+    // Whatever a transmit had not queued yet stays unsent; a receive goes on and ends itself.
     transfers.reset();
 
     // A host-slot dialog belongs to this window only; the host's program changes load again.

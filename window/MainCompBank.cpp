@@ -17,6 +17,7 @@ void MainComp::buildBankPage()
     actions.loadProgramBankFile = [this] (int bank) { loadProgramBankFile (bank); };
     actions.saveProgramBank = [this] (int bank) { saveProgramBank (bank); };
     actions.sendEditBuffer = [this] { sendEditBuffer(); };
+    actions.refusesBankWrite = [this] { return transfers->refusesBankWrite(); };
     bankMenus = std::make_unique<BankPageMenus> (*midiCntrState, *bankComp, std::move (actions));
 
     transfers = std::make_unique<TransferRunner> (*midiCntrState, *this, *this,
@@ -68,10 +69,13 @@ bool MainComp::handleWriteDialogChange (juce::ChangeBroadcaster* source)
     }
     else if (source == writeDialog->writeButton.get())
     {
-        writeDialog->writeProgram();
+        const bool stored = ! transfers->refusesBankWrite();
+        const bool sent = stored && writeDialog->writeProgram();
         if (bankPageOpen)
             bankComp->programList->repaint();
         showOverlay (OverlayId::writeDialog, false, 0);
+        if (stored && ! sent)
+            showMessage (WriteSnd::notSentText);
     }
     else
     {

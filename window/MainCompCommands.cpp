@@ -119,7 +119,7 @@ void MainComp::copyProgram (bool fromBank, int bank, int slot)
 
 void MainComp::pasteProgram (bool toBank, int bank, int slot)
 {
-    if (! clipboardFull)
+    if (! clipboardFull || (toBank && transfers->refusesBankWrite()))
         return;
 
     midiCntrState->storeProgramData (toBank, bank, slot, clipboard->data.getRawDataPointer(), clipboard->data.size());

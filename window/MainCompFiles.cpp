@@ -116,6 +116,9 @@ bool MainComp::writeProgramBankFile (int bank, const juce::File& file)
 
 bool MainComp::loadSingleProgramFrom (const juce::File& file)
 {
+    if (transfers->refusesBankWrite())
+        return false;
+
     auto record = readProgramFile (file);
 
     if (! record.has_value())
@@ -129,7 +132,7 @@ bool MainComp::loadSingleProgramFrom (const juce::File& file)
 bool MainComp::loadProgramIntoSlotFrom (int bank, int slot, const juce::File& file)
 {
     if (! juce::isPositiveAndBelow (bank, midiCntrState->programBanks.size())
-        || ! juce::isPositiveAndBelow (slot, ProgramRecord::slotsPerBank))
+        || ! juce::isPositiveAndBelow (slot, ProgramRecord::slotsPerBank) || transfers->refusesBankWrite())
         return false;
 
     auto record = readProgramFile (file);
@@ -143,7 +146,7 @@ bool MainComp::loadProgramIntoSlotFrom (int bank, int slot, const juce::File& fi
 
 bool MainComp::loadProgramBankFrom (int bank, const juce::File& file)
 {
-    if (! juce::isPositiveAndBelow (bank, midiCntrState->programBanks.size()))
+    if (! juce::isPositiveAndBelow (bank, midiCntrState->programBanks.size()) || transfers->refusesBankWrite())
         return false;
 
     FileLoader loader (midiCntrState->platform.settingsFolder());

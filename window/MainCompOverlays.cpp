@@ -52,7 +52,10 @@ void MainComp::layoutOverlays()
     }
 
     if (transfers->progressBar != nullptr)
+    {
+        transfers->progressBar->layout (getWidth(), getHeight());
         transfers->progressBar->toFront (false);
+    }
 
     // The about box always covers the whole component, whatever its size.
     if (aboutPanel != nullptr)

@@ -16,8 +16,14 @@ TransferRunner::TransferRunner (MidiCntrState& s, juce::Component& o, juce::Chan
 TransferRunner::~TransferRunner()
 {
     stopTimer();
-    if (progressBar != nullptr)
-        progressBar->exitModalState (0);
+    if (progressBar == nullptr)
+        return;
+
+    progressBar->exitModalState (0);
+
+    // A transmit stops with its window; a receive goes on and ends itself.
+    if (state.transferOp >= TransferOp::transmitBank)
+        state.stopTransfer();
 }
 
 void TransferRunner::start (int op, int bank)
@@ -71,15 +77,25 @@ void TransferRunner::advanceTransmit()
     // Done is posted by the transmitter and ends the transfer through the owner's event handling.
     if (const auto step = transmitter->advance(); step == BankTransmitter::Step::outputClosed)
     {
+        const int sent = transmitter->dumpsReported(), total = transmitter->dumpsInAll();
         finish();
-        if (showMessage)
-            showMessage (noOutputText);
+        reportClosedOutput (sent, total);
     }
     else if (step == BankTransmitter::Step::finished)
     {
         stopTimer();
         transmitter.reset();
     }
+}
+
+void TransferRunner::reportClosedOutput (int sent, int total)
+{
+    if (! showMessage)
+        return;
+
+    showMessage (sent == 0 ? juce::String (noOutputText)
+                           : "Sent " + juce::String (sent) + " of " + juce::String (total)
+                                 + " programs: the MIDI output closed.");
 }
 
 void TransferRunner::showProgress (juce::uint32 slotCode)
@@ -99,9 +115,7 @@ void TransferRunner::finish()
 {
     stopTimer();
     transmitter.reset();
-    state.transferBusy = false;
-    state.transferToBanks = false;
-    state.transferOp = -1;
+    state.stopTransfer();
 
     if (progressBar == nullptr)
         return;
@@ -109,6 +123,16 @@ void TransferRunner::finish()
     progressBar->setVisible (false);
     progressBar->exitModalState (0);
     progressBar.reset();
+}
+
+bool TransferRunner::refusesBankWrite()
+{
+    if (! state.transferBusy)
+        return false;
+
+    if (showMessage)
+        showMessage (busyText);
+    return true;
 }
 
 bool TransferRunner::isCancelButton (juce::ChangeBroadcaster* source) const

@@ -32,8 +32,12 @@ public:
     // A slotReceived event: the bar and the text show that bank and slot.
     void showProgress (juce::uint32 slotCode);
 
-    // Cancelled or finished: the transfer flags are cleared and the overlay goes.
+    // Cancelled or finished: the transfer flags are cleared and the overlay goes. The answer to a
+    // cancelled receive's last request is dropped when it comes.
     void finish();
+
+    // While a transfer runs nothing else writes the banks: true, with the message, when one runs.
+    bool refusesBankWrite();
 
     bool isCancelButton (juce::ChangeBroadcaster* source) const;
 
@@ -41,6 +45,7 @@ public:
     void advanceTransmit();
 
     static constexpr const char* noOutputText = "No MIDI output is open: nothing was sent.";
+    static constexpr const char* busyText = "A transfer is running: wait for it to end or cancel it.";
     static constexpr int timerIntervalMs = 5;
 
     std::unique_ptr<ProgBar> progressBar;
@@ -48,6 +53,7 @@ public:
 private:
     void timerCallback() override { advanceTransmit(); }
     void showOverlay();
+    void reportClosedOutput (int sent, int total);
 
     MidiCntrState& state;
     juce::Component& owner;

@@ -159,13 +159,13 @@ void WriteSnd::closeRenameBox()
     juce::MessageManager::callAsync ([going] {});
 }
 
-void WriteSnd::writeProgram()
+bool WriteSnd::writeProgram()
 {
     auto& state = *midiCntrState;
     const int bank = display->bank, slot = display->program;
 
     if (! juce::isPositiveAndBelow (bank, state.programBanks.size()) || ! juce::isPositiveAndBelow (slot, ProgramRecord::slotsPerBank))
-        return;
+        return true;
 
     juce::Array<juce::uint8> record;
     {
@@ -180,5 +180,5 @@ void WriteSnd::writeProgram()
     }
 
     // The synthesizer stores the same program in the same slot.
-    state.sendSysexBody (SysexProtocol::programDumpBody (bank, slot, record));
+    return state.sendSysexBody (SysexProtocol::programDumpBody (bank, slot, record));
 }

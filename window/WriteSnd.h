@@ -36,8 +36,10 @@ public:
     void openRenameBox();
 
     // The edit buffer goes into the destination slot under the display's name, and to that slot of
-    // the synthesizer as a program dump.
-    void writeProgram();
+    // the synthesizer as a program dump; false when it was stored but not sent (no output open).
+    bool writeProgram();
+
+    static constexpr const char* notSentText = "Stored in the bank, not sent: no MIDI output is open.";
 
     MidiCntrState* const midiCntrState;
     std::array<std::unique_ptr<StsBut>, 4> bankButtons;

@@ -26,12 +26,7 @@ struct TransferTest : ::testing::Test, ConnectedState
         state.sendRequest (0x05, op == 7 ? 0 : bank, 0);
     }
 
-    void stop()
-    {
-        state.transferBusy = false;
-        state.transferToBanks = false;
-        state.transferOp = -1;
-    }
+    void stop() { state.stopTransfer(); }
 
     bool holdsSynthSlot (int bank, int slot)
     {
@@ -124,20 +119,21 @@ TEST_F (TransferTest, AllBanksInOrder)
 
 TEST_F (TransferTest, CancelInTheMiddle)
 {
+    const auto editBefore = state.hostProgramStore->editBuffer;
     startReceive (0, 1);
     EXPECT_EQ (synth.pump (100), 100);
     stop();
     events.take();
 
-    // The request already on its way is answered and handled as outside a transfer.
+    // The request already on its way is answered, and the answer is dropped.
     EXPECT_EQ (synth.pump(), 1);
     EXPECT_EQ (synth.requests.size(), 101u);
-    EXPECT_EQ (state.currentBank.load(), 1);
-    EXPECT_EQ (state.currentProgram.load(), 100);
-    EXPECT_EQ (state.hostProgramStore->editBuffer[0], synth.programs[1][100][0]);
-    EXPECT_EQ (events.take(), (Codes { MidiCntrEvent::programStored, MidiCntrEvent::editBufferChanged }));
+    EXPECT_EQ (state.currentBank.load(), 0);
+    EXPECT_EQ (state.currentProgram.load(), 0);
+    EXPECT_EQ (state.hostProgramStore->editBuffer, editBefore);
+    EXPECT_TRUE (events.take().isEmpty());
     EXPECT_TRUE (holdsSynthSlot (1, 99));
-    EXPECT_FALSE (holdsSynthSlot (1, 101));
+    EXPECT_FALSE (holdsSynthSlot (1, 100));
 }
 
 TEST_F (TransferTest, ABadReplyStopsTheChainWithNothingStored)
@@ -167,22 +163,57 @@ TEST_F (TransferTest, ABadReplyStopsTheChainWithNothingStored)
     }
 }
 
-TEST_F (TransferTest, ALateReplyAfterCancelBecomesTheSelection)
+TEST_F (TransferTest, TheAnswerOnItsWayAtCancelChangesNothingWhateverItIs)
 {
-    synth.holdReplies.insert (6);   // bank B, slot 5
-    startReceive (0, 1);
-    EXPECT_EQ (synth.pump(), 5);
-    stop();
-    events.take();
+    // Bank A is current while bank C comes in; the cancel finds a dump, a name or a combo dump of
+    // bank C slot 10 on the cable.
+    struct Case { const char* phase; int request; int repliesBefore; };
+    const Case cases[] = { { "dumps", 0x05, 10 }, { "names", 0x10, 128 + 10 }, { "combos", 0x21, 10 } };
 
-    synth.releaseHeld();
-    EXPECT_EQ (state.currentBank.load(), 1);
-    EXPECT_EQ (state.currentProgram.load(), 5);
-    EXPECT_TRUE (holdsSynthSlot (1, 5));
-    EXPECT_EQ (state.hostProgramStore->editBuffer[191], synth.programs[1][5][191]);
-    EXPECT_EQ (events.take(), (Codes { MidiCntrEvent::programStored, MidiCntrEvent::editBufferChanged }));
-    EXPECT_EQ (synth.pump(), 0);   // nothing more is asked
-    EXPECT_EQ (synth.requests.size(), 6u);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.phase);
+        FakePlatform p;
+        MidiCntrState s { p };
+        openFakePorts (s, p, true);
+        RecordingStateListener e { s };
+        FakeSynth fs { p.midi, "id1" };
+        fs.holdReplies.insert (c.repliesBefore + 1);
+        s.currentProgram = 10;
+
+        s.transferBusy = true;
+        s.transferOp = 0;
+        s.transferToBanks = true;
+        s.sendRequest (c.request == 0x21 ? 0x21 : 0x05, 2, 0);
+        EXPECT_EQ (fs.pump(), c.repliesBefore);
+        s.stopTransfer();
+        e.take();
+
+        const auto snapshot = [&s]
+        {
+            juce::Array<juce::Array<juce::uint8>> all { s.hostProgramStore->editBuffer };
+            for (auto* bank : s.programBanks)
+                all.add (bank->data);
+            for (auto* bank : s.comboBanks)
+                all.add (bank->data);
+            return all;
+        };
+        const auto before = snapshot();
+
+        fs.releaseHeld();
+        EXPECT_EQ (snapshot(), before);
+        EXPECT_TRUE (e.take().isEmpty());
+        EXPECT_EQ (s.currentBank.load(), 0);
+        EXPECT_EQ (s.currentProgram.load(), 10);
+        EXPECT_EQ (fs.pump(), 0);   // nothing more is asked
+
+        // Only that one answer is dropped: the same message sent later is the synthesizer's own.
+        const auto again = c.request == 0x05 ? FakeSynth::programDump (2, 10, fs.programs[2][10])
+                         : c.request == 0x10 ? FakeSynth::nameMessage (2, 10, fs.names[2][10])
+                                             : FakeSynth::comboDump (2, 10, fs.combos[2][10]);
+        p.midi.input ("id1")->deliver (juce::MidiMessage (again.data(), (int) again.size()));
+        EXPECT_FALSE (e.take().isEmpty());
+    }
 }
 
 TEST_F (TransferTest, ALateReplyNeverMovesANewTransferOn)

@@ -104,12 +104,7 @@ struct Rig
         stop();
     }
 
-    void stop()
-    {
-        state.transferBusy = false;
-        state.transferToBanks = false;
-        state.transferOp = -1;
-    }
+    void stop() { state.stopTransfer(); }
 
     // A channel or system message as a driver hands it over: a status byte and 7-bit data.
     void shortMessage (Reader& in)

@@ -112,6 +112,8 @@ TEST_F (BankTransfers, ReceivingAllBanksRunsAToDAndEndsAfterTheLastNameOfD)
 TEST_F (BankTransfers, CancelInTheMiddleKeepsWhatCameAndAsksNothingMore)
 {
     const auto before = state.programBanks[1]->getProgram (100);
+    const auto slot40Before = state.programBanks[1]->getProgram (40);
+    const auto editBefore = state.hostProgramStore->editBuffer;
     main.startTransfer (0, 1);
     pumpWithProgress (40);
     ASSERT_NE (overlay(), nullptr);
@@ -122,12 +124,14 @@ TEST_F (BankTransfers, CancelInTheMiddleKeepsWhatCameAndAsksNothingMore)
     EXPECT_FALSE (state.transferBusy);
 
     const auto asked = synth.requests.size();
-    synth.pump();   // the reply to the request in flight is an ordinary dump now
+    synth.pump();   // the reply to the request in flight is dropped
+    main.handleEventsNow();
     EXPECT_EQ (synth.requests.size(), asked);
     EXPECT_TRUE (holdsSynthSlot (1, 39, false));
-    EXPECT_TRUE (holdsSynthSlot (1, 40, false));
-    EXPECT_EQ (state.currentBank, 1);
-    EXPECT_EQ (state.currentProgram, 40);
+    EXPECT_EQ (state.programBanks[1]->getProgram (40), slot40Before);
+    EXPECT_EQ (state.hostProgramStore->editBuffer, editBefore);
+    EXPECT_EQ (state.currentBank, 0);
+    EXPECT_EQ (state.currentProgram, 0);
     EXPECT_EQ (state.programBanks[1]->getProgram (100), before);
 }
 
@@ -310,4 +314,139 @@ TEST_F (BankTransfers, ReceiveAndTransmitOfOneBankTakeTheCablesTimeAndNoMore)
 
     std::cout << "receive one bank: " << receiveMs << " ms, cable " << receiveWireMs << " ms; "
               << "transmit one bank: " << transmitMs << " ms, cable " << transmitWireMs << " ms\n";
+}
+
+TEST_F (BankTransfers, TransmittingAllBanksSendsAToDInOrderAndEndsAfterTheLastDump)
+{
+    platform.now = 5000;
+    main.startTransfer (107, 0);
+
+    std::vector<FakeMidiBackend::Sent> sent;
+    juce::String lastProgress;
+    while (overlay() != nullptr && platform.now < 60000)
+    {
+        for (auto& s : platform.midi.output ("id1")->take())
+            sent.push_back (s);
+        lastProgress = overlay()->label->getText();
+        platform.now += 1;
+        main.transfers->advanceTransmit();
+        main.handleEventsNow();
+    }
+
+    ASSERT_EQ (sent.size(), 512u);
+    for (size_t i = 0; i < sent.size(); ++i)
+    {
+        ASSERT_EQ (sent[i].bytes.size(), 228u);
+        ASSERT_EQ (Bytes (sent[i].bytes.begin() + 4, sent[i].bytes.begin() + 7),
+                   (Bytes { 0x02, (juce::uint8) (i / 128), (juce::uint8) (i % 128) })) << i;
+        ASSERT_NEAR (sent[i].timeMs(), 5000.0 + (double) i * dumpWireMs, 0.001) << i;
+    }
+    EXPECT_EQ (lastProgress, "D:127");
+    EXPECT_FALSE (state.transferBusy);
+    EXPECT_EQ (main.messageBox, nullptr);
+}
+
+TEST_F (BankTransfers, AnOutputClosingMidTransmitSaysHowManyProgramsWentOut)
+{
+    struct Case { int op; int outBeforeClose; juce::String message; };
+    const Case cases[] = {
+        { 100, 18, "Sent 18 of 128 programs: the MIDI output closed." },
+        { 107, 200, "Sent 200 of 512 programs: the MIDI output closed." },
+        { 100, 0, TransferRunner::noOutputText },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.op);
+        state.openMidiDevice (false, 0);
+        platform.now = 5000;
+        main.startTransfer (c.op, 0);
+
+        // Until the overlay shows the last dump that went out in full.
+        const auto last = c.outBeforeClose == 0 ? juce::String ("-")
+                                                : juce::String::charToString ((juce::juce_wchar) ('A' + (c.outBeforeClose - 1) / 128))
+                                                      + ":" + juce::String (c.outBeforeClose % 128);
+        while (overlay() != nullptr && overlay()->label->getText() != last && platform.now < 60000)
+        {
+            platform.now += 1;
+            main.transfers->advanceTransmit();
+            main.handleEventsNow();
+        }
+
+        state.portControl->closeOutput();
+        main.transfers->advanceTransmit();
+        main.handleEventsNow();
+
+        EXPECT_EQ (overlay(), nullptr);
+        EXPECT_FALSE (state.transferBusy);
+        ASSERT_NE (main.messageBox, nullptr);
+        EXPECT_EQ (main.messageBox->textLabel->getText(), c.message);
+    }
+}
+
+TEST_F (BankTransfers, NothingElseWritesTheBanksWhileATransferRuns)
+{
+    const auto programFile = platform.folder.getChildFile ("one.evp");
+    const auto bankFile = platform.folder.getChildFile ("four.ebp");
+    ASSERT_TRUE (main.writeSingleProgramFile (state.programBanks[3]->getProgram (5), programFile));
+    ASSERT_TRUE (main.writeProgramBankFile (3, bankFile));
+    main.copyProgram (true, 3, 5);
+
+    main.startTransfer (0, 0);
+    pumpWithProgress (60);
+    ASSERT_NE (overlay(), nullptr);
+
+    const auto snapshot = [this]
+    {
+        juce::Array<juce::Array<juce::uint8>> all { state.hostProgramStore->editBuffer };
+        for (auto* bank : state.programBanks)
+            all.add (bank->data);
+        return all;
+    };
+    const auto before = snapshot();
+
+    struct Writer { const char* what; std::function<void()> write; };
+    const Writer writers[] = {
+        { "bank file", [&] { main.loadProgramBankFrom (0, bankFile); } },
+        { "program file", [&] { main.loadSingleProgramFrom (programFile); } },
+        { "program file into a slot", [&] { main.loadProgramIntoSlotFrom (0, 90, programFile); } },
+        { "factory bank", [&] { main.bankMenus->applyPresetsChoice (103); } },
+        { "initialise", [&] { main.bankMenus->applyPresetsChoice (BankPageMenus::initializeBankItem); } },
+        { "paste into a slot", [&] { main.pasteProgram (true, 0, 90); } },
+        { "write", [&]
+          {
+              main.handleCommand (CommandId::writeDialog);
+              main.changeListenerCallback (main.writeDialog->writeButton.get());
+          } },
+    };
+
+    for (const auto& w : writers)
+    {
+        SCOPED_TRACE (w.what);
+        w.write();
+        EXPECT_EQ (snapshot(), before);
+        ASSERT_NE (main.messageBox, nullptr);
+        EXPECT_EQ (main.messageBox->textLabel->getText(), TransferRunner::busyText);
+        main.changeListenerCallback (main.messageBox->okButton.get());
+    }
+
+    // The transfer goes on to its end untouched, and then the banks take writes again.
+    pumpWithProgress();
+    EXPECT_EQ (overlay(), nullptr);
+    for (int slot = 0; slot < 128; ++slot)
+        ASSERT_TRUE (holdsSynthSlot (0, slot)) << slot;
+    EXPECT_TRUE (main.loadProgramBankFrom (0, bankFile));
+    EXPECT_EQ (state.programBanks[0]->data, state.programBanks[3]->data);
+}
+
+TEST_F (BankTransfers, WriteWithTheOutputClosedStoresAndSaysItWasNotSent)
+{
+    state.portControl->closeOutput();
+    state.hostProgramStore->editBuffer.set (10, 77);
+    main.handleCommand (CommandId::writeDialog);
+    main.changeListenerCallback (main.writeDialog->writeButton.get());
+
+    EXPECT_EQ (state.programBanks[0]->getProgram (0)[10], 77);
+    ASSERT_NE (main.messageBox, nullptr);
+    EXPECT_EQ (main.messageBox->textLabel->getText(), WriteSnd::notSentText);
 }

@@ -1,5 +1,7 @@
 #include "core/VorlanAudioProcessor.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/FakePorts.h"
+#include "tests/support/FakeSynth.h"
 #include "tests/support/TestEnvironment.h"
 #include "window/VorlanAudioProcessorEditor.h"
 
@@ -120,6 +122,44 @@ TEST_F (EditorTest, OpeningClearsTheTransferFlags)
     auto editor = open();
     EXPECT_FALSE (state.transferBusy);
     EXPECT_FALSE (state.transferToBanks);
+}
+
+TEST_F (EditorTest, AReceiveOutlivesItsWindowAndATransmitStopsWithIt)
+{
+    openFakePorts (state, platform, true);
+    FakeSynth synth { platform.midi, "id1" };
+
+    auto editor = open();
+    editor->getMainComp()->startTransfer (0, 2);
+    synth.pump (50);
+    editor.reset();
+
+    // The receive goes on to its end and ends itself.
+    EXPECT_TRUE (state.transferBusy);
+    synth.pump();
+    EXPECT_FALSE (state.transferBusy);
+    EXPECT_FALSE (state.transferToBanks);
+    EXPECT_EQ (state.transferOp, -1);
+    EXPECT_EQ (state.programBanks[2]->getProgramName (127),
+               juce::String (reinterpret_cast<const char*> (synth.names[2][127].data()), 16));
+
+    // What the synthesizer sends on its own afterwards is taken again.
+    const auto dump = FakeSynth::programDump (1, 5, synth.programs[1][5]);
+    platform.midi.input ("id1")->deliver (juce::MidiMessage (dump.data(), (int) dump.size()));
+    EXPECT_EQ (state.currentBank, 1);
+    EXPECT_EQ (state.currentProgram, 5);
+
+    // The next window shows no progress; its transmit stops when it closes.
+    editor = open();
+    editor->getMainComp()->handleEventsNow();
+    EXPECT_EQ (editor->getMainComp()->transfers->progressBar, nullptr);
+    editor->getMainComp()->startTransfer (100, 0);
+    const auto queued = platform.midi.output ("id1")->take().size();
+    EXPECT_GT (queued, 0u);
+    editor.reset();
+    EXPECT_FALSE (state.transferBusy);
+    EXPECT_FALSE (state.transferToBanks);
+    EXPECT_EQ (state.transferOp, -1);
 }
 
 TEST_F (EditorTest, HostProgramChangesNameTheSlotInTheHostSlotDialog)
