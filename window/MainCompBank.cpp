@@ -26,6 +26,7 @@ void MainComp::buildBankPage()
 void MainComp::startTransfer (int op, int bank)
 {
     transfers->start (op, bank);
+    orderFrontToBack();
 }
 
 void MainComp::handleBankCommand (int code)
@@ -133,7 +134,9 @@ void MainComp::showBankPage (bool show)
     }
 
     bankPageOpen = show;
-    if (! show)
+    if (show)
+        closeGroupFocus();
+    else
         bankComp->park();
 
     bankComp->setVisible (bankPageOpen);
