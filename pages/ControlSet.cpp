@@ -3,6 +3,7 @@
 #include "core/MidiCntrState.h"
 #include "model/ParDes.h"
 #include "pages/SectionPanels.h"
+#include "widgets/StyledMenu.h"
 
 #include <utility>
 
@@ -61,7 +62,10 @@ ControlSet::ControlSet (MidiCntrState& s, juce::Component& holder)
     paramControls[14]->waveBank = state.waveBank.get();
 
     openValueMenu = [] (StsCont& control, std::function<void (int)> onChosen)
-    { ParDes::showValueMenu (control, control.paramId, control.maxValue, std::move (onChosen)); };
+    {
+        keepMenuOpenedBy (&control, [&]
+                          { ParDes::showValueMenu (control, control.paramId, control.maxValue, std::move (onChosen)); });
+    };
 }
 
 ControlSet::~ControlSet()

@@ -3,6 +3,7 @@
 #include "core/MidiCntrState.h"
 #include "model/ParDes.h"
 #include "widgets/ArialFont.h"
+#include "widgets/StyledMenu.h"
 
 namespace
 {
@@ -312,10 +313,13 @@ void SeqPanel::handleControlChange (StsCont& control)
         {
             juce::Component::SafePointer<SeqPanel> page (this);
             juce::Component::SafePointer<StsCont> target (&control);
-            ParDes::showValueMenu (control, paramId, control.maxValue, [page, target] (int value)
+            keepMenuOpenedBy (&control, [&]
             {
-                if (page != nullptr && target != nullptr)
-                    page->applyValueMenuChoice (*target, value);
+                ParDes::showValueMenu (control, paramId, control.maxValue, [page, target] (int value)
+                {
+                    if (page != nullptr && target != nullptr)
+                        page->applyValueMenuChoice (*target, value);
+                });
             });
             break;
         }
@@ -400,17 +404,13 @@ void SeqPanel::applyDrawModeChoice (int result)
 
 void SeqPanel::showDrawModeMenu()
 {
-    auto menu = buildDrawModeMenu();
-    std::shared_ptr<juce::LookAndFeel_V2> menuLook = ParDes::createMenuLookAndFeel();
-    menu.setLookAndFeel (menuLook.get());
-
     juce::Component::SafePointer<SeqPanel> page (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (drawModeButton.get()),
-                        [page, menuLook] (int result)
-                        {
-                            if (page != nullptr)
-                                page->applyDrawModeChoice (result);
-                        });
+    showStyledMenu (buildDrawModeMenu(), juce::PopupMenu::Options().withTargetComponent (drawModeButton.get()),
+                    [page] (int result)
+                    {
+                        if (page != nullptr)
+                            page->applyDrawModeChoice (result);
+                    });
 }
 
 //==================================================================================================

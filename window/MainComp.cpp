@@ -2,6 +2,7 @@
 
 #include "core/FileLoader.h"
 #include "pages/SeqPanel.h"
+#include "widgets/StyledMenu.h"
 
 MainComp::MainComp (MidiCntrState* state) : midiCntrState (state)
 {
@@ -12,6 +13,9 @@ MainComp::MainComp (MidiCntrState* state) : midiCntrState (state)
 MainComp::~MainComp()
 {
     midiCntrState->removeListener (this);
+
+    // A menu left open would outlive the window it was opened from.
+    dismissMenusOpenedIn (*this);
 
     // Whatever a transmit had not queued yet stays unsent; a receive goes on and ends itself.
     transfers.reset();

@@ -29,7 +29,7 @@ class SeqPanel;
 // out from one scale (width / 1607), dispatches the change messages of its children and follows the
 // controller state's events on the message thread. Its behaviour is split by concern:
 //   MainComp.cpp          construction, buildInterface, teardown
-//   MainCompLayout.cpp    updateLayout, resized
+//   MainCompLayout.cpp    updateLayout, resized, the front-to-back order
 //   MainCompEvents.cpp    controller events and the refresh from the edit buffer
 //   MainCompChanges.cpp   change handling, channel, program and program-list menus
 //   MainCompCommands.cpp  button commands, EDIT, FILE and Send menus, copy and paste
@@ -224,7 +224,10 @@ private:
     bool handleDialogChange (juce::ChangeBroadcaster* source);
     bool handleMidiPageChange (juce::ChangeBroadcaster* source);
     bool handleGlobalSetupChange (juce::ChangeBroadcaster* source);
-    void bringDrawerToFront();
+
+    // The one owner of the front-to-back order of the children (MainCompLayout.cpp): pages, bar,
+    // group focus overlay, drawer, then whatever takes the user's clicks.
+    void orderFrontToBack();
 
     // The editor page and the group focus overlay (MainCompEditorPage.cpp).
     void buildEditorPages();
@@ -235,6 +238,7 @@ private:
     bool handleEditorPageChange (juce::ChangeBroadcaster* source);
     bool handleGroupFocusChange (juce::ChangeBroadcaster* source);
     void openGroupFocus (int panelIndex);
+    void layoutGroupFocus();
     void closeGroupFocus();
 
     void buildBankPage();

@@ -27,6 +27,7 @@ void MainComp::buildBankPage()
 void MainComp::startTransfer (int op, int bank)
 {
     transfers->start (op, bank);
+    orderFrontToBack();
 }
 
 void MainComp::handleBankCommand (int code)
@@ -137,7 +138,9 @@ void MainComp::showBankPage (bool show)
     }
 
     bankPageOpen = show;
-    if (! show)
+    if (show)
+        closeGroupFocus();
+    else
         bankComp->park();
 
     bankComp->setVisible (bankPageOpen);

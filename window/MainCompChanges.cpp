@@ -16,8 +16,9 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
         || handleDialogChange (source))
         return;
 
+    // A drawer dragged and released goes back behind whatever takes the user's clicks.
     if (source == keyboardDrawer.get())
-        return bringDrawerToFront();
+        return orderFrontToBack();
 
     handleGroupFocusChange (source);
 }
@@ -54,12 +55,6 @@ bool MainComp::handleDialogChange (juce::ChangeBroadcaster* source)
     }
 
     return false;
-}
-
-void MainComp::bringDrawerToFront()
-{
-    keyboardDrawer->setAlwaysOnTop (false);
-    keyboardDrawer->setAlwaysOnTop (true);
 }
 
 //==================================================================================================

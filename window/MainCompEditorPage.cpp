@@ -117,7 +117,15 @@ void MainComp::openGroupFocus (int panelIndex)
                            editorPanel->controlSet);
 }
 
+void MainComp::layoutGroupFocus()
+{
+    // An open overlay follows the window: the full page area, its panel centred again.
+    if (flashPanel->isVisible())
+        openGroupFocus (flashPanel->controlSet.indexOf (flashPanel->shownGroup));
+}
+
 void MainComp::closeGroupFocus()
 {
-    flashPanel->hideGroup (editorPanel->controlSet);
+    if (flashPanel->isVisible())
+        flashPanel->hideGroup (editorPanel->controlSet);
 }

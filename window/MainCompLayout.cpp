@@ -1,5 +1,7 @@
 #include "window/MainComp.h"
 
+#include "pages/SeqPanel.h"
+
 void MainComp::resized()
 {
     if (! midiCntrState->interfaceReady)
@@ -26,11 +28,25 @@ void MainComp::updateLayout()
     // The pages follow, each in pageArea(): the bank page while it is open, else the page in front.
     layoutSequencerPage (s);
     layoutEditorPage (s);
+    layoutGroupFocus();
 
-    // The editor page's inset on the sequencer page is always on top: the drawer and then the
-    // dialogs go back in front of it.
-    bringDrawerToFront();
     layoutOverlays();
+    orderFrontToBack();
+}
+
+void MainComp::orderFrontToBack()
+{
+    // Back to front. Each goes in front of those before it; the framework keeps a child that is
+    // not always on top (the pages, the bar) behind those that are (all the rest).
+    juce::Component* const backToFront[] {
+        seqPanel.get(), editorPanel.get(), appBar.get(), bankComp.get(), flashPanel.get(), keyboardDrawer.get(),
+        writeDialog.get(), globalSetup.get(), midiPage.get(), transfers->progressBar.get(), aboutPanel.get(),
+        messageBox.get(), hostSlotDialog.get()
+    };
+
+    for (auto* child : backToFront)
+        if (child != nullptr)
+            child->toFront (false);
 }
 
 juce::Rectangle<int> MainComp::pageArea() const

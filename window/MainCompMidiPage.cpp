@@ -17,6 +17,7 @@ void MainComp::showMidiPage (bool show)
         return;
     }
 
+    closeGroupFocus();
     midiPage = std::make_unique<MIDI_Setup> (*midiCntrState);
     addChildComponent (*midiPage);
     midiPage->addChangeListener (this);

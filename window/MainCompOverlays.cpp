@@ -11,7 +11,10 @@ void MainComp::showOverlay (int overlay, bool show, int argument)
 
     // Nothing but the write dialog opens or closes while it is open.
     if (writeDialogOpen)
+    {
+        orderFrontToBack();
         return;
+    }
 
     switch (overlay)
     {
@@ -40,38 +43,25 @@ void MainComp::showOverlay (int overlay, bool show, int argument)
         default:
             break;
     }
+
+    orderFrontToBack();
 }
 
 void MainComp::layoutOverlays()
 {
-    // The drawer has just come to the front; the dialogs go back in front of it, the modal ones last.
     if (writeDialog != nullptr)
-    {
         writeDialog->layout (getWidth(), keyboardDrawer->getY() - AppBar::height);
-        writeDialog->toFront (false);
-    }
 
     if (transfers->progressBar != nullptr)
-    {
         transfers->progressBar->layout (getWidth(), getHeight());
-        transfers->progressBar->toFront (false);
-    }
 
     // The about box always covers the whole component, whatever its size.
     if (aboutPanel != nullptr)
-    {
         aboutPanel->setBounds (getLocalBounds());
-        aboutPanel->toFront (false);
-    }
 
     for (auto* box : { static_cast<VeiledBox*> (hostSlotDialog.get()), static_cast<VeiledBox*> (messageBox.get()) })
-    {
         if (box != nullptr)
-        {
             box->layout (getWidth(), getHeight());
-            box->toFront (false);
-        }
-    }
 
     // The MIDI page covers everything at any size; its contents keep their places.
     if (midiPage != nullptr)
@@ -128,6 +118,7 @@ void MainComp::showMessage (const juce::String& text)
     messageBox->okButton->addChangeListener (this);
     messageBox->cancelButton->addChangeListener (this);
     messageBox->enterModalState (false, nullptr, false);
+    orderFrontToBack();
 }
 
 void MainComp::closeMessageBox()

@@ -46,7 +46,12 @@ bool MainComp::handleSequencerChange (juce::ChangeBroadcaster* source)
         return false;
 
     if (seqPanel->reason == SeqPanel::editTrackReason)
+    {
+        // The enlarged track takes the inset's place: the editor page waits out of sight, hidden.
+        editorPanel->setTopLeftPosition (-2000, AppBar::height);
+        editorPanel->setVisible (false);
         seqPanel->showSingleTrack (seqPanel->reasonTrack);
+    }
     else if (seqPanel->reason == SeqPanel::showAllTracksReason)
         updateLayout();
 

@@ -1,6 +1,7 @@
 #include "core/VorlanAudioProcessor.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WindowClick.h"
 #include "window/VorlanAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
@@ -42,11 +43,12 @@ TEST (MainWindow, OpensOnTheFullFrameAndSavesScreenshots)
 }
 
 // The bar's menus open at their buttons and apply the choice; a menu still open when the window
-// closes calls back into nothing.
-TEST (MainWindow, BarMenusOpenApplyAndOutliveAClosedWindow)
+// closes goes with it and calls back into nothing.
+TEST (MainWindow, BarMenusOpenApplyAndCloseWithTheWindow)
 {
     FakePlatform platform;
     VorlanAudioProcessor processor { platform };
+    processor.controllerState.aboutShown = true;
     auto editor = std::unique_ptr<VorlanAudioProcessorEditor> (
         dynamic_cast<VorlanAudioProcessorEditor*> (processor.createEditor()));
     ASSERT_NE (editor, nullptr);
@@ -55,30 +57,28 @@ TEST (MainWindow, BarMenusOpenApplyAndOutliveAClosedWindow)
     editor->setWantsKeyboardFocus (true);
     pumpMessages (100);
 
-    auto& main = *editor->getMainComp();
-    auto& bar = *main.appBar;
+    auto& bar = *editor->getMainComp()->appBar;
 
     // A menu closes itself when no component of the process has the focus (no window manager here).
-    const auto open = [&] (juce::ChangeBroadcaster* sender)
+    const auto open = [&] (juce::Component& opener)
     {
         editor->grabKeyboardFocus();
-        main.changeListenerCallback (sender);
-        pumpMessages (20);
+        windowclick::click (*editor, windowclick::centreOf (*editor, opener));
         return juce::ModalComponentManager::getInstance()->getModalComponent (0);
     };
 
-    for (juce::ChangeBroadcaster* sender : { static_cast<juce::ChangeBroadcaster*> (bar.editButton.get()),
-                                             static_cast<juce::ChangeBroadcaster*> (bar.fileButton.get()),
-                                             static_cast<juce::ChangeBroadcaster*> (bar.sendButton.get()) })
+    for (juce::Component* opener : { static_cast<juce::Component*> (bar.editButton.get()),
+                                     static_cast<juce::Component*> (bar.fileButton.get()),
+                                     static_cast<juce::Component*> (bar.sendButton.get()) })
     {
-        auto* menu = open (sender);
+        auto* menu = open (*opener);
         ASSERT_NE (menu, nullptr);
         EXPECT_EQ (menu->findColour (juce::PopupMenu::backgroundColourId), juce::Colour (0xff000000));
         EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
         pumpMessages (50);
     }
 
-    auto* channels = open (bar.channelLabel.get());
+    auto* channels = open (*bar.channelLabel);
     ASSERT_NE (channels, nullptr);
     for (int i = 0; i < 3; ++i)
         channels->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
@@ -86,9 +86,10 @@ TEST (MainWindow, BarMenusOpenApplyAndOutliveAClosedWindow)
     pumpMessages (50);
     EXPECT_EQ (bar.channelLabel->text, "Chan: 3");
 
-    ASSERT_NE (open (bar.channelLabel.get()), nullptr);
+    ASSERT_NE (open (*bar.fileButton), nullptr);
     editor.reset();
-    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     pumpMessages (50);
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
     EXPECT_EQ (processor.controllerState.deviceChannel, 3);
 }

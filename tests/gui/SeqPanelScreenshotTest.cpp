@@ -58,5 +58,11 @@ TEST (SeqPanelScreenshot, FourTrackAndSingleTrackViews)
     page.getTrack (0).noteDisplay = true;
     const auto single = showAndSave (page, "seq-single-track.png");
     EXPECT_TRUE (page.singleTrackView);
-    EXPECT_EQ (single.getBounds(), four.getBounds());
+
+    // The selected track's thumbnail slot is an empty grey box; the others show their tracks.
+    const juce::Colour emptySlot (0xff2e3236);
+    EXPECT_NE (four.getPixelAt (225, 70), emptySlot);
+    EXPECT_EQ (single.getPixelAt (225, 70), emptySlot);
+    EXPECT_NE (single.getPixelAt (368, 70), emptySlot);
+    EXPECT_NE (single.getPixelAt (500, 400), four.getPixelAt (500, 400));   // the enlarged track
 }

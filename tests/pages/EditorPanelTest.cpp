@@ -179,6 +179,7 @@ juce::String parameterChange (int index, int value)
 TEST_F (EditorPageTest, EveryParameterHasOneControlThatAWheelStepSendsToHostAndSynth)
 {
     ASSERT_EQ (std::size (allParameters), 128u);
+    juce::String frequencyStep;
     for (const auto& row : allParameters)
     {
         SCOPED_TRACE (row.param);
@@ -206,10 +207,15 @@ TEST_F (EditorPageTest, EveryParameterHasOneControlThatAWheelStepSendsToHostAndS
         EXPECT_EQ (values[0].index, row.param);
         EXPECT_EQ (values[0].hostValue, (float) (start + 1) / (float) state.rangeMax[row.param]);
         processor.setParameter (row.param, values[0].hostValue);
-        EXPECT_EQ (sentToSynth(), juce::StringArray (parameterChange (row.param, start + 1)));
+        const auto sent = sentToSynth();
+        EXPECT_EQ (sent, juce::StringArray (parameterChange (row.param, start + 1)));
         EXPECT_EQ (state.hostProgramStore->editBuffer[row.param], start + 1);
+        if (row.param == 16)
+            frequencyStep = sent.joinIntoString (" | ");
     }
-    EXPECT_EQ (parameterChange (16, 101), "F0 01 20 01 01 10 05 06 F7");
+
+    // One message as the synthesizer's protocol writes it, byte for byte.
+    EXPECT_EQ (frequencyStep, "F0 01 20 01 01 10 05 06 F7");
 }
 
 TEST_F (EditorPageTest, WheelOnFrequencyQueuesBeginValueEndAndStopsAtTheTop)

@@ -295,5 +295,7 @@ TEST (SeqClass, PaintsLabelsOverBarsAndBlocksWhenTiny)
     thumbnail->setSteps ({ 100 });
     ASSERT_EQ (thumbnail->getWidth(), 81);
     const auto small = render (*thumbnail);
-    EXPECT_EQ (small.getPixelAt (2, 4), juce::Colour (0xff4797ee));
+    for (int y = 3; y < 6; ++y)       // the label of 100: 4 x 3 pixels at the top of step 1
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ (small.getPixelAt (x, y), juce::Colour (0xff4797ee)) << x << ", " << y;
 }

@@ -73,21 +73,39 @@ TEST_F (SeqPanelTest, ValueMenuChoiceSendsAndADismissalSendsNothing)
 
 TEST_F (SeqPanelTest, DestinationsOneToThreeShowNotes)
 {
-    const std::pair<int, bool> cases[] { { 3, true }, { 4, false }, { 1, true }, { 0, false }, { 20, false } };
+    // What the track shows is read from its picture: its values as notes or as numbers.
+    auto& track = page.getTrack (2);
+    track.setSteps ({ 60, 64, 67, 72 });
+    const auto picture = [&track]
+    {
+        juce::Image image (juce::Image::RGB, track.getWidth(), track.getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        track.paint (g);
+        return image;
+    };
+    const auto samePicture = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+    const auto numbers = picture();
 
+    const std::pair<int, bool> cases[] { { 3, true }, { 4, false }, { 1, true }, { 0, false }, { 20, false } };
     for (const auto& [value, notes] : cases)
     {
         // The main component passes another page's control of the parameter; the page follows it.
         StsCont editorControl;
         editorControl.setup (58, "Seq 3 Destination", 0, 75, StsContType::valueBox, 0, 77);
         page.updateControl (&editorControl, value);
-        EXPECT_EQ (page.getTrack (2).noteDisplay, notes) << value;
-        EXPECT_EQ (page.destinationControls[2]->currentValue, value);
+        EXPECT_EQ (samePicture (picture(), numbers), ! notes) << value;
         EXPECT_EQ (page.destinationControls[2]->valueText, ParDes::getSeqDestinationText (value));
         EXPECT_EQ (editorControl.currentValue, value);
     }
 
-    EXPECT_FALSE (page.getTrack (1).noteDisplay);
+    EXPECT_TRUE (samePicture (picture(), numbers));
     page.updateControl (nullptr, 3);
 }
 

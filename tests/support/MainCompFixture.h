@@ -19,6 +19,7 @@ struct MainCompFixture : ::testing::Test
         state.addListener (&main);
         state.interfaceReady = true;
         main.setSize (1607, 860);
+        main.setVisible (true);   // as in the window, so that what lies under a point can be found
     }
 
     // The messages sent to the synthesizer since the last call.

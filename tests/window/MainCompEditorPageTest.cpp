@@ -1,4 +1,5 @@
 #include "tests/support/MainCompFixture.h"
+#include "tests/support/WindowClick.h"
 
 namespace
 {
@@ -6,6 +7,18 @@ using MainCompEditorPage = MainCompFixture;
 
 StsCont& pageControl (MainComp& main, int index) { return *main.editorPanel->paramControls[index]; }
 StsCont& overlayControl (MainComp& main, int index) { return *main.flashPanel->paramControls[index]; }
+
+// A point of the window where a panel's own background, not one of its controls, takes the click.
+juce::Point<int> backgroundOf (MainComp& main, juce::Component& panel)
+{
+    const auto area = main.getLocalArea (&panel, panel.getLocalBounds());
+    for (int y = area.getY() + 2; y < area.getBottom(); y += 3)
+        for (int x = area.getX() + 2; x < area.getRight(); x += 3)
+            if (main.getComponentAt (x, y) == &panel)
+                return { x, y };
+    ADD_FAILURE() << "no background";
+    return {};
+}
 } // namespace
 
 TEST_F (MainCompEditorPage, FillsThePageAreaAndFollowsTheEditBuffer)
@@ -83,4 +96,35 @@ TEST_F (MainCompEditorPage, TheDrawerAndTheWriteDialogStayInFrontOfTheInset)
     const auto inset = main.getIndexOfChildComponent (main.editorPanel.get());
     EXPECT_GT (main.getIndexOfChildComponent (main.keyboardDrawer.get()), inset);
     EXPECT_GT (main.getIndexOfChildComponent (main.writeDialog.get()), inset);
+}
+
+TEST_F (MainCompEditorPage, TheGroupFocusFollowsAResizeAndClosesWhenAnotherPageOpens)
+{
+    auto& lfo = main.editorPanel->controlSet.panel (PanelTables::lfo);
+    const auto openOnLfo = [&] { windowclick::click (main, backgroundOf (main, lfo), widgettest::ctrl); };
+
+    openOnLfo();
+    ASSERT_TRUE (main.flashPanel->isVisible());
+    main.setSize (800, 500);
+    EXPECT_EQ (main.flashPanel->getBounds(), juce::Rectangle<int> (0, 28, 800, 313));
+    EXPECT_EQ (main.flashPanel->shownGroup->getBounds(), juce::Rectangle<int> (116, 79, 568, 154));
+    const auto shownCentre = main.getLocalArea (main.flashPanel.get(), main.flashPanel->shownGroup->getBounds()).getCentre();
+    EXPECT_TRUE (windowclick::isUnder (main, shownCentre, main.flashPanel->shownGroup));
+    main.setSize (1607, 860);
+    EXPECT_EQ (main.flashPanel->getBounds(), main.pageArea());
+
+    // BANK, then the bank page's OK: the editor page's controls are live at once, no veil is left.
+    windowclick::click (main, windowclick::centreOf (main, *main.appBar->bankButton));
+    EXPECT_FALSE (main.flashPanel->isVisible());
+    windowclick::click (main, windowclick::centreOf (main, *main.bankComp->okButton));
+    EXPECT_FALSE (main.bankPageOpen);
+    EXPECT_TRUE (pageControl (main, 40).liveRepaint);
+    EXPECT_TRUE (windowclick::isUnder (main, backgroundOf (main, lfo), &lfo));
+
+    openOnLfo();
+    ASSERT_TRUE (main.flashPanel->isVisible());
+    windowclick::click (main, windowclick::centreOf (main, *main.appBar->midiButton));
+    EXPECT_TRUE (main.midiPageOpen);
+    EXPECT_FALSE (main.flashPanel->isVisible());
+    EXPECT_TRUE (pageControl (main, 40).liveRepaint);
 }

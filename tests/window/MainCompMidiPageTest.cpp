@@ -1,5 +1,6 @@
 #include "core/PortFile.h"
 #include "tests/support/MainCompFixture.h"
+#include "tests/support/WindowClick.h"
 
 namespace
 {
@@ -128,9 +129,35 @@ TEST_F (MidiPageInMainTest, TheGlobalDialogShowsEachReplyAndStaysCentredOnResize
 
 TEST_F (MidiPageInMainTest, ResizingKeepsThePageOverEverythingAndItsContentsInPlace)
 {
-    main.handleCommand (CommandId::midiPage);
+    windowclick::click (main, windowclick::centreOf (main, *main.appBar->midiButton));
+    ASSERT_NE (main.midiPage, nullptr);
     main.setSize (964, 516);
     EXPECT_EQ (main.midiPage->getBounds(), juce::Rectangle<int> (0, 0, 964, 516));
     EXPECT_EQ (main.midiPage->latencyPanel.getBounds(), juce::Rectangle<int> (373, 184, 300, 80));
     EXPECT_EQ (main.midiPage->okButton.getBounds(), juce::Rectangle<int> (690, 240, 74, 18));
+
+    // The keys, the bar and the page behind are veiled: the page takes every click.
+    for (const auto point : { main.keyboardDrawer->getBounds().getCentre(), main.appBar->getBounds().getCentre(),
+                              main.pageArea().getCentre() })
+        EXPECT_TRUE (windowclick::isUnder (main, point, main.midiPage.get())) << point.toString();
+
+    windowclick::click (main, windowclick::centreOf (main, main.midiPage->okButton));
+    EXPECT_EQ (main.midiPage, nullptr);
+    EXPECT_FALSE (main.midiPageOpen);
+}
+
+TEST_F (MidiPageInMainTest, TheGlobalDialogStaysInFrontOfTheDrawerAndOfTheBankPage)
+{
+    windowclick::click (main, windowclick::centreOf (main, *main.appBar->globalButton));
+    ASSERT_NE (main.globalSetup, nullptr);
+    main.setSize (964, 516);
+    const auto dialogCentre = main.getLocalArea (main.globalSetup.get(), main.globalSetup->boxBounds).getCentre();
+    EXPECT_TRUE (windowclick::isUnder (main, main.keyboardDrawer->getBounds().getCentre(), main.globalSetup.get()));
+
+    // BANK opens the bank page behind the dialog, which still takes the clicks.
+    windowclick::click (main, windowclick::centreOf (main, *main.appBar->bankButton));
+    EXPECT_TRUE (main.bankPageOpen);
+    EXPECT_TRUE (main.globalSetupOpen);
+    EXPECT_TRUE (windowclick::isUnder (main, dialogCentre, main.globalSetup.get()));
+    EXPECT_TRUE (windowclick::isUnder (main, main.keyboardDrawer->getBounds().getCentre(), main.globalSetup.get()));
 }

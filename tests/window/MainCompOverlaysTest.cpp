@@ -1,5 +1,6 @@
 #include "model/ProgramRecord.h"
 #include "tests/support/MainCompFixture.h"
+#include "tests/support/WindowClick.h"
 
 namespace
 {
@@ -121,10 +122,21 @@ TEST_F (MainCompOverlaysTest, ClosingTheEditorEndsHostProgramMode)
     EXPECT_FALSE (other.hostProgramMode);
 }
 
-TEST_F (MainCompOverlaysTest, DrawerComesBackInFrontAfterADrag)
+TEST_F (MainCompOverlaysTest, ADraggedDrawerComesInFrontOfThePageAndStaysBehindTheWriteDialog)
 {
-    openHostSlot (1);
-    main.changeListenerCallback (main.keyboardDrawer.get());
-    EXPECT_TRUE (main.keyboardDrawer->isAlwaysOnTop());
-    EXPECT_NE (main.hostSlotDialog, nullptr);
+    // The drawer raised by its handle lies over the lower part of the page.
+    auto& drawer = *main.keyboardDrawer;
+    const auto raise = [&]
+    {
+        const juce::Point<int> handle (drawer.getX() + 60, drawer.getY() + 3);
+        windowclick::drag (main, handle, handle.translated (0, -200));
+        return juce::Point<int> (800, drawer.getY() + 40);
+    };
+    EXPECT_TRUE (windowclick::isUnder (main, raise(), &drawer));
+
+    main.handleCommand (CommandId::writeDialog);
+    ASSERT_NE (main.writeDialog, nullptr);
+    const auto overlap = raise();
+    ASSERT_TRUE (main.writeDialog->getBounds().contains (overlap));
+    EXPECT_TRUE (windowclick::isUnder (main, overlap, main.writeDialog.get()));
 }

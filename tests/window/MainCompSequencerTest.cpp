@@ -3,6 +3,7 @@
 #include "tests/support/MainCompFixture.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WidgetTesting.h"
+#include "tests/support/WindowClick.h"
 
 using namespace widgettest;
 
@@ -41,21 +42,35 @@ TEST_F (SequencerPage, CommandsSwitchBetweenTheEditorAndTheSequencerPage)
 
 TEST_F (SequencerPage, EditOpensOneTrackAndOkComesBackToAll)
 {
+    using windowclick::centreOf, windowclick::isUnder;
     main.handleCommand (CommandId::sequencerPage);
-    click (*page().editButtons[2]);
+    const auto insetCentre = main.editorPanel->getBounds().getCentre();
+    EXPECT_TRUE (isUnder (main, insetCentre, main.editorPanel.get()));
+
+    // Step 14 of the enlarged track lies where the inset was.
+    const auto step14 = [this] (int track)
+    {
+        const auto r = main.getLocalArea (&page(), page().getTrack (track).getBounds());
+        return juce::Point<int> (r.getX() + r.getWidth() * 27 / 32, r.getCentreY());
+    };
+
+    windowclick::click (main, centreOf (main, *page().editButtons[2]));
     EXPECT_TRUE (page().singleTrackView);
     EXPECT_EQ (page().getTrack (2).getBounds(), juce::Rectangle<int> (88, 100, 976, 522));
+    EXPECT_FALSE (main.editorPanel->isVisible());
+    EXPECT_TRUE (isUnder (main, step14 (2), &page().getTrack (2)));
 
-    // A thumbnail press switches to its track.
-    down (page().getTrack (0), 10, 10);
-    up (page().getTrack (0), 10, 10);
-    pumpMessages (80);
+    // A thumbnail press switches to its track and leaves the editor page out of sight.
+    windowclick::click (main, centreOf (main, page().getTrack (0)));
     EXPECT_EQ (page().selectedTrack, 0);
+    EXPECT_FALSE (main.editorPanel->isVisible());
+    EXPECT_TRUE (isUnder (main, step14 (0), &page().getTrack (0)));
 
-    click (*page().okButton);
+    windowclick::click (main, centreOf (main, *page().okButton));
     EXPECT_FALSE (page().singleTrackView);
     EXPECT_EQ (page().getTrack (0).getBounds(), juce::Rectangle<int> (123, 3, 522, 155));
     EXPECT_TRUE (page().isVisible());
+    EXPECT_TRUE (isUnder (main, insetCentre, main.editorPanel.get()));
 }
 
 TEST_F (SequencerPage, TheBankPageOpensOverTheEditorPageAndLeavesFourTracksBehind)
