@@ -15,16 +15,10 @@ std::unique_ptr<juce::TextButton> makeBar (juce::Colour colour, juce::Colour onC
 
 ProgBar::ProgBar (int ownerWidth, int ownerHeight)
 {
-    setBounds (0, 0, ownerWidth, ownerHeight);
-    boxX = (ownerWidth - boxWidth) / 2;
-    boxY = (ownerHeight - boxHeight) / 2;
-
     barBack = makeBar (juce::Colour (0xff767681), juce::Colour (0xff9b9ba6));
-    barBack->setBounds (boxX, boxY, 384, 24);
     addAndMakeVisible (*barBack);
 
     barFill = makeBar (juce::Colour (0xff37a6c8), juce::Colour (0xff113f48));
-    barFill->setBounds (boxX, boxY, 0, 24);
     addAndMakeVisible (*barFill);
 
     label = std::make_unique<juce::Label> (juce::String(), "-");
@@ -32,12 +26,23 @@ ProgBar::ProgBar (int ownerWidth, int ownerHeight)
     label->setJustificationType (juce::Justification::centred);
     label->setColour (juce::Label::textColourId, juce::Colour (0xfffcf5f5));
     label->setEditable (false);
-    label->setBounds (boxX, boxY + 40, 88, 24);
     addAndMakeVisible (*label);
 
     cancelButton = std::make_unique<StsBut> ("CANCEL", cancelCommand, StsButType::dialogButton);
-    cancelButton->setup (boxX + 319, boxY + 40, 60, 24, true);
+    cancelButton->setup (0, 0, 60, 24, false);
     addAndMakeVisible (*cancelButton);
+
+    setBounds (0, 0, ownerWidth, ownerHeight);
+}
+
+void ProgBar::resized()
+{
+    boxX = (getWidth() - boxWidth) / 2;
+    boxY = (getHeight() - boxHeight) / 2;
+    barBack->setBounds (boxX, boxY, 384, 24);
+    barFill->setBounds (boxX, boxY, 3 * value, 24);
+    label->setBounds (boxX, boxY + 40, 88, 24);
+    cancelButton->setBounds (boxX + 319, boxY + 40, 60, 24);
 }
 
 void ProgBar::setProgress (int v, const juce::String& t)

@@ -47,12 +47,15 @@ void MainComp::layoutOverlays()
     // The drawer has just come to the front; the dialogs go back in front of it, the modal ones last.
     if (writeDialog != nullptr)
     {
-        writeDialog->layout (getWidth(), keyboardDrawer->getY() - AppBar::height);
+        writeDialog->layout (getWidth(), pageBottom() - AppBar::height);
         writeDialog->toFront (false);
     }
 
     if (transfers->progressBar != nullptr)
+    {
+        transfers->progressBar->setBounds (getLocalBounds());
         transfers->progressBar->toFront (false);
+    }
 
     // The about box always covers the whole component, whatever its size.
     if (aboutPanel != nullptr)
@@ -75,7 +78,7 @@ void MainComp::layoutOverlays()
         midiPage->setBounds (getLocalBounds());
 
     if (globalSetup != nullptr)
-        globalSetup->layout (getWidth(), getHeight());
+        globalSetup->layout (getWidth(), getHeight(), pageBottom());
 }
 
 //==================================================================================================
