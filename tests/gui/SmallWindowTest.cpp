@@ -143,7 +143,7 @@ TEST_F (SmallWindow, AboutBoxInsideTheWindow)
     }
 }
 
-// At the smallest window the OK buttons the issue names close their pages when clicked; the
+// At the smallest window the OK of the bank page, the global dialog and the MIDI page close them; the
 // screenshots are for a person to look at.
 TEST_F (SmallWindow, OkClosesEachPageAtTheSmallestWindow)
 {
