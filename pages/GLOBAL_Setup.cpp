@@ -14,7 +14,7 @@ struct ControlSpec
 };
 
 constexpr int globalChangeCommand = 0x09;
-constexpr int boxWidth = 375, boxHeight = 244, boxTop = 150, barHeight = 28;
+constexpr int boxWidth = 375, boxHeight = 244, boxTop = 150, boxMargin = 8, barHeight = 28;
 
 const ControlSpec specs[GLOBAL_Setup::numControls] {
     { "Transpose",         3,  0, 72,  StsContType::knob,       { 78, 72, 100, 66 } },
@@ -58,9 +58,11 @@ GLOBAL_Setup::~GLOBAL_Setup()
     okButton.removeChangeListener (this);
 }
 
-void GLOBAL_Setup::layout (int width, int height)
+void GLOBAL_Setup::layout (int width, int height, int roomBottom)
 {
-    boxBounds = { (width - boxWidth) / 2, boxTop, boxWidth, boxHeight };
+    // The box rises from its place when it would reach below the room it has.
+    const int top = juce::jlimit (0, boxTop, roomBottom - barHeight - boxHeight - boxMargin);
+    boxBounds = { (width - boxWidth) / 2, top, boxWidth, boxHeight };
     const auto origin = boxBounds.getPosition();
     okButton.setBounds (origin.x + 311, origin.y + 214, 50, 18);
 

@@ -23,8 +23,9 @@ public:
     void paint (juce::Graphics&) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
-    // Covers a main component of this size below its button bar, the box centred in it.
-    void layout (int width, int height);
+    // Covers a main component of this size below its button bar, the box centred across it and
+    // above roomBottom (the keyboard drawer's top, or the window's bottom above it).
+    void layout (int width, int height, int roomBottom);
 
     // Byte k of the block is global k.
     void refreshFromGlobals (const juce::MemoryBlock& values);

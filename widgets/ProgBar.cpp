@@ -29,22 +29,20 @@ ProgBar::ProgBar (int ownerWidth, int ownerHeight)
     addAndMakeVisible (*label);
 
     cancelButton = std::make_unique<StsBut> ("CANCEL", cancelCommand, StsButType::dialogButton);
-    cancelButton->setup (0, 0, 60, 24, true);
+    cancelButton->setup (0, 0, 60, 24, false);
     addAndMakeVisible (*cancelButton);
 
-    layout (ownerWidth, ownerHeight);
+    setBounds (0, 0, ownerWidth, ownerHeight);
 }
 
-void ProgBar::layout (int ownerWidth, int ownerHeight)
+void ProgBar::resized()
 {
-    setBounds (0, 0, ownerWidth, ownerHeight);
-    boxX = (ownerWidth - boxWidth) / 2;
-    boxY = (ownerHeight - boxHeight) / 2;
-
+    boxX = (getWidth() - boxWidth) / 2;
+    boxY = (getHeight() - boxHeight) / 2;
     barBack->setBounds (boxX, boxY, 384, 24);
     barFill->setBounds (boxX, boxY, 3 * value, 24);
     label->setBounds (boxX, boxY + 40, 88, 24);
-    cancelButton->setTopLeftPosition (boxX + 319, boxY + 40);
+    cancelButton->setBounds (boxX + 319, boxY + 40, 60, 24);
 }
 
 void ProgBar::setProgress (int v, const juce::String& t)

@@ -7,14 +7,13 @@
 class ProgBar : public juce::Component
 {
 public:
-    // Covers an owner of the given size; the 400 x 40 box is centred in it.
+    // Covers an owner of the given size; the 400 x 40 box is centred in it, again whenever the
+    // overlay is resized.
     ProgBar (int ownerWidth, int ownerHeight);
     ~ProgBar() override;
 
-    // Covers an owner of that size again, the box centred in it with the progress it shows.
-    void layout (int ownerWidth, int ownerHeight);
-
     void paint (juce::Graphics&) override;
+    void resized() override;
 
     // One step: value becomes v held to minimum..maximum, the label and text show t, and the fill
     // bar grows to 3 x value (a full bank fills 381 of the 384 pixels).

@@ -29,6 +29,12 @@ void AboutPanel::mouseDown (const juce::MouseEvent&)
     sendChangeMessage();
 }
 
+void AboutPanel::resized()
+{
+    boxX = juce::jlimit (0, homeX, (getWidth() - boxWidth) / 2);
+    boxY = juce::jlimit (0, homeY, (getHeight() - boxHeight) / 2);
+}
+
 void AboutPanel::timerCallback()
 {
     timerRunning = false;

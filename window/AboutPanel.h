@@ -3,8 +3,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The about box: the version over a veil, a box picture with the version text and a logo below
-// it, at fixed pixel positions whatever the window's size. A click, or the end of its display time,
-// sends a change message; the main component then closes it. Message thread only.
+// it, at fixed pixel positions unless the window is too small for them, when the box is centred.
+// A click, or the end of its display time, sends a change message; the main component then closes
+// it. Message thread only.
 class AboutPanel : public juce::Component,
                    public juce::ChangeBroadcaster,
                    public juce::Timer
@@ -15,14 +16,16 @@ public:
 
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    void resized() override;
     void timerCallback() override;
 
     // Closes itself (by a change message) after so many milliseconds; 0 or less: only on a click.
     void startClosingTimer (int durationMs);
 
-    int boxX = 300;
+    static constexpr int homeX = 300, homeY = 100;
+    int boxX = homeX;
     int boxHeight = 295;
-    int boxY = 100;
+    int boxY = homeY;
     int boxWidth = 460;
     bool timerRunning = false;
     juce::String version { "2.3.0" };

@@ -2,6 +2,12 @@
 
 #include "window/CommandIds.h"
 
+namespace
+{
+const juce::Rectangle<int> channelArea { 674, 3, 57, 15 }, statusArea { 754, 2, 300, 15 };
+constexpr int edgeMargin = 4;
+} // namespace
+
 AppBar::AppBar (MidiCntrState& state) : midiCntrState (&state)
 {
     setOpaque (true);
@@ -27,7 +33,7 @@ AppBar::AppBar (MidiCntrState& state) : midiCntrState (&state)
     channelLabel->fillColour = juce::Colour (0xff000000);
     channelLabel->borderColour = juce::Colour (0xff9f9f9f);
     channelLabel->setOpaque (true);
-    channelLabel->setBounds (674, 3, 57, 15);
+    channelLabel->setBounds (channelArea);
     addAndMakeVisible (*channelLabel);
 
     statusLabel = std::make_unique<StsLabel>();
@@ -38,11 +44,20 @@ AppBar::AppBar (MidiCntrState& state) : midiCntrState (&state)
     statusLabel->labelMode = 1;
     statusLabel->fillColour = juce::Colour (0xff00002f);
     statusLabel->setOpaque (true);
-    statusLabel->setBounds (754, 2, 300, 15);
+    statusLabel->setBounds (statusArea);
     addAndMakeVisible (*statusLabel);
 }
 
 AppBar::~AppBar() = default;
+
+void AppBar::resized()
+{
+    // The two labels end inside a narrow window: the channel moves left, the status is cut short.
+    const int right = getWidth() - edgeMargin;
+    channelLabel->setTopLeftPosition (juce::jmin (channelArea.getX(), right - channelArea.getWidth()),
+                                      channelArea.getY());
+    statusLabel->setSize (juce::jlimit (0, statusArea.getWidth(), right - statusArea.getX()), statusArea.getHeight());
+}
 
 std::unique_ptr<StsBut> AppBar::makeButton (const juce::String& caption, int command, int type,
                                             juce::Rectangle<int> area)

@@ -6,8 +6,9 @@
 class MidiCntrState;
 
 // The button bar along the top of the window: eleven command buttons, the device-channel label and
-// the synthesizer's status text, all at fixed pixel positions whatever the window's width. It has no
-// behaviour of its own: the main component listens to its buttons and the channel label.
+// the synthesizer's status text, at fixed pixel positions except that the labels keep inside a narrow
+// window. It has no behaviour of its own: the main component listens to its buttons and the channel
+// label.
 // Message thread only.
 class AppBar : public juce::Component,
                public juce::ChangeBroadcaster
@@ -17,6 +18,7 @@ public:
     ~AppBar() override;
 
     void paint (juce::Graphics&) override;
+    void resized() override;
 
     // The command button that sent a change message, or nullptr when source is none of them.
     StsBut* commandButtonFor (const juce::ChangeBroadcaster* source) const;

@@ -10,6 +10,8 @@
 namespace
 {
 constexpr int buttonWidth = 70, buttonHeight = 18;
+// The bank buttons, the list and the categories span 684 pixels from x 300; the pictures 314 from x 20.
+constexpr int blockLeft = 300, blockWidth = 684, blockMargin = 12, pictureWidth = 314;
 } // namespace
 
 void styleProgramList (StsGrid& list)
@@ -94,20 +96,44 @@ void BankComp::layout (int width, int keyboardTop, float scale)
     panelWidth = width - 2 * e;
     panelHeight = keyboardTop - f - 35;
 
-    for (int b = 0; b < 4; ++b)
-        placeButton (*bankButtons[(size_t) b], 300, f + 40 + 36 * b);
-    placeButton (*fileButton, 400, f + 10);
-    placeButton (*midiButton, 478, f + 10);
-    placeButton (*presetsButton, 556, f + 10);
-    useLoadedDataLed->setTopLeftPosition (644, f + 16);
+    // The buttons and the list keep their pixels; a window too narrow for them moves them left over
+    // the pictures, which shrink to the room left of them or go.
+    const int x = juce::jmin (blockLeft, width - e - blockMargin - blockWidth);
+    const int dx = x - blockLeft;
+    pictureScale = (float) (pictureWidth + dx) / (float) pictureWidth;
+    if (pictureScale < 0.5f)
+        pictureScale = 0.0f;
 
+    // The display sits on the emblem while there is room for it, else above the list.
+    const auto displayAtEmblem = juce::Point<int> (20 + (int) (60.0f * pictureScale),
+                                                   50 + (int) (36.0f * pictureScale));
+    const bool displayAboveList = pictureScale == 0.0f || displayAtEmblem.x + display->getWidth() > x - 4;
+    const int listX = x + 100, listTop = f + 40 + (displayAboveList ? display->getHeight() + 10 : 0);
+    display->setTopLeftPosition (displayAboveList ? juce::Point<int> (listX, f + 40) : displayAtEmblem);
+
+    for (int b = 0; b < 4; ++b)
+        placeButton (*bankButtons[(size_t) b], x, f + 40 + 36 * b);
+    placeButton (*fileButton, listX, f + 10);
+    placeButton (*midiButton, listX + 78, f + 10);
+    placeButton (*presetsButton, listX + 156, f + 10);
+    useLoadedDataLed->setTopLeftPosition (listX + 244, f + 16);
+
+    // Seven rows of categories, closer together when the panel is too low for them.
+    const int pitch = juce::jlimit (buttonHeight + 2, 36, (panelY + panelHeight - f - 46 - buttonHeight) / 6);
     for (int k = 0; k < 7; ++k)
         for (int i = 0; i < 4; ++i)
-            placeButton (*categoryButtons[i + 4 * k], 680 + 78 * i, f + 40 + 36 * k);
+            placeButton (*categoryButtons[i + 4 * k], listX + 280 + 78 * i, f + 40 + pitch * k);
 
-    const int rows = (keyboardTop - f - 89) / rowHeight * rowHeight;
-    programList->setBounds (400, f + 40, 250, juce::jmax (0, rows));
-    placeButton (*okButton, categoryButtons[0]->getX(), f + rows + 22);
+    const int rows = juce::jmax (0, (keyboardTop - 49 - listTop) / rowHeight * rowHeight);
+    programList->setBounds (listX, listTop, 250, rows);
+
+    // "OK" goes below the categories, or to the bank buttons' column when the list ends beside them.
+    const int listBottom = listTop + rows;
+    const int categoriesBottom = f + 40 + 6 * pitch + buttonHeight;
+    if (listBottom - buttonHeight >= categoriesBottom + 4)
+        placeButton (*okButton, categoryButtons[0]->getX(), listBottom - buttonHeight);
+    else
+        placeButton (*okButton, x, juce::jmax (listBottom - buttonHeight, f + 40 + 36 * 3 + buttonHeight + 10));
 
     setBounds (0, 28, width, keyboardTop - 29);
     repaint();
@@ -144,9 +170,18 @@ void BankComp::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xffe4e4e4));
     g.drawRoundedRectangle (panel, 10.0f, 2.0f);
 
-    g.drawImage (emblemImage, { 20.0f, 50.0f, 283.0f, 224.0f });
-    g.drawImage (captionImage, { 100.0f, 140.0f, 137.0f, 40.0f });
-    g.drawImage (wordmarkImage, { 167.0f, 185.0f, 167.0f, 65.0f });
+    if (pictureScale <= 0.0f)
+        return;
+
+    // The pictures keep their places around (20, 50), scaled together.
+    const auto place = [this] (float x, float y, float w, float h)
+    {
+        const float k = pictureScale;
+        return juce::Rectangle<float> (20.0f + (x - 20.0f) * k, 50.0f + (y - 50.0f) * k, w * k, h * k);
+    };
+    g.drawImage (emblemImage, place (20.0f, 50.0f, 283.0f, 224.0f));
+    g.drawImage (captionImage, place (100.0f, 140.0f, 137.0f, 40.0f));
+    g.drawImage (wordmarkImage, place (167.0f, 185.0f, 167.0f, 65.0f));
 }
 
 void BankComp::sendCommand (int code)

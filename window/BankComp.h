@@ -25,8 +25,9 @@ public:
     bool keyPressed (const juce::KeyPress&) override { return false; }
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
-    // Places the page for the main component's width and the keyboard drawer's top; only the panel,
-    // the list's height, "OK" and the page's own bounds follow them.
+    // Places the page for the main component's width and the bottom of the room it has (the keyboard
+    // drawer's top, or the window's bottom above it). Only the panel, the list's height, "OK" and the
+    // page's own bounds follow them, until the window is too narrow or low for the fixed pixels.
     void layout (int width, int keyboardTop, float scale);
 
     // Opening: the switch shows useLoadedData, the list shows the current bank with the current
@@ -50,6 +51,7 @@ public:
     juce::Image captionImage, wordmarkImage, emblemImage;
     juce::Array<StsBut*> categoryButtons;
     int panelX = 0, panelY = 0, panelWidth = 0, panelHeight = 0;
+    float pictureScale = 1.0f;   // 0 when the window leaves no room for the pictures
 
 private:
     void placeButton (StsBut& button, int x, int y);

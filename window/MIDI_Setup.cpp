@@ -9,8 +9,10 @@ namespace
 constexpr int thruHostToOutSlot = 8;
 constexpr int clockSlot = 44;
 constexpr int thruInToHostSlot = 46;
+constexpr int windowMargin = 10;
 
 const juce::Rectangle<int> panelArea { 40, 20, 749, 250 };
+const juce::Rectangle<int> okArea { 690, 240, 74, 18 };
 const juce::Rectangle<int> inputField { 60, 60, 290, 24 };
 const juce::Rectangle<int> outputField { 60, 110, 290, 24 };
 const juce::Colour captionColour { 0xfff3f3f3 };
@@ -51,7 +53,7 @@ MIDI_Setup::MIDI_Setup (MidiCntrState& stateToUse)
 #endif
       state (stateToUse)
 {
-    okButton.setup (690, 240, 74, 18, true);
+    okButton.setup (okArea.getX(), okArea.getY(), okArea.getWidth(), okArea.getHeight(), true);
     addAndMakeVisible (okButton);
     okButton.addStsbutListener (this);
 
@@ -61,15 +63,13 @@ MIDI_Setup::MIDI_Setup (MidiCntrState& stateToUse)
     statusLabel.textColour = juce::Colour (0xffffffff);
     statusLabel.justification = juce::Justification::centred;
     statusLabel.labelMode = 0;
-    statusLabel.setBounds (40, 30, 400, 14);
     addAndMakeVisible (statusLabel);
 
 #if VORLAN_MIDI_SYNC
-    setupCheck (clockCheck, "Clock ON/OFF", 14.0f, 60, 220);
-    setupCheck (thruHostToOutCheck, "THRU: Host -> MIDI Out Port", 13.0f, 390, 108);
-    setupCheck (thruInToHostCheck, "THRU: MIDI In Port -> Host", 13.0f, 390, 84);
+    setupCheck (clockCheck, "Clock ON/OFF", 14.0f);
+    setupCheck (thruHostToOutCheck, "THRU: Host -> MIDI Out Port", 13.0f);
+    setupCheck (thruInToHostCheck, "THRU: MIDI In Port -> Host", 13.0f);
 
-    latencyPanel.setBounds (373, 184, 300, 80);
     addAndMakeVisible (latencyPanel);
     latencyPanel.fillFromState();
 #endif
@@ -85,14 +85,39 @@ MIDI_Setup::~MIDI_Setup()
 #endif
 }
 
+void MIDI_Setup::resized()
+{
+    // A window narrower than the panel moves everything left and narrows the panel; OK keeps to the
+    // panel's right end, below the latency panel when it would lie on it.
+    shift = juce::jlimit (-(panelArea.getX() - windowMargin), 0, getWidth() - windowMargin - panelArea.getRight());
+    panel = panelArea.translated (shift, 0);
+    panel.setRight (juce::jmin (panel.getRight(), getWidth() - windowMargin));
+    auto ok = okArea.translated (shift, 0);
+    ok.setX (juce::jmin (ok.getX(), panel.getRight() - (panelArea.getRight() - okArea.getRight()) - ok.getWidth()));
+
+    statusLabel.setBounds (juce::Rectangle<int> (40, 30, 400, 14).translated (shift, 0));
 #if VORLAN_MIDI_SYNC
-void MIDI_Setup::setupCheck (Check_But& check, const juce::String& caption, float captionHeight, int x, int y)
+    clockCheck.setBounds (juce::Rectangle<int> (60, 220, 300, 18).translated (shift, 0));
+    thruHostToOutCheck.setBounds (juce::Rectangle<int> (390, 108, 300, 18).translated (shift, 0));
+    thruInToHostCheck.setBounds (juce::Rectangle<int> (390, 84, 300, 18).translated (shift, 0));
+    latencyPanel.setBounds (juce::Rectangle<int> (373, 184, 300, 80).translated (shift, 0));
+
+    if (ok.intersects (latencyPanel.getBounds()))
+    {
+        ok.setY (latencyPanel.getBottom() + 8);
+        panel.setBottom (ok.getBottom() + 12);
+    }
+#endif
+    okButton.setBounds (ok);
+}
+
+#if VORLAN_MIDI_SYNC
+void MIDI_Setup::setupCheck (Check_But& check, const juce::String& caption, float captionHeight)
 {
     check.caption = caption;
     check.captionColour = juce::Colour (0xffffffff);
     check.captionHeight = captionHeight;
     check.ownCaption = false;
-    check.setBounds (x, y, 300, 18);
     addAndMakeVisible (check);
     check.addChangeListener (this);
 }
@@ -138,7 +163,7 @@ int MIDI_Setup::menuAt (int x, int y)
 
 void MIDI_Setup::mouseDown (const juce::MouseEvent& e)
 {
-    if (const auto menuId = menuAt (e.x, e.y); menuId != 0)
+    if (const auto menuId = menuAt (e.x - shift, e.y); menuId != 0)
         showPortMenu (menuId);
 }
 
@@ -185,7 +210,7 @@ void MIDI_Setup::applyPortChoice (int menuId, int result)
     (isInput ? selectedInput : selectedOutput) = entry;
     (isInput ? inputOpen : outputOpen) = isInput ? state.portControl->inputOpen.load()
                                                  : state.portControl->outputOpen.load();
-    repaint (panelArea.expanded (1));
+    repaint (panel.expanded (1));
 
     ConnectionSetup::startConnectionTest (state);
     state.loadOrSaveSettings (1);
@@ -257,11 +282,10 @@ void MIDI_Setup::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0x88000000));
 
-    const auto panel = panelArea.toFloat();
     g.setColour (juce::Colour (0xdd15222a));
-    g.fillRoundedRectangle (panel, 10.0f);
+    g.fillRoundedRectangle (panel.toFloat(), 10.0f);
     g.setColour (juce::Colour (0xdd457089));
-    g.drawRoundedRectangle (panel, 10.0f, 3.0f);
+    g.drawRoundedRectangle (panel.toFloat(), 10.0f, 3.0f);
 
 #if VORLAN_MIDI_SYNC
     for (auto* check : { &clockCheck, &thruHostToOutCheck, &thruInToHostCheck })
@@ -269,6 +293,6 @@ void MIDI_Setup::paint (juce::Graphics& g)
             check->paintCaption (g);
 #endif
 
-    paintField (g, inputField, "MIDI In Port", inputNames[selectedInput], inputOpen);
-    paintField (g, outputField, "MIDI Out Port", outputNames[selectedOutput], outputOpen);
+    paintField (g, inputField.translated (shift, 0), "MIDI In Port", inputNames[selectedInput], inputOpen);
+    paintField (g, outputField.translated (shift, 0), "MIDI Out Port", outputNames[selectedOutput], outputOpen);
 }

@@ -23,10 +23,11 @@ public:
 
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    void resized() override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void stsbutChanged (StsBut* button) override;
 
-    // The port menu a press at (x, y) opens: inputPort, outputPort, or 0 for none.
+    // The port menu a press at (x, y) of a page at full width opens: inputPort, outputPort, or 0.
     static int menuAt (int x, int y);
 
     // One item per entry of the menu's list, id entry + 1; empty while only "NONE" is listed.
@@ -63,11 +64,13 @@ private:
     void showPortMenu (int menuId);
     void sendCommand (int code, int newValue);
 #if VORLAN_MIDI_SYNC
-    void setupCheck (Check_But& check, const juce::String& caption, float captionHeight, int x, int y);
+    void setupCheck (Check_But& check, const juce::String& caption, float captionHeight);
     void applySwitch (Check_But& check);
 #endif
 
     MidiCntrState& state;
+    int shift = 0;                  // how far a narrow window moves the contents left
+    juce::Rectangle<int> panel;     // the rounded panel behind the contents
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MIDI_Setup)
 };

@@ -63,6 +63,9 @@ public:
     // Where a page lies: below the button bar, down to the keyboard drawer's top.
     juce::Rectangle<int> pageArea() const;
 
+    // Where the bank page and the write dialog end: the drawer's top, or the window's bottom above it.
+    int pageBottom() const;
+
     //==============================================================================================
     // Controller events (MainCompEvents.cpp)
 

@@ -174,7 +174,7 @@ void MainComp::showWriteDialog (bool show)
     writeDialog->writeButton->addChangeListener (this);
     writeDialog->cancelButton->addChangeListener (this);
     writeDialog->display->addChangeListener (this);
-    writeDialog->layout (getWidth(), keyboardDrawer->getY() - AppBar::height);
+    writeDialog->layout (getWidth(), pageBottom() - AppBar::height);
     writeDialog->selectCurrentProgram();
     writeDialog->setVisible (true);
 }

@@ -23,7 +23,7 @@ void MainComp::updateLayout()
 
     // The bank page comes to the front among the pages; the dialogs then go in front of it.
     if (bankPageOpen)
-        bankComp->layout (w, keyboardDrawer->getY(), s);
+        bankComp->layout (w, pageBottom(), s);
 
     // The pages follow, each in pageArea(): the bank page while it is open, else the page in front.
     layoutSequencerPage (s);
@@ -53,4 +53,9 @@ juce::Rectangle<int> MainComp::pageArea() const
 {
     const int top = AppBar::height;
     return { 0, top, getWidth(), keyboardDrawer->getY() - top };
+}
+
+int MainComp::pageBottom() const
+{
+    return juce::jmin (keyboardDrawer->getY(), getHeight());
 }

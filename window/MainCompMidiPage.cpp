@@ -63,7 +63,7 @@ void MainComp::showGlobalSetup (bool show)
     globalSetup->addChangeListener (this);
     globalSetup->setAlwaysOnTop (false);
     globalSetup->setAlwaysOnTop (true);
-    globalSetup->layout (getWidth(), getHeight());
+    globalSetup->layout (getWidth(), getHeight(), pageBottom());
 
     ConnectionSetup::startConnectionTest (*midiCntrState);
     globalSetup->refreshFromGlobals (GLOBAL_Setup::copyGlobals (*midiCntrState));

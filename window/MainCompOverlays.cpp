@@ -50,10 +50,10 @@ void MainComp::showOverlay (int overlay, bool show, int argument)
 void MainComp::layoutOverlays()
 {
     if (writeDialog != nullptr)
-        writeDialog->layout (getWidth(), keyboardDrawer->getY() - AppBar::height);
+        writeDialog->layout (getWidth(), pageBottom() - AppBar::height);
 
     if (transfers->progressBar != nullptr)
-        transfers->progressBar->layout (getWidth(), getHeight());
+        transfers->progressBar->setBounds (getLocalBounds());
 
     // The about box always covers the whole component, whatever its size.
     if (aboutPanel != nullptr)
@@ -68,7 +68,7 @@ void MainComp::layoutOverlays()
         midiPage->setBounds (getLocalBounds());
 
     if (globalSetup != nullptr)
-        globalSetup->layout (getWidth(), getHeight());
+        globalSetup->layout (getWidth(), getHeight(), pageBottom());
 }
 
 //==================================================================================================

@@ -3,6 +3,7 @@
 #include "tests/support/FakePorts.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WindowClick.h"
+#include "tests/support/WindowReach.h"
 #include "window/VorlanAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
@@ -108,4 +109,23 @@ TEST_F (ControlWindowTest, MidiPageOffersPortsAndOkOnly)
     const auto slots = SettingsFile::read (bytes.getData(), bytes.getSize());
     for (const auto& [slot, text] : syncSlots)
         EXPECT_EQ (slots[slot], text) << slot;
+}
+
+// The control build's MIDI page keeps OK whole and uncovered at the smallest window and the largest.
+TEST_F (ControlWindowTest, MidiPageReachableAtEveryWidth)
+{
+    auto* main = editor->getMainComp();
+    main->showOverlay (OverlayId::midiPage, true, 0);
+    ASSERT_TRUE (main->midiPageOpen);
+
+    for (const auto& [w, h] : { std::pair { 730, 377 }, std::pair { 964, 516 }, std::pair { 1928, 996 } })
+    {
+        SCOPED_TRACE (w);
+        editor->setSize (w, h);
+        pumpMessages (20);
+        EXPECT_EQ (windowreach::unreachableControls (*editor, *main->midiPage).joinIntoString ("\n"), juce::String());
+    }
+
+    editor->setSize (730, 377);
+    snapshot ("control-small-midi-page-730.png");
 }

@@ -16,7 +16,7 @@ struct GlobalDialogTest : ::testing::Test
     GlobalDialogTest()
     {
         synth.globals = { 0, 0, 100, 36, 120, 4, 1, 2, 0, 1 };
-        dialog.layout (1607, 860);
+        dialog.layout (1607, 860, 686);
     }
 
     void receiveGlobals()
@@ -199,18 +199,23 @@ TEST_F (GlobalDialogTest, OkAsksToCloseAndTheBoxStaysCentredBelowTheBar)
     dialog.changeListenerCallback (&dialog.okButton);
     EXPECT_EQ (log.take(), juce::StringArray ("203"));
 
-    struct Case { int width, height; juce::Rectangle<int> box; };
+    // The box rises only as far as it must to end 8 pixels above the drawer or the window's bottom.
+    struct Case { int width, height, roomBottom; juce::Rectangle<int> box; };
     const Case cases[] = {
-        { 1607, 860, { 616, 150, 375, 244 } },
-        { 730, 390, { 177, 150, 375, 244 } },
-        { 1928, 1032, { 776, 150, 375, 244 } },
+        { 1607, 860, 686, { 616, 150, 375, 244 } },
+        { 1928, 1032, 823, { 776, 150, 375, 244 } },
+        { 964, 516, 411, { 294, 131, 375, 244 } },
+        { 730, 390, 311, { 177, 31, 375, 244 } },
+        { 1928, 377, 377, { 776, 97, 375, 244 } },
+        { 730, 377, 242, { 177, 0, 375, 244 } },
     };
     for (const auto& c : cases)
     {
-        dialog.layout (c.width, c.height);
+        SCOPED_TRACE (c.width);
+        dialog.layout (c.width, c.height, c.roomBottom);
         EXPECT_EQ (dialog.boxBounds, c.box);
         EXPECT_EQ (dialog.getBounds(), juce::Rectangle<int> (0, 28, c.width, c.height));
-        EXPECT_EQ (dialog.okButton.getBounds(), juce::Rectangle<int> (c.box.getX() + 311, 364, 50, 18));
-        EXPECT_EQ (control ("Transpose").getBounds(), juce::Rectangle<int> (c.box.getX() + 78, 222, 100, 66));
+        EXPECT_EQ (dialog.okButton.getBounds(), juce::Rectangle<int> (311, 214, 50, 18) + c.box.getPosition());
+        EXPECT_EQ (control ("Transpose").getBounds(), juce::Rectangle<int> (78, 72, 100, 66) + c.box.getPosition());
     }
 }

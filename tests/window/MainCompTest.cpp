@@ -30,11 +30,11 @@ TEST_F (MainCompTest, BuildingAsksForTheGlobalsAndShowsOffLine)
 
 TEST_F (MainCompTest, LayoutFollowsTheWidth)
 {
-    struct Case { int width, height; float scale; Rect drawer, pages; };
+    struct Case { int width, height; float scale; Rect drawer, pages, channel, status; };
     const Case cases[] = {
-        { 1607, 860, 1.0f, { 0, 686, 1607, 172 }, { 0, 28, 1607, 658 } },
-        { 964, 516, 964.0f / 1607.0f, { 0, 411, 964, 103 }, { 0, 28, 964, 383 } },
-        { 730, 377, 730.0f / 1607.0f, { 0, 311, 730, 78 }, { 0, 28, 730, 283 } },
+        { 1607, 860, 1.0f, { 0, 686, 1607, 172 }, { 0, 28, 1607, 658 }, { 674, 3, 57, 15 }, { 754, 2, 300, 15 } },
+        { 964, 516, 964.0f / 1607.0f, { 0, 411, 964, 103 }, { 0, 28, 964, 383 }, { 674, 3, 57, 15 }, { 754, 2, 206, 15 } },
+        { 730, 377, 730.0f / 1607.0f, { 0, 311, 730, 78 }, { 0, 28, 730, 283 }, { 669, 3, 57, 15 }, { 754, 2, 0, 15 } },
     };
 
     for (const auto& c : cases)
@@ -48,12 +48,12 @@ TEST_F (MainCompTest, LayoutFollowsTheWidth)
         EXPECT_EQ (state.getSetting (6), juce::String (c.width));
         EXPECT_EQ (state.getSetting (7), juce::String (c.height));
 
-        // The bar's children keep their pixels at every width.
+        // The bar's buttons keep their pixels at every width; its labels end inside the window.
         EXPECT_EQ (main.appBar->bankButton->getBounds(), Rect (18, 2, 52, 18));
         EXPECT_EQ (main.appBar->writeButton->getBounds(), Rect (462, 2, 52, 18));
         EXPECT_EQ (main.appBar->rstButton->getBounds(), Rect (597, 4, 38, 16));
-        EXPECT_EQ (main.appBar->channelLabel->getBounds(), Rect (674, 3, 57, 15));
-        EXPECT_EQ (main.appBar->statusLabel->getBounds(), Rect (754, 2, 300, 15));
+        EXPECT_EQ (main.appBar->channelLabel->getBounds(), c.channel);
+        EXPECT_EQ (main.appBar->statusLabel->getBounds(), c.status);
     }
 }
 

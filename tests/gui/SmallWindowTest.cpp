@@ -1,0 +1,170 @@
+#include "core/VorlanAudioProcessor.h"
+#include "tests/support/FakePorts.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/WindowReach.h"
+#include "window/VorlanAudioProcessorEditor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The corners of what the resize corner allows, and the sizes between them a window opens at.
+const juce::Point<int> windowSizes[] { { 1607, 860 }, { 730, 377 }, { 964, 516 }, { 1928, 996 },
+                                       { 730, 996 },  { 1928, 377 } };
+
+struct Overlay
+{
+    const char* name;
+    std::function<void (MainComp&)> open, close;
+    std::function<juce::Component* (MainComp&)> find;
+};
+
+struct SmallWindow : ::testing::Test
+{
+    SmallWindow()
+    {
+        openFakePorts (processor.controllerState, platform, true);
+        processor.controllerState.aboutShown = true;   // the about box is opened as one overlay below
+        editor.reset (dynamic_cast<VorlanAudioProcessorEditor*> (processor.createEditor()));
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        pumpMessages (100);
+    }
+
+    ~SmallWindow() override { editor->removeFromDesktop(); }
+
+    MainComp& main() { return *editor->getMainComp(); }
+
+    void resize (juce::Point<int> size)
+    {
+        editor->setSize (size.x, size.y);
+        pumpMessages (10);
+    }
+
+    // A press and release at a point of the window, through its peer as the mouse would.
+    void clickAt (juce::Point<int> point)
+    {
+        auto* peer = editor->getPeer();
+        ASSERT_NE (peer, nullptr);
+        const auto p = point.toFloat();
+        const auto now = juce::Time::currentTimeMillis();
+        using Type = juce::MouseInputSource::InputSourceType;
+        peer->handleMouseEvent (Type::mouse, p, {}, 0.0f, 0.0f, now);
+        peer->handleMouseEvent (Type::mouse, p, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, now + 1);
+        peer->handleMouseEvent (Type::mouse, p, {}, 0.0f, 0.0f, now + 60);
+        pumpMessages (30);
+    }
+
+    void clickCentreOf (juce::Component& c)
+    {
+        clickAt (editor->getLocalArea (c.getParentComponent(), c.getBounds()).getCentre());
+    }
+
+    void saveShot (const juce::String& fileName)
+    {
+        pumpMessages (100);
+        saveScreenshot (editor->createComponentSnapshot (editor->getLocalBounds()), juce::File (VORLAN_ARTIFACT_DIR),
+                        fileName);
+    }
+
+    FakePlatform platform;
+    VorlanAudioProcessor processor { platform };
+    std::unique_ptr<VorlanAudioProcessorEditor> editor;
+};
+
+const Overlay overlays[] {
+    { "bar", [] (MainComp&) {}, [] (MainComp&) {}, [] (MainComp& m) -> juce::Component* { return m.appBar.get(); } },
+    { "bank page", [] (MainComp& m) { m.handleCommand (CommandId::bankPage); },
+      [] (MainComp& m) { m.handleCommand (CommandId::bankPage); },
+      [] (MainComp& m) -> juce::Component* { return m.bankComp.get(); } },
+    { "global dialog", [] (MainComp& m) { m.handleCommand (CommandId::globalSetup); },
+      [] (MainComp& m) { m.showOverlay (OverlayId::globalSetup, false, 0); },
+      [] (MainComp& m) -> juce::Component* { return m.globalSetup.get(); } },
+    { "MIDI page", [] (MainComp& m) { m.handleCommand (CommandId::midiPage); },
+      [] (MainComp& m) { m.showOverlay (OverlayId::midiPage, false, 0); },
+      [] (MainComp& m) -> juce::Component* { return m.midiPage.get(); } },
+    { "write dialog", [] (MainComp& m) { m.handleCommand (CommandId::writeDialog); },
+      [] (MainComp& m) { m.showOverlay (OverlayId::writeDialog, false, 0); },
+      [] (MainComp& m) -> juce::Component* { return m.writeDialog.get(); } },
+    { "host-slot dialog", [] (MainComp& m) { m.handleCommand (CommandId::hostSlot); },
+      [] (MainComp& m) { m.changeListenerCallback (m.hostSlotDialog->cancelButton.get()); },
+      [] (MainComp& m) -> juce::Component* { return m.hostSlotDialog.get(); } },
+    { "message box", [] (MainComp& m) { m.showMessage ("A notice."); },
+      [] (MainComp& m) { m.changeListenerCallback (m.messageBox->okButton.get()); },
+      [] (MainComp& m) -> juce::Component* { return m.messageBox.get(); } },
+    { "about box", [] (MainComp& m) { m.showOverlay (OverlayId::about, true, 0); },
+      [] (MainComp& m) { m.showOverlay (OverlayId::about, false, 0); },
+      [] (MainComp& m) -> juce::Component* { return m.aboutPanel.get(); } },
+    { "transfer progress", [] (MainComp& m) { m.startTransfer (0, 1); },
+      [] (MainComp& m) { m.transfers->finish(); },
+      [] (MainComp& m) -> juce::Component* { return m.transfers->progressBar.get(); } },
+};
+} // namespace
+
+// Every button and field of every page and dialog lies inside the window with nothing over its
+// centre, whether the window opens at a size or is resized to it while the page is shown.
+TEST_F (SmallWindow, EveryControlIsInsideAndOnTopAtEverySize)
+{
+    for (const auto& overlay : overlays)
+    {
+        for (const auto openedAt : { windowSizes[0], windowSizes[1] })
+        {
+            resize (openedAt);
+            overlay.open (main());
+            pumpMessages (30);
+            auto* root = overlay.find (main());
+            ASSERT_NE (root, nullptr) << overlay.name;
+
+            for (const auto size : windowSizes)
+            {
+                SCOPED_TRACE (juce::String (overlay.name) + " opened at " + openedAt.toString() + ", shown at "
+                              + size.toString());
+                resize (size);
+                EXPECT_EQ (windowreach::unreachableControls (*editor, *root).joinIntoString ("\n"), juce::String());
+            }
+
+            overlay.close (main());
+            pumpMessages (30);
+        }
+    }
+}
+
+// The about box has no button: its box picture lies inside the window.
+TEST_F (SmallWindow, AboutBoxInsideTheWindow)
+{
+    for (const auto size : windowSizes)
+    {
+        SCOPED_TRACE (size.toString());
+        resize (size);
+        main().showOverlay (OverlayId::about, true, 0);
+        auto& about = *main().aboutPanel;
+        EXPECT_TRUE (editor->getLocalBounds().contains ({ about.boxX, about.boxY, about.boxWidth, about.boxHeight }));
+        main().showOverlay (OverlayId::about, false, 0);
+    }
+}
+
+// At the smallest window the OK of the bank page, the global dialog and the MIDI page close them; the
+// screenshots are for a person to look at.
+TEST_F (SmallWindow, OkClosesEachPageAtTheSmallestWindow)
+{
+    resize (windowSizes[1]);
+    auto& m = main();
+
+    m.handleCommand (CommandId::bankPage);
+    ASSERT_TRUE (m.bankPageOpen);
+    saveShot ("small-bank-page-730.png");
+    clickCentreOf (*m.bankComp->okButton);
+    EXPECT_FALSE (m.bankPageOpen);
+
+    m.handleCommand (CommandId::globalSetup);
+    ASSERT_TRUE (m.globalSetupOpen);
+    saveShot ("small-global-730.png");
+    clickCentreOf (m.globalSetup->okButton);
+    EXPECT_FALSE (m.globalSetupOpen);
+
+    m.handleCommand (CommandId::midiPage);
+    ASSERT_TRUE (m.midiPageOpen);
+    saveShot ("small-midi-page-730.png");
+    clickCentreOf (m.midiPage->okButton);
+    EXPECT_FALSE (m.midiPageOpen);
+}
