@@ -77,6 +77,16 @@ TEST_F (BankPage, LaysOutForTheDrawerAndOpensOnTheCurrentProgram)
     EXPECT_EQ (list().firstRow, 31);
 }
 
+TEST_F (BankPage, ItsPicturesAreDecodedOnlyOnceItIsShown)
+{
+    EXPECT_FALSE (page().emblemImage.isValid());
+    open();
+    juce::Image shot (juce::Image::ARGB, main.getWidth(), main.getHeight(), true);
+    juce::Graphics g (shot);
+    main.paintEntireComponent (g, true);
+    EXPECT_TRUE (page().emblemImage.isValid());
+}
+
 TEST_F (BankPage, RowClicksSelectOrOnlyLoadWithUseLoadedData)
 {
     open();
