@@ -47,8 +47,8 @@ const std::vector<Wire>& wiring()
 EditorPanel::EditorPanel (MidiCntrState* state)
     : midiCntrState (state), controlSet (*state, *this)
 {
+    // No cached picture of the whole page: each section panel keeps its own, which is what repaints.
     setOpaque (true);
-    setBufferedToImage (true);
 
     using namespace VorlanBinaryData;
     arrowDownPicture = picture (page_arrow_down_png, page_arrow_down_pngSize);

@@ -40,7 +40,6 @@ SectionPanel::SectionPanel (MidiCntrState* state, const PanelTables::Panel& pane
     baseWidth = table.pageArea.getWidth();
     baseHeight = table.pageArea.getHeight();
     setBounds (0, 0, baseWidth, baseHeight);
-    refreshControlBackgrounds();
 
     for (int i = 0; i < controls.size(); ++i)
         controls[i]->setVisible (table.controls[(size_t) i].shown);
@@ -90,6 +89,10 @@ void SectionPanel::mouseDown (const juce::MouseEvent& e)
 
 void SectionPanel::paint (juce::Graphics& g)
 {
+    // The controls' backgrounds are made when the panel is first painted at a scale: the group
+    // overlay's panels wait hidden and never need theirs.
+    if (backgroundsStale)
+        refreshControlBackgrounds();
     paintBackground (g);
 }
 
@@ -107,6 +110,7 @@ void SectionPanel::paintBackground (juce::Graphics& g) const
 
 void SectionPanel::setScale (float s)
 {
+    backgroundsStale = backgroundsStale || s != scale;
     scale = s;
     for (auto* c : controls)
     {
@@ -124,13 +128,13 @@ void SectionPanel::setScale (float s)
         seqButton->setBounds (scaled (PanelTables::seqButtonArea, s));
     }
     setBounds (scaled (juce::Rectangle<int> (baseX, baseY, baseWidth, baseHeight), s));
-    refreshControlBackgrounds();
 }
 
 void SectionPanel::refreshControlBackgrounds()
 {
     if (getWidth() < 1 || getHeight() < 1)
         return;
+    backgroundsStale = false;
     juce::Image behind (juce::Image::ARGB, getWidth(), getHeight(), true);
     {
         juce::Graphics g (behind);

@@ -43,6 +43,7 @@ private:
 
     // Each shown control gets what the panel paints under it, so no seam shows around it.
     void refreshControlBackgrounds();
+    bool backgroundsStale = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SectionPanel)
 };

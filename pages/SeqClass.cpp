@@ -54,6 +54,7 @@ void SeqClass::setStep (int step, int value)
         return;
 
     shownValues[(size_t) step] = value;
+    followShownValue (step);
     repaintColumn (step);
 }
 
@@ -143,7 +144,17 @@ void SeqClass::setEditValue (int step, int value)
 void SeqClass::setShownValue (int step, int value)
 {
     if (setValueIn (shownValues, step, value))
+    {
+        followShownValue (step);
         repaintColumn (step);
+    }
+}
+
+void SeqClass::followShownValue (int step)
+{
+    // A value that is not the drag's own is what the next drag compares with, so no height is dead.
+    if (shownValues[(size_t) step] != editValues[(size_t) step])
+        dragValues[(size_t) step] = shownValues[(size_t) step];
 }
 
 // The top strip's button: track 0 cycles value → RST → OFF → value, the others value → RST → value.

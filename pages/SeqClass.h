@@ -89,6 +89,7 @@ private:
     bool setValueIn (Steps& values, int step, int value);
     void setEditValue (int step, int value);
     void setShownValue (int step, int value);
+    void followShownValue (int step);
     void toggleCode (int step);
     void repaintColumn (int step);
 

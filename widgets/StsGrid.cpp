@@ -11,12 +11,7 @@ constexpr int recordSize = 208;
 constexpr int categoryByte = 117;
 } // namespace
 
-StsGrid::StsGrid (MidiCntrState& state) : owner (&state)
-{
-    using namespace VorlanBinaryData;
-    backgroundImage = juce::ImageCache::getFromMemory (grid_background_png, grid_background_pngSize);
-    thumbImage = juce::ImageCache::getFromMemory (grid_thumb_png, grid_thumb_pngSize);
-}
+StsGrid::StsGrid (MidiCntrState& state) : owner (&state) {}
 
 StsGrid::~StsGrid() = default;
 
@@ -200,6 +195,14 @@ void StsGrid::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelD
 
 void StsGrid::paint (juce::Graphics& g)
 {
+    // The pictures are decoded when the list is first shown: the bank page's list waits hidden.
+    if (! backgroundImage.isValid())
+    {
+        using namespace VorlanBinaryData;
+        backgroundImage = juce::ImageCache::getFromMemory (grid_background_png, grid_background_pngSize);
+        thumbImage = juce::ImageCache::getFromMemory (grid_thumb_png, grid_thumb_pngSize);
+    }
+
     const int W = listWidth, H = listHeight, R = rowHeight;
     const int c0 = columnWidths[0], c1 = columnWidths[1], c2 = columnWidths[2];
     const int rowWidth = c0 + 4 + c1 + c2;

@@ -30,11 +30,6 @@ void styleProgramList (StsGrid& list)
 
 BankComp::BankComp (MidiCntrState* state) : midiCntrState (state)
 {
-    using namespace VorlanBinaryData;
-    captionImage = picture (bank_lettering_png, bank_lettering_pngSize);
-    wordmarkImage = picture (bank_wordmark_png, bank_wordmark_pngSize);
-    emblemImage = picture (bank_emblem_png, bank_emblem_pngSize);
-
     auto makeButton = [this] (const juce::String& caption, int id, int type)
     {
         auto button = std::make_unique<StsBut> (caption, id, type);
@@ -160,6 +155,15 @@ void BankComp::park()
 
 void BankComp::paint (juce::Graphics& g)
 {
+    // The pictures are decoded when the page is first shown, not while it waits hidden.
+    if (! emblemImage.isValid())
+    {
+        using namespace VorlanBinaryData;
+        captionImage = picture (bank_lettering_png, bank_lettering_pngSize);
+        wordmarkImage = picture (bank_wordmark_png, bank_wordmark_pngSize);
+        emblemImage = picture (bank_emblem_png, bank_emblem_pngSize);
+    }
+
     g.setColour (juce::Colour (0xff00002f));
     g.fillRect (0, 0, panelWidth + 20, getHeight());
     g.fillAll (juce::Colour (0x55000000));

@@ -2,8 +2,8 @@
 
 #include "window/VeiledBox.h"
 
-// The message box: a one-line notice with a single "OK" (its "CANCEL" is set up and kept hidden).
-// Modal while shown. Message thread only.
+// The message box: a notice with a single "OK" (its "CANCEL" is set up and kept hidden). A text
+// wider than the box wraps onto more lines inside it. Modal while shown. Message thread only.
 class MsgCont : public VeiledBox
 {
 public:
@@ -15,6 +15,9 @@ public:
 
 private:
     void placeChildren() override;
+    int lineCount() const;
+    int textWidth() const;
+    int textLabelHeight (int lines) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MsgCont)
 };

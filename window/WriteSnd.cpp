@@ -6,6 +6,18 @@
 #include "widgets/ArialFont.h"
 #include "window/BankComp.h"
 
+namespace
+{
+// The synthesizer keeps names in 7-bit characters: anything above becomes a space.
+juce::String sevenBitName (const juce::String& name)
+{
+    juce::String kept;
+    for (auto c : name)
+        kept += juce::String::charToString (c < 0x80 ? c : (juce::juce_wchar) ' ');
+    return kept;
+}
+} // namespace
+
 WriteSnd::WriteSnd (MidiCntrState* state) : midiCntrState (state)
 {
     setBufferedToImage (true);
@@ -119,11 +131,7 @@ void WriteSnd::changeListenerCallback (juce::ChangeBroadcaster* source)
         return;
 
     if (source == renameBox->okButton.get())
-    {
-        display->programName = renameBox->nameEditor->getText();
-        display->repaint();
-        closeRenameBox();
-    }
+        takeRenamedName();
     else if (source == renameBox->cancelButton.get())
     {
         closeRenameBox();
@@ -135,7 +143,8 @@ void WriteSnd::openRenameBox()
     if (renameOpen)
         return;
 
-    pendingName = display->programName.substring (0, ProgramRecord::nameLength);
+    // The stored name is padded to 16 with spaces; without them the box has room to type.
+    pendingName = display->programName.substring (0, ProgramRecord::nameLength).trimCharactersAtEnd (" ");
     renameBox = std::make_unique<RenameCnt>();
     renameBox->nameEditor->setFont (ArialFont::get (14.0f));
     renameBox->nameEditor->setReturnKeyStartsNewLine (false);
@@ -146,7 +155,20 @@ void WriteSnd::openRenameBox()
     addAndMakeVisible (*renameBox);
     renameBox->okButton->addChangeListener (this);
     renameBox->cancelButton->addChangeListener (this);
+    renameBox->nameEditor->onReturnKey = [this]
+    {
+        takeRenamedName();
+        writeButton->sendChangeMessage();   // the main component writes as for a click on WRITE
+    };
     renameOpen = true;
+    renameBox->nameEditor->grabKeyboardFocus();
+}
+
+void WriteSnd::takeRenamedName()
+{
+    display->programName = renameBox->nameEditor->getText();
+    display->repaint();
+    closeRenameBox();
 }
 
 void WriteSnd::closeRenameBox()
@@ -176,7 +198,7 @@ bool WriteSnd::writeProgram()
     state.storeProgramData (true, bank, slot, record.getRawDataPointer(), record.size());
     {
         const juce::ScopedLock sl (state.stateLock);
-        state.programBanks[bank]->setProgramName (slot, display->programName);
+        state.programBanks[bank]->setProgramName (slot, sevenBitName (display->programName));
     }
 
     // The synthesizer stores the same program in the same slot.

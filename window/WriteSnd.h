@@ -32,7 +32,8 @@ public:
     // as the list allows.
     void selectCurrentProgram();
 
-    // A click on the display's name line opens the rename box over the display.
+    // A click on the display's name line opens the rename box over the display, with the keyboard
+    // focus; Return in it writes under the typed name.
     void openRenameBox();
 
     // The edit buffer goes into the destination slot under the display's name, and to that slot of
@@ -52,6 +53,9 @@ public:
     juce::String pendingName;
 
 private:
+    // The display takes the typed name and the box closes.
+    void takeRenamedName();
+
     // The box goes once its own change message has been delivered.
     void closeRenameBox();
 

@@ -17,7 +17,8 @@ void saveShot (juce::Component& window, const juce::String& name)
 } // namespace
 
 // The about box of the first opening, the bank page on a bank and on a category, the write dialog
-// with its rename box and a transfer's progress, as the window shows them, for a person to look at.
+// with its rename box, a transfer's progress and the longest message, as the window shows them, for
+// a person to look at.
 TEST (BankPagesScreenshots, AboutBankPageWriteDialogAndProgress)
 {
     FakePlatform platform;
@@ -47,6 +48,10 @@ TEST (BankPagesScreenshots, AboutBankPageWriteDialogAndProgress)
     main.transfers->showProgress (MidiCntrEvent::makeSlotReceived (1, 42));
     saveShot (*editor, "transfer-progress");
     main.transfers->finish();
+
+    main.showMessage ("Not loaded: a bank file holds 128 programs, each followed by its name.");
+    saveShot (*editor, "message-longest");
+    main.changeListenerCallback (main.messageBox->okButton.get());
 
     main.handleCommand (CommandId::bankPage);
     main.handleCommand (CommandId::writeDialog);

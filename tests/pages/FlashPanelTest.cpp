@@ -42,6 +42,26 @@ TEST_F (FlashPanelTest, StartsHiddenWithEveryPanelSizedAndItsControlsDeferred)
         EXPECT_TRUE (c->liveRepaint);
 }
 
+TEST_F (FlashPanelTest, OnlyAShownPanelCopiesItsBackgroundIntoItsControls)
+{
+    const auto copies = [this] (PanelTables::Index index)
+    {
+        int n = 0;
+        for (auto* c : overlay.controlSet.panel (index).controls)
+            n += c->hasBackground;
+        return n;
+    };
+    for (int i = 0; i < PanelTables::numPanels; ++i)
+        EXPECT_EQ (copies ((PanelTables::Index) i), 0) << i;
+
+    openOn (PanelTables::lfo);
+    juce::Image shot (juce::Image::ARGB, overlay.getWidth(), overlay.getHeight(), true);
+    juce::Graphics g (shot);
+    overlay.paintEntireComponent (g, true);
+    EXPECT_GT (copies (PanelTables::lfo), 0);
+    EXPECT_EQ (copies (PanelTables::amp), 0);
+}
+
 TEST_F (FlashPanelTest, OpensThePanelCentredAtScaleOneAndSwapsTheRepaintModes)
 {
     openOn (PanelTables::lfo);

@@ -40,6 +40,12 @@ TEST_F (SectionPanelTest, PanelsHoldEachParameterOnceAndShowAllButParameter63)
     ControlSet set (state, holder);
     std::multiset<int> params;
     for (auto& p : set.panels)
+    {
+        juce::Image shot (juce::Image::ARGB, p->getWidth(), p->getHeight(), true);
+        juce::Graphics g (shot);
+        p->paint (g);
+    }
+    for (auto& p : set.panels)
         for (auto* c : p->controls)
         {
             params.insert (c->paramId);

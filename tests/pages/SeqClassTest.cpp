@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace widgettest;
 
 namespace
@@ -214,6 +216,39 @@ TEST (SeqClass, WheelStepsThroughTheCodesAndStopsAtTheEnds)
     auto track = makeTrack (1);
     wheelAt (*track, 32, 1.0f);
     EXPECT_TRUE (track->takeEvents().isEmpty());
+}
+
+TEST (SeqClass, ADragSetsTheHeightUnderThePointerWhateverChangedTheStepSince)
+{
+    juce::Array<juce::uint8> track80;
+    track80.insertMultiple (0, 80, 16);
+    struct Case { const char* name; std::function<void (SeqClass&)> change; };
+    const Case cases[] = {
+        { "a wheel step", [] (SeqClass& t) { wheelAt (t, column (9), 1.0f); } },
+        { "a value from the host or the synthesizer", [] (SeqClass& t) { t.setStep (9, 80); } },
+        { "a whole track", [&] (SeqClass& t) { t.setSteps (track80); } },
+    };
+
+    const auto dragTo60 = [] (SeqClass& t)
+    {
+        down (t, column (9), 120);
+        drag (t, column (9), 73);
+        up (t, column (9), 73);
+        waitForRelease (t);
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto track = makeTrack (1);
+        dragTo60 (*track);
+        track->setStep (9, 60);   // the value coming back
+        c.change (*track);
+        track->takeEvents();
+
+        dragTo60 (*track);
+        EXPECT_EQ (describe (track->takeEvents()), "begin 9 | value 9=60 | end 9");
+    }
 }
 
 TEST (SeqClass, ThumbnailReportsOnlyTheClick)

@@ -77,6 +77,18 @@ TEST_F (BankPage, LaysOutForTheDrawerAndOpensOnTheCurrentProgram)
     EXPECT_EQ (list().firstRow, 31);
 }
 
+TEST_F (BankPage, ItsPicturesAreDecodedOnlyOnceItIsShown)
+{
+    EXPECT_FALSE (page().emblemImage.isValid());
+    EXPECT_FALSE (list().backgroundImage.isValid());
+    open();
+    juce::Image shot (juce::Image::ARGB, main.getWidth(), main.getHeight(), true);
+    juce::Graphics g (shot);
+    main.paintEntireComponent (g, true);
+    EXPECT_TRUE (page().emblemImage.isValid());
+    EXPECT_TRUE (list().backgroundImage.isValid());
+}
+
 TEST_F (BankPage, RowClicksSelectOrOnlyLoadWithUseLoadedData)
 {
     open();

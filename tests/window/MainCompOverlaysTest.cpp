@@ -91,6 +91,42 @@ TEST_F (MainCompOverlaysTest, MessageBoxShowsOneOkAndClosesOnIt)
     EXPECT_FALSE (main.appBar->isCurrentlyBlockedByAnotherModalComponent());
 }
 
+TEST_F (MainCompOverlaysTest, LongMessagesWrapInsideTheBoxAboveItsOk)
+{
+    const juce::String texts[] = {
+        "Not loaded: a bank file holds 128 programs, each followed by its name.",
+        "Could not write " + juce::String::repeatedString ("AVeryLongFileName", 14) + ".syx",
+    };
+
+    for (const auto& text : texts)
+    {
+        SCOPED_TRACE (text);
+        main.showMessage (text);
+        auto& box = *main.messageBox;
+        juce::Image shot (juce::Image::ARGB, main.getWidth(), main.getHeight(), true);
+        {
+            juce::Graphics g (shot);
+            box.paintEntireComponent (g, true);
+        }
+
+        // The text is what is bright inside the box above "OK" (its frame is grey).
+        const Rect frame (box.boxX, box.boxY, box.boxWidth, box.boxHeight);
+        Rect written;
+        for (int y = frame.getY(); y < box.okButton->getY(); ++y)
+            for (int x = frame.getX(); x < frame.getRight(); ++x)
+                if (shot.getPixelAt (x, y).getBrightness() > 0.8f)
+                    written = written.isEmpty() ? Rect (x, y, 1, 1) : written.getUnion (Rect (x, y, 1, 1));
+
+        EXPECT_GE (written.getX(), frame.getX() + 8);
+        EXPECT_LE (written.getRight(), frame.getRight() - 8);
+        EXPECT_GT (written.getY(), frame.getY());
+        EXPECT_GT (written.getHeight(), 30);   // more than one line of the 18-pixel font
+        EXPECT_TRUE (main.getLocalBounds().contains (box.okButton->getBounds()));
+        EXPECT_TRUE (frame.contains (box.okButton->getBounds()));
+        main.changeListenerCallback (box.okButton.get());
+    }
+}
+
 TEST_F (MainCompOverlaysTest, OverlaysThatDoNothingOrAreBlocked)
 {
     for (int id : { 101, 105, 106, 108, 109, 0, 999 })
