@@ -70,7 +70,7 @@ bool MainComp::handleWriteDialogChange (juce::ChangeBroadcaster* source)
     {
         writeDialog->writeProgram();
         if (bankPageOpen)
-            bankComp->programList->repaint();
+            bankComp->programList->refill();
         showOverlay (OverlayId::writeDialog, false, 0);
     }
     else
