@@ -1,6 +1,6 @@
 #include "window/MsgCont.h"
 
-MsgCont::MsgCont (const juce::String& text) : VeiledBox (460, 100)
+MsgCont::MsgCont (const juce::String& text, bool question) : VeiledBox (460, 100), isQuestion (question)
 {
     textLabel = makeTextLine (text);
     addAndMakeVisible (*textLabel);
@@ -12,5 +12,5 @@ void MsgCont::placeChildren()
 {
     textLabel->setBounds (boxX, boxY + 10, boxWidth, 24);
     placeButtons (64);
-    cancelButton->setVisible (false);
+    cancelButton->setVisible (isQuestion);
 }
