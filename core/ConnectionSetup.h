@@ -12,14 +12,14 @@ namespace ConnectionSetup
     void startConnectionTest (MidiCntrState& state);
 
     // Refreshes one direction's devices from the system (closing a selected one that has gone)
-    // and returns their names, in the system's order.
-    juce::StringArray refreshDevices (MidiCntrState& state, bool isInput);
+    // and returns them, in the system's order.
+    juce::Array<juce::MidiDeviceInfo> refreshDevices (MidiCntrState& state, bool isInput);
 
-    // The name of the device in use in one direction, or noPort.
-    juce::String portInUse (const MidiCntrState& state, bool isInput);
+    // The device in use in one direction, or noPort with no identifier.
+    juce::MidiDeviceInfo portInUse (const MidiCntrState& state, bool isInput);
 
-    // The user's choice by name (noPort for none): the port in use closes, then the device of that
-    // name among those present now opens and its name is saved. A name no longer present opens
-    // nothing and leaves the saved name as it was.
-    void choosePort (MidiCntrState& state, bool isInput, const juce::String& name);
+    // The user's choice (noPort for none): the port in use closes, then the device of that
+    // identifier among those present now opens and its name is saved, in memory and in the port
+    // file. A device no longer present opens nothing and leaves the saved name as it was.
+    void choosePort (MidiCntrState& state, bool isInput, const juce::MidiDeviceInfo& device);
 }

@@ -776,6 +776,12 @@ void MidiCntrState::selectProgram (int bank, int program, bool toDevice, bool to
     }
 }
 
+juce::String MidiCntrState::readProgramName (const Bank_Program& bank, int slot) const
+{
+    const juce::ScopedLock sl (stateLock);
+    return bank.getProgramName (slot);
+}
+
 void MidiCntrState::storeProgramData (bool toBank, int bank, int slot, const juce::uint8* bytes, int length)
 {
     const juce::Array<juce::uint8> data (bytes, bytes != nullptr ? juce::jmax (0, length) : 0);

@@ -191,6 +191,9 @@ public:
     // selects nothing.
     void selectProgram (int bank, int program, bool toDevice, bool toHost);
 
+    // Any thread: the name of a slot of bank (a program bank or the host's), read under the state lock.
+    juce::String readProgramName (const Bank_Program& bank, int slot) const;
+
     // Message thread: bytes into a bank slot or the edit buffer.
     void storeProgramData (bool toBank, int bank, int slot, const juce::uint8* bytes, int length);
 

@@ -341,8 +341,7 @@ void VorlanAudioProcessor::setCurrentProgram (int index)
 
 const juce::String VorlanAudioProcessor::getProgramName (int index)
 {
-    const juce::ScopedLock sl (controllerState.stateLock);
-    return controllerState.hostProgramStore->getProgramName (index);
+    return controllerState.readProgramName (*controllerState.hostProgramStore, index);
 }
 
 void VorlanAudioProcessor::changeProgramName (int index, const juce::String& newName)

@@ -90,12 +90,13 @@ void GLOBAL_Setup::refreshFromGlobals (const juce::MemoryBlock& values)
     {
         auto& control = controls[(size_t) i];
         const auto index = (size_t) control.paramId;
+        const int v = index < values.getSize() ? static_cast<const juce::uint8*> (values.getData())[index] : -1;
 
-        if (index < values.getSize())
+        // A value outside the global's range counts as not reported.
+        if (control.minValue <= v && v <= control.maxValue)
         {
             known[(size_t) i] = true;
             control.currentValue = -1;
-            const int v = static_cast<const juce::uint8*> (values.getData())[index];
             control.setValue (v, ParDes::getGlobalText (control.paramId, v));
         }
         else if (! known[(size_t) i])

@@ -1,6 +1,7 @@
 #include "widgets/StsGrid.h"
 
 #include "core/MidiCntrState.h"
+#include "model/ProgramRecord.h"
 #include "widgets/ArialFont.h"
 
 #include <VorlanBinaryData.h>
@@ -39,33 +40,36 @@ void StsGrid::fillProgramList (int mode, int n)
     lastScrollTarget = 0;
     rowPrograms.clearQuick();
     rowBanks.clearQuick();
+    rowNames.clearQuick();
 
-    if (mode == 0)
+    // Mode 0 lists bank n; mode 1 looks through banks A to C.
+    const int firstBank = mode == 0 ? n : 0, lastBank = mode == 0 ? n : mode == 1 ? 2 : -1;
+    for (int b = firstBank; b <= lastBank; ++b)
     {
+        copyBank (b);
         for (int p = 0; p < 128; ++p)
-        {
-            rowPrograms.add (p);
-            rowBanks.add (n);
-        }
+            if (mode == 0 || (int) ProgramRecord::readByte (bankCopy, categoryByte + recordSize * p) == n)
+                addRow (b, p, ProgramRecord::readName (bankCopy, recordSize * p + ProgramRecord::nameOffset));
     }
-    else if (mode == 1)
-    {
-        for (int b = 0; b < 3; ++b)
-        {
-            const auto* bank = owner->programBanks[b];
-            for (int p = 0; p < 128; ++p)
-            {
-                const int byte = bank != nullptr ? (int) bank->data[categoryByte + recordSize * p] : 0;
-                if (byte == n)
-                {
-                    rowPrograms.add (p);
-                    rowBanks.add (b);
-                }
-            }
-        }
-    }
+
     rowCount = rowPrograms.size();
     repaint();
+}
+
+void StsGrid::copyBank (int bank)
+{
+    // The storage is kept from fill to fill: under the lock a copy and, after the first fill, no allocation.
+    bankCopy.clearQuick();
+    const juce::ScopedLock sl (owner->stateLock);
+    if (const auto* source = owner->programBanks[bank])
+        bankCopy.addArray (source->data);
+}
+
+void StsGrid::addRow (int bank, int program, const juce::String& name)
+{
+    rowPrograms.add (program);
+    rowBanks.add (bank);
+    rowNames.add (name);
 }
 
 void StsGrid::refill()
@@ -89,12 +93,6 @@ juce::String StsGrid::rowLabel (int row) const
     const int bank = rowBanks[row], program = rowPrograms[row];
     return juce::String::charToString ((juce::juce_wchar) ('A' + bank)) + ":"
          + juce::String (program + 1).paddedLeft ('0', 3);
-}
-
-juce::String StsGrid::programName (int row) const
-{
-    const auto* bank = owner->programBanks[rowBanks[row]];
-    return bank != nullptr ? bank->getProgramName (rowPrograms[row]) : juce::String();
 }
 
 int StsGrid::visibleRows() const
@@ -241,7 +239,7 @@ void StsGrid::paint (juce::Graphics& g)
         g.setColour (selected ? selectedLabelColour : labelColour);
         g.drawSingleLineText (rowLabel (row), 7, baseline);
         g.setColour (selected ? selectedNameColour : nameColour);
-        g.drawSingleLineText (programName (row), c0 + 6, baseline);
+        g.drawSingleLineText (rowNames[row], c0 + 6, baseline);
     }
 
     const int x0 = W - scrollBarWidth + 2, trackHeight = (H / R) * R;

@@ -6,7 +6,8 @@ class MidiCntrState;
 
 // The scrolling program list of the bank page and the write dialog: one bank, or every program of
 // banks A to C in one category. A row click reports rowClicked; ctrl or right click then asks for the
-// owner's menu with popupRequest. Message thread only; reads the banks without a lock.
+// owner's menu with popupRequest. Message thread only; the names shown are copied under the state
+// lock when the list is filled, so a refill shows what other threads stored since.
 class StsGrid : public juce::Component,
                 public juce::ChangeListener,
                 public juce::ChangeBroadcaster
@@ -48,6 +49,7 @@ public:
     int selectedProgram = 0, selectedBank = 0;
     int eventCode = 0;
     juce::Array<int> rowPrograms, rowBanks;
+    juce::StringArray rowNames;
     int listMode = 0, listArg = 0;
     int thumbHeight = 31;
     int scrollBarWidth = 18;
@@ -68,8 +70,12 @@ public:
 
 private:
     int visibleRows() const;
+    // The bank's bytes into bankCopy, read under the state lock; empty for a bank that does not exist.
+    void copyBank (int bank);
+    void addRow (int bank, int program, const juce::String& name);
+
+    juce::Array<juce::uint8> bankCopy;
     void limitFirstRow (int target, bool setScrollPos);
-    juce::String programName (int row) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StsGrid)
 };

@@ -45,11 +45,12 @@ void BankPageMenus::handleBankCommand (int code)
 
         case BankCommand::presetsMenu:
             if (page.programList->listMode == 0)
-                show (buildPresetsMenu(), *page.presetsButton, &BankPageMenus::applyPresetsChoice);
+                showPresetsMenu();
             break;
 
         case BankCommand::useLoadedData:
-            state.useLoadedData = ! state.useLoadedData;
+            // The switch holds the setting: clicks that arrive as one command still agree with it.
+            state.useLoadedData = page.useLoadedDataLed->switchedOn;
             break;
 
         case BankCommand::fileMenu:
@@ -99,19 +100,27 @@ void BankPageMenus::show (juce::PopupMenu menu, juce::Component& anchor, void (B
 }
 
 //==================================================================================================
-juce::PopupMenu BankPageMenus::buildPresetsMenu() const
+void BankPageMenus::showPresetsMenu()
+{
+    // The choice goes to the bank the menu names, whatever the synthesizer selects meanwhile.
+    const int bank = state.currentBank;
+    if (actions.showMenu)
+        actions.showMenu (buildPresetsMenu (bank), page.presetsButton.get(),
+                          [this, bank] (int result) { applyPresetsChoice (result, bank); });
+}
+
+juce::PopupMenu BankPageMenus::buildPresetsMenu (int bank) const
 {
     juce::PopupMenu menu;
     for (int set = 1; set <= FactorySets::numSets; ++set)
         menu.addSubMenu (FactorySets::menuText (set), bankItems (100 * set));
     menu.addSeparator();
-    menu.addItem (initializeBankItem, "Initialize Program Bank " + letter (state.currentBank));
+    menu.addItem (initializeBankItem, "Initialize Program Bank " + letter (bank));
     return menu;
 }
 
-void BankPageMenus::applyPresetsChoice (int result)
+void BankPageMenus::applyPresetsChoice (int result, int bank)
 {
-    const int bank = state.currentBank;
     const int set = result / 100, source = bankOf (result, 100 * set);
 
     if (! juce::isPositiveAndBelow (bank, state.programBanks.size())

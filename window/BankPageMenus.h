@@ -33,8 +33,9 @@ public:
     // A click on a row of the page's list: the slot becomes the edit buffer.
     void handleRowClick (int bank, int program);
 
-    juce::PopupMenu buildPresetsMenu() const;
-    void applyPresetsChoice (int result);
+    // PRESETS: the factory banks, and initialising bank; a choice applies to that bank.
+    juce::PopupMenu buildPresetsMenu (int bank) const;
+    void applyPresetsChoice (int result, int bank);
     juce::PopupMenu buildFileMenu() const;
     void applyFileChoice (int result);
     juce::PopupMenu buildTransferMenu() const;
@@ -44,6 +45,7 @@ public:
 
 private:
     void showBank (int bank);
+    void showPresetsMenu();
     void show (juce::PopupMenu menu, juce::Component& anchor, void (BankPageMenus::*apply) (int));
 
     MidiCntrState& state;

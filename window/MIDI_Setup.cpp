@@ -128,12 +128,19 @@ void MIDI_Setup::fillFromState()
     for (auto isInput : { true, false })
     {
         auto& names = isInput ? inputNames : outputNames;
-        names = ConnectionSetup::refreshDevices (state, isInput);
-        names.insert (0, ConnectionSetup::noPort);
+        auto& identifiers = isInput ? inputIdentifiers : outputIdentifiers;
+        names = { ConnectionSetup::noPort };
+        identifiers = { juce::String() };
 
-        // Found by name: the port manager's own list may be older than the one shown here.
+        for (const auto& device : ConnectionSetup::refreshDevices (state, isInput))
+        {
+            names.add (device.name);
+            identifiers.add (device.identifier);
+        }
+
+        // Found by identifier: the port manager's own list may be older than the one shown here.
         const auto inUse = ConnectionSetup::portInUse (state, isInput);
-        (isInput ? selectedInput : selectedOutput) = juce::jmax (0, names.indexOf (inUse));
+        (isInput ? selectedInput : selectedOutput) = juce::jmax (0, identifiers.indexOf (inUse.identifier));
     }
 
     inputOpen = state.portControl->inputOpen;
@@ -200,12 +207,13 @@ void MIDI_Setup::applyPortChoice (int menuId, int result)
 {
     const bool isInput = isInputMenu (menuId);
     const auto& names = isInput ? inputNames : outputNames;
+    const auto& identifiers = isInput ? inputIdentifiers : outputIdentifiers;
     const int entry = result - 1;
 
     if (! juce::isPositiveAndBelow (entry, names.size()))
         return;
 
-    ConnectionSetup::choosePort (state, isInput, entry == 0 ? ConnectionSetup::noPort : names[entry]);
+    ConnectionSetup::choosePort (state, isInput, { names[entry], identifiers[entry] });
 
     (isInput ? selectedInput : selectedOutput) = entry;
     (isInput ? inputOpen : outputOpen) = isInput ? state.portControl->inputOpen.load()

@@ -9,7 +9,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The MIDI setup page: picks the ports to the synthesizer by name and, in the full build, switches
+// The MIDI setup page: picks the ports to the synthesizer and, in the full build, switches
 // clock and thru and holds the latency panel. Every choice reaches the controller state at once;
 // OK is left to the owner, which closes the page. Laid out in unscaled pixels. Message thread only.
 class MIDI_Setup : public juce::Component,
@@ -49,6 +49,8 @@ public:
     bool outputOpen = false;
     juce::StringArray inputNames;
     juce::StringArray outputNames;
+    juce::StringArray inputIdentifiers;    // of the device each name stands for; empty for "NONE"
+    juce::StringArray outputIdentifiers;
     int selectedInput = 0;
     int selectedOutput = 0;
 #if VORLAN_MIDI_SYNC

@@ -97,9 +97,11 @@ public:
     juce::PopupMenu buildChannelMenu() const;
     void applyChannelChoice (int result);
 
-    // The program menu of a program display: the four banks, then the current bank's programs.
-    juce::PopupMenu buildProgramMenu() const;
-    void applyProgramChoice (int result);
+    // The program menu of a program display: the four banks, then the programs of bank. A choice
+    // applies to the bank and program the menu was opened on.
+    void showProgramMenu();
+    juce::PopupMenu buildProgramMenu (int bank) const;
+    void applyProgramChoice (int result, int bank, int program);
 
     // The context menu of a program-list row of bank and slot program.
     juce::PopupMenu buildListMenu (int bank, int program) const;
@@ -146,6 +148,11 @@ public:
     bool loadProgramBankFrom (int bank, const juce::File& file);
     bool loadProgramIntoSlotFrom (int bank, int slot, const juce::File& file);
 
+    // The save dialog's choice: a name without an extension gets extension, and a file that
+    // name would replace is written only once the user has agreed in the message box.
+    void saveChosenFile (const juce::File& chosen, const juce::String& extension,
+                         const std::function<void (const juce::File&)>& write);
+
     //==============================================================================================
     // Overlays (MainCompOverlays.cpp)
 
@@ -155,6 +162,9 @@ public:
 
     // The message box with that text.
     void showMessage (const juce::String& text);
+
+    // The message box with that question, OK and CANCEL; OK runs onOk once the box has closed.
+    void askQuestion (const juce::String& text, std::function<void()> onOk);
 
     // Names the host program slot in the host-slot dialog, when it exists.
     void showHostSlot (int slot, const juce::String& slotName);
@@ -189,6 +199,7 @@ public:
     std::unique_ptr<Syn_Program> clipboard;
     bool clipboardFull = false;
     std::unique_ptr<MsgCont> messageBox;
+    std::function<void()> messageBoxOk;   // what OK does in a question; nothing for a notice
     std::unique_ptr<MIDI_Setup> midiPage;
     std::unique_ptr<GLOBAL_Setup> globalSetup;
     bool messageBoxOpen = false;
@@ -254,6 +265,7 @@ private:
 
     void openHostSlotDialog (int slot);
     void closeHostSlotDialog (bool store);
+    void openMessageBox (const juce::String& text, bool question);
     void closeMessageBox();
     void layoutOverlays();
 

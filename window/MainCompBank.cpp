@@ -73,7 +73,7 @@ bool MainComp::handleWriteDialogChange (juce::ChangeBroadcaster* source)
         const bool stored = ! transfers->refusesBankWrite();
         const bool sent = stored && writeDialog->writeProgram();
         if (bankPageOpen)
-            bankComp->programList->repaint();
+            bankComp->programList->refill();
         showOverlay (OverlayId::writeDialog, false, 0);
         if (stored && ! sent)
             showMessage (WriteSnd::notSentText);

@@ -44,7 +44,10 @@ bool MainComp::handleDialogChange (juce::ChangeBroadcaster* source)
 {
     if (messageBoxOpen && messageBox != nullptr && messageBox->isButton (source))
     {
+        auto onOk = source == messageBox->okButton.get() ? std::move (messageBoxOk) : nullptr;
         closeMessageBox();
+        if (onOk != nullptr)
+            onOk();
         return true;
     }
 
@@ -89,32 +92,42 @@ void MainComp::applyChannelChoice (int result)
     appBar->showChannel (result);
 }
 
-juce::PopupMenu MainComp::buildProgramMenu() const
+void MainComp::showProgramMenu()
+{
+    // The choice applies to the bank and slot listed, whatever the synthesizer selects meanwhile.
+    const int bank = midiCntrState->currentBank, program = midiCntrState->currentProgram;
+    showMenu (buildProgramMenu (bank), nullptr,
+              [this, bank, program] (int result) { applyProgramChoice (result, bank, program); });
+}
+
+juce::PopupMenu MainComp::buildProgramMenu (int bank) const
 {
     juce::PopupMenu menu;
+    if (! juce::isPositiveAndBelow (bank, midiCntrState->programBanks.size()))
+        return menu;
+
     for (int b = 0; b < midiCntrState->programBanks.size(); ++b)
-        menu.addItem (programMenuBankBase + b, midiCntrState->programBanks[b]->name, true,
-                      b == midiCntrState->currentBank);
+        menu.addItem (programMenuBankBase + b, midiCntrState->programBanks[b]->name, true, b == bank);
 
     menu.addSeparator();
 
-    const auto* bank = midiCntrState->programBanks[midiCntrState->currentBank];
+    const auto& slots = *midiCntrState->programBanks[bank];
     for (int slot = 0; slot < ProgramRecord::slotsPerBank; ++slot)
-        menu.addItem (programMenuSlotBase + slot, bank->getProgramName (slot));
+        menu.addItem (programMenuSlotBase + slot, midiCntrState->readProgramName (slots, slot));
     return menu;
 }
 
-void MainComp::applyProgramChoice (int result)
+void MainComp::applyProgramChoice (int result, int bank, int program)
 {
     if (result >= programMenuBankBase)
     {
-        const int bank = result - programMenuBankBase;
-        if (juce::isPositiveAndBelow (bank, midiCntrState->programBanks.size()))
-            midiCntrState->selectProgram (bank, midiCntrState->currentProgram, true, true);
+        const int chosen = result - programMenuBankBase;
+        if (juce::isPositiveAndBelow (chosen, midiCntrState->programBanks.size()))
+            midiCntrState->selectProgram (chosen, program, true, true);
     }
     else if (juce::isPositiveAndBelow (result - programMenuSlotBase, ProgramRecord::slotsPerBank))
     {
-        midiCntrState->selectProgram (midiCntrState->currentBank, result - programMenuSlotBase, true, true);
+        midiCntrState->selectProgram (bank, result - programMenuSlotBase, true, true);
     }
 }
 
@@ -123,7 +136,7 @@ juce::PopupMenu MainComp::buildListMenu (int bank, int program) const
     if (! juce::isPositiveAndBelow (bank, midiCntrState->programBanks.size()))
         return {};
 
-    const auto name = midiCntrState->programBanks[bank]->getProgramName (program);
+    const auto name = midiCntrState->readProgramName (*midiCntrState->programBanks[bank], program);
     juce::PopupMenu menu;
     menu.addItem (1, "Copy Program: " + name);
     menu.addItem (2, pasteItemText());

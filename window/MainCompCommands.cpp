@@ -74,11 +74,8 @@ void MainComp::applyFileChoice (int result)
 
 juce::PopupMenu MainComp::buildSendMenu() const
 {
-    juce::String slotName;
-    {
-        const juce::ScopedLock sl (midiCntrState->stateLock);
-        slotName = midiCntrState->hostProgramStore->getProgramName (midiCntrState->currentHostProgram);
-    }
+    const auto slotName = midiCntrState->readProgramName (*midiCntrState->hostProgramStore,
+                                                          midiCntrState->currentHostProgram);
     juce::PopupMenu menu;
     menu.addItem (1, "Current Preset: " + editBufferName());
     menu.addItem (2, "FX Bank Preset: " + slotName);

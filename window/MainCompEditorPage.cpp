@@ -87,7 +87,7 @@ bool MainComp::handleEditorPageChange (juce::ChangeBroadcaster* source)
     else if (source == &editorPanel->programDisplay)
     {
         if (editorPanel->programDisplay.clickArea == 1)
-            showMenu (buildProgramMenu(), nullptr, [this] (int r) { applyProgramChoice (r); });
+            showProgramMenu();
     }
     else if (source == overlayButton)
     {

@@ -25,6 +25,13 @@ void MainComp::handleAsyncUpdate()
 
             case MidiCntrEvent::kindOf (MidiCntrEvent::programStored):
             case MidiCntrEvent::kindOf (MidiCntrEvent::namesDone):
+            case MidiCntrEvent::kindOf (MidiCntrEvent::dumpBankDone):
+                refillPrograms = true;
+                break;
+
+            case MidiCntrEvent::kindOf (MidiCntrEvent::slotReceived):
+                // The lists show copies of the names: each slot a transfer brings in is shown.
+                handleStateEvent (code);
                 refillPrograms = true;
                 break;
 
@@ -94,6 +101,8 @@ void MainComp::handleStateEvent (juce::uint32 code)
         case MidiCntrEvent::kindOf (MidiCntrEvent::programStored):
         case MidiCntrEvent::kindOf (MidiCntrEvent::namesDone):
             bankComp->programList->refill();
+            if (writeDialog != nullptr)
+                writeDialog->programList->refill();
             break;
 
         default:

@@ -64,13 +64,23 @@ void MainComp::askForSaveFile (const juce::String& title, const juce::String& pa
 
     fileChooser->launchAsync (modes, [safeThis, extension, write = std::move (write)] (const juce::FileChooser& fc)
     {
-        auto file = fc.getResult();
+        const auto file = fc.getResult();
 
-        if (safeThis == nullptr || file == juce::File())
-            return;
-
-        write (file.hasFileExtension ({}) ? file.withFileExtension (extension) : file);
+        if (safeThis != nullptr && file != juce::File())
+            safeThis->saveChosenFile (file, extension, write);
     });
+}
+
+void MainComp::saveChosenFile (const juce::File& chosen, const juce::String& extension,
+                               const std::function<void (const juce::File&)>& write)
+{
+    // The dialog asked about the name as typed; the file really written may be another one.
+    const auto target = chosen.hasFileExtension ({}) ? chosen.withFileExtension (extension) : chosen;
+
+    if (target == chosen || ! target.exists())
+        return write (target);
+
+    askQuestion (target.getFileName() + " exists already: replace it?", [write, target] { write (target); });
 }
 
 void MainComp::chooseFile (int kind, std::function<void (const juce::File&)> load)

@@ -11,8 +11,6 @@ void MainComp::showMidiPage (bool show)
 
     if (! show)
     {
-        // The names chosen while the page was open are the ones opened at the next start.
-        midiCntrState->loadOrSavePorts (1);
         midiPage.reset();
         return;
     }

@@ -78,7 +78,7 @@ void MainComp::openHostSlotDialog (int slot)
     if (hostSlotDialog != nullptr)
         return;
 
-    hostSlotDialog = std::make_unique<UpdHostCont> (slot, midiCntrState->hostProgramStore->getProgramName (slot));
+    hostSlotDialog = std::make_unique<UpdHostCont> (slot, midiCntrState->readProgramName (*midiCntrState->hostProgramStore, slot));
     hostSlotDialog->layout (getWidth(), getHeight());
     addAndMakeVisible (*hostSlotDialog);
     hostSlotDialog->setAlwaysOnTop (true);
@@ -106,11 +106,22 @@ void MainComp::showHostSlot (int slot, const juce::String& slotName)
 //==================================================================================================
 void MainComp::showMessage (const juce::String& text)
 {
-    // One notice at a time: a newer one takes the place of an unread one.
+    openMessageBox (text, false);
+}
+
+void MainComp::askQuestion (const juce::String& text, std::function<void()> onOk)
+{
+    openMessageBox (text, true);
+    messageBoxOk = std::move (onOk);
+}
+
+void MainComp::openMessageBox (const juce::String& text, bool question)
+{
+    // One box at a time: a newer one takes the place of an unread one.
     if (messageBox != nullptr)
         closeMessageBox();
 
-    messageBox = std::make_unique<MsgCont> (text);
+    messageBox = std::make_unique<MsgCont> (text, question);
     messageBox->layout (getWidth(), getHeight());
     addAndMakeVisible (*messageBox);
     messageBoxOpen = true;
@@ -124,6 +135,7 @@ void MainComp::showMessage (const juce::String& text)
 void MainComp::closeMessageBox()
 {
     messageBoxOpen = false;
+    messageBoxOk = nullptr;
 
     if (messageBox->isModal)
         messageBox->exitModalState (0);

@@ -5,7 +5,7 @@ namespace
 constexpr int textInset = 10, textTop = 10, okTop = 64, boxBottomBelowOk = 36;
 } // namespace
 
-MsgCont::MsgCont (const juce::String& text) : VeiledBox (460, 100)
+MsgCont::MsgCont (const juce::String& text, bool question) : VeiledBox (460, 100), isQuestion (question)
 {
     textLabel = makeTextLine (text);
     // A long message wraps onto more lines, never squeezed against the frame.
@@ -48,5 +48,5 @@ void MsgCont::placeChildren()
     textLabel->setBounds (boxX + textInset, boxY + textTop, boxWidth - 2 * textInset,
                           lines == 1 ? 24 : textLabelHeight (lines));
     placeButtons (boxHeight - boxBottomBelowOk);
-    cancelButton->setVisible (false);
+    cancelButton->setVisible (isQuestion);
 }

@@ -2,15 +2,17 @@
 
 #include "window/VeiledBox.h"
 
-// The message box: a notice with a single "OK" (its "CANCEL" is set up and kept hidden). A text
-// wider than the box wraps onto more lines inside it. Modal while shown. Message thread only.
+// The message box: a notice with a single "OK" (its "CANCEL" is set up and kept hidden unless the
+// notice is a question). A text wider than the box wraps onto more lines inside it. Modal while
+// shown. Message thread only.
 class MsgCont : public VeiledBox
 {
 public:
-    explicit MsgCont (const juce::String& text);
+    MsgCont (const juce::String& text, bool question);
     ~MsgCont() override;
 
     const bool isModal = true;
+    const bool isQuestion;
     std::unique_ptr<juce::Label> textLabel;
 
 private:

@@ -199,11 +199,12 @@ TEST_F (ControlBlockTest, TheSynthsMessagesSelectAndParseButNeverPassToTheHost)
 TEST (ControlSettings, TheFullBuildsSlotsSurviveAControlSession)
 {
     FakePlatform platform;
-    platform.logic = true;                             // the only host where slot 17 is read
     auto seeded = SettingsFile::defaultSlots();
+    // Values a save rebuilt from what was loaded would change: delays beyond the slider's range, a
+    // preset this host does not read (only Logic does), a thru switch that is neither 0 nor 1.
     const std::pair<int, const char*> fullBuilds[] {
-        { 8, "0" }, { 10, "333" }, { 11, "25" }, { 12, "26" }, { 13, "27" }, { 14, "28" }, { 15, "29" },
-        { 16, "30" }, { 17, "403" }, { 18, "31" }, { 44, "1" }, { 46, "1" },
+        { 8, "0" }, { 10, "333" }, { 11, "1500" }, { 12, "26" }, { 13, "27" }, { 14, "28" }, { 15, "29" },
+        { 16, "30" }, { 17, "403" }, { 18, "2000" }, { 44, "1" }, { 46, "2" },
     };
     for (const auto& [slot, text] : fullBuilds)
         seeded.set (slot, text);
@@ -217,7 +218,8 @@ TEST (ControlSettings, TheFullBuildsSlotsSurviveAControlSession)
         auto& state = processor.controllerState;
         openFakePorts (state, platform, true);
         EXPECT_TRUE (state.clockSwitch.load());
-        EXPECT_EQ (state.latencyPreset.load(), MidiCntrState::largePreset);
+        EXPECT_EQ (state.latencyPreset.load(), 0);
+        EXPECT_EQ (state.userDelays[0].load(), 1000);
 
         ScriptedPlayHead head;
         head.set (0.0, 120.0, true);

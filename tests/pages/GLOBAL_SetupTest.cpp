@@ -185,12 +185,39 @@ TEST_F (GlobalDialogTest, AnUnknownGlobalSendsNothingOnAStepUntilAValueIsChosen)
 TEST_F (GlobalDialogTest, WithTheOutputClosedEditsOnlyChangeTheDialog)
 {
     receiveGlobals();
+    const auto synthsValues = GLOBAL_Setup::copyGlobals (connected.state);
     connected.state.portControl->closeOutput();
     edit ("Tempo", StsReason::valueDragged, 90);
     dialog.applyMenuChoice (control ("MIDI Channel"), 3);
     EXPECT_EQ (control ("Tempo").valueText, "90 BPM");
     EXPECT_EQ (control ("MIDI Channel").valueText, "Channel 2");
-    EXPECT_EQ (connected.platform.midi.liveOutputCount(), 0);
+
+    // What the synthesizer said stays, and nothing waits to go out once the output is open again.
+    EXPECT_EQ (GLOBAL_Setup::copyGlobals (connected.state), synthsValues);
+    connected.state.openMidiDevice (false, 0);
+    ASSERT_TRUE (connected.state.portControl->outputOpen);
+    pumpMessages (20);
+    EXPECT_TRUE (sent().empty());
+}
+
+TEST_F (GlobalDialogTest, AValueAboveItsRangeCountsAsNotReported)
+{
+    synth.globals = { 0, 0, 101, 73, 251, 13, 2, 7, 2, 3 };   // each one above its range
+    receiveGlobals();
+    for (auto& c : dialog.controls)
+        EXPECT_EQ (c.valueText, "--") << c.name;
+
+    // A step from there sends nothing, as for a value never reported.
+    sent();
+    edit ("Tempo", StsReason::wheelStep, 100);
+    EXPECT_TRUE (sent().empty());
+
+    // A value shown stays when a later reply is out of range.
+    synth.globals = { 0, 0, 100, 36, 120, 4, 1, 2, 0, 1 };
+    receiveGlobals();
+    synth.globals[4] = 255;
+    receiveGlobals();
+    EXPECT_EQ (control ("Tempo").valueText, "120 BPM");
 }
 
 TEST_F (GlobalDialogTest, OkAsksToCloseAndTheBoxStaysCentredBelowTheBar)

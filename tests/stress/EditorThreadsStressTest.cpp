@@ -3,6 +3,7 @@
 #include "tests/support/FakePorts.h"
 #include "tests/support/FakeSynth.h"
 #include "tests/support/TestEnvironment.h"
+#include "window/MainComp.h"
 #include "window/VorlanAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
@@ -79,4 +80,57 @@ TEST (EditorThreadsStress, HostProgramsAndDumpsWhileTheEditorIsOpen)
     editor.reset();
 
     EXPECT_EQ (state.hostProgramStore->data.size(), 128 * 208);
+}
+
+// The bank page open while receives bring programs and names in on the synthesizer's thread: the
+// program list refills and paints, and the program and list menus are built, from those names.
+TEST (EditorThreadsStress, TheBankPageOpenDuringReceives)
+{
+    FakePlatform platform;
+    VorlanAudioProcessor processor { platform };
+    auto& state = processor.controllerState;
+    openFakePorts (state, platform, true);
+    state.aboutShown = true;
+    FakeSynth synth { platform.midi, "id1" };
+
+    std::unique_ptr<VorlanAudioProcessorEditor> editor (
+        dynamic_cast<VorlanAudioProcessorEditor*> (processor.createEditor()));
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    auto& main = *editor->getMainComp();
+    main.handleCommand (CommandId::bankPage);
+    pumpMessages (50);
+
+    const auto end = juce::Time::getMillisecondCounter() + 3000;
+    const auto running = [end] { return juce::Time::getMillisecondCounter() < end; };
+
+    std::thread synthesizer ([&]
+    {
+        while (running())
+            if (synth.pump() == 0)
+                std::this_thread::sleep_for (std::chrono::microseconds (200));
+    });
+
+    int receives = 0;
+    for (int i = 0; running(); ++i)
+    {
+        if (! state.transferBusy)
+        {
+            main.startTransfer (TransferOp::receiveAllBanks, 0);
+            ++receives;
+        }
+
+        main.buildProgramMenu (i % 4);
+        main.buildListMenu (i % 4, i % 128);
+        pumpMessages (2);
+    }
+
+    synthesizer.join();
+    synth.pump();           // the receive under way ends
+    pumpMessages (50);
+    EXPECT_FALSE (state.transferBusy);
+    EXPECT_GT (receives, 1);
+    auto& list = *main.bankComp->programList;
+    EXPECT_EQ (list.rowNames[5], state.programBanks[list.listArg]->getProgramName (5));
+    editor.reset();
 }

@@ -119,8 +119,8 @@ TEST_F (MidiPageTest, PortsAreChosenByNameAndEachChoiceRestartsTheConnectionTest
     EXPECT_EQ (events.take(), (juce::Array<juce::uint32> { MidiCntrEvent::offline, MidiCntrEvent::offline }));
     EXPECT_TRUE (state.getSettingsFile().existsAsFile());
 
-    // The port file, once written at the page's close, names them for the next start.
-    state.loadOrSavePorts (1);
+    // The port file names them for the next start as soon as they are chosen, whatever way the
+    // page goes later.
     juce::MemoryBlock file;
     state.getPortFile().loadFileAsData (file);
     const auto names = PortFile::read (file.getData(), file.getSize());
@@ -187,6 +187,24 @@ TEST_F (MidiPageTest, AChoiceFromAListThatChangedOpensTheNamedDeviceOrNothing)
     EXPECT_EQ (page->selectedOutput, 1);
     EXPECT_FALSE (page->outputOpen);
     EXPECT_EQ (state.portNames[1], "Port 3");
+}
+
+TEST_F (MidiPageTest, OfTwoDevicesWithOneNameTheOneClickedOpens)
+{
+    platform.midi.inputDevices.getReference (2).name = "Port 2";   // id2 and id3 are both "Port 2"
+    platform.midi.outputDevices.getReference (2).name = "Port 2";
+
+    auto page = openPage();
+    page->applyPortChoice (MidiSetupCommand::outputPort, 4);
+    page->applyPortChoice (MidiSetupCommand::inputPort, 4);
+
+    EXPECT_NE (platform.midi.output ("id3"), nullptr);
+    EXPECT_EQ (platform.midi.output ("id2"), nullptr);
+    EXPECT_NE (platform.midi.input ("id3"), nullptr);
+    EXPECT_EQ (state.portNames[1], "Port 2");
+    EXPECT_EQ (page->selectedOutput, 3);
+    EXPECT_EQ (openPage()->selectedOutput, 3);   // a page opened again marks the one in use
+    EXPECT_EQ (openPage()->selectedInput, 3);
 }
 
 TEST_F (MidiPageTest, ADeviceThatDisappearsWhileSelectedIsClosedWhenThePageOpens)

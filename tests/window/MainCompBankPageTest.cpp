@@ -30,6 +30,16 @@ struct BankPage : MainCompFixture
         page().dispatchPendingMessages();
     }
 
+    // Clicks on the "Use Loaded Data" lamp, then their change messages as the loop delivers them.
+    void clickUseLoadedData (int clicks)
+    {
+        auto& led = *page().useLoadedDataLed;
+        for (int i = 0; i < clicks; ++i)
+            widgettest::down (led, 5, 5);
+        led.dispatchPendingMessages();
+        page().dispatchPendingMessages();
+    }
+
     static juce::StringArray itemTexts (const juce::PopupMenu& menu)
     {
         juce::StringArray texts;
@@ -96,7 +106,7 @@ TEST_F (BankPage, RowClicksSelectOrOnlyLoadWithUseLoadedData)
     EXPECT_EQ (state.currentBank, 2);
     EXPECT_EQ (toSynth(), (std::vector<Bytes> { { 0xB0, 0x20, 0x02 }, { 0xC0, 0x04 } }));
 
-    press (*page().useLoadedDataLed);
+    clickUseLoadedData (1);
     EXPECT_TRUE (state.useLoadedData);
     clickRow (0, 9);
     EXPECT_EQ (state.currentBank, 2);
@@ -139,7 +149,7 @@ TEST_F (BankPage, MenusOfferTheirItemsAndActOnTheirChoice)
     state.currentBank = 1;
     open();
     page().programList->fillProgramList (0, 3);   // the listed bank is not the current one
-    EXPECT_EQ (itemTexts (menus().buildPresetsMenu()),
+    EXPECT_EQ (itemTexts (menus().buildPresetsMenu (state.currentBank)),
                juce::StringArray ({ "0 Viroduv Factory Presets ", "100 Bank A", "101 Bank B", "102 Bank C", "103 Bank D",
                                     "0 PolyViroduv Rack Factory Presets ", "200 Bank A", "201 Bank B", "202 Bank C", "203 Bank D",
                                     "0 PolyViroduv Keyboards Factory Presets ", "300 Bank A", "301 Bank B", "302 Bank C", "303 Bank D",
@@ -155,9 +165,9 @@ TEST_F (BankPage, MenusOfferTheirItemsAndActOnTheirChoice)
                                     "101 Bank B", "102 Bank C", "103 Bank D", "300 Transmit All Banks" }));
 
     const auto editBuffer = state.hostProgramStore->editBuffer;
-    menus().applyPresetsChoice (302);
+    menus().applyPresetsChoice (302, 1);
     EXPECT_EQ (state.programBanks[1]->data, BankImage::programBankRecords (FactorySets::image (3), 2));
-    menus().applyPresetsChoice (99);
+    menus().applyPresetsChoice (99, 1);
     EXPECT_EQ (state.programBanks[1]->getProgramName (0), "Untitled        ");
     EXPECT_EQ (state.hostProgramStore->editBuffer, editBuffer);
     EXPECT_TRUE (toSynth().empty());
@@ -190,4 +200,23 @@ TEST_F (BankPage, AStoredProgramRefillsTheListWithoutLosingItsPlace)
     post ({ MidiCntrEvent::programStored });
     EXPECT_EQ (list().firstRow, first);
     EXPECT_EQ (list().selectedRow, 60);
+    EXPECT_EQ (list().rowNames[61], "Fresh Pad       ");
+
+    // Names a receive brings in show slot by slot.
+    state.programBanks[0]->setProgramName (62, "Warm Strings");
+    post ({ MidiCntrEvent::makeSlotReceived (0, 62) });
+    EXPECT_EQ (list().rowNames[62], "Warm Strings    ");
+}
+
+TEST_F (BankPage, QuickClicksOnUseLoadedDataLeaveTheLampAndTheSettingAgreeing)
+{
+    open();
+
+    // Two clicks before the first is handled arrive as one command.
+    for (int clicks : { 2, 1 })
+    {
+        clickUseLoadedData (clicks);
+        EXPECT_EQ (state.useLoadedData, page().useLoadedDataLed->switchedOn) << clicks;
+    }
+    EXPECT_TRUE (state.useLoadedData);
 }

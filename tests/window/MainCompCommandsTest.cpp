@@ -94,14 +94,13 @@ TEST_F (MainCompCommandsTest, ChannelMenuSetsTheDeviceChannel)
 
 TEST_F (MainCompCommandsTest, ProgramMenuSelectsBankOrSlot)
 {
-    const auto texts = itemTexts (main.buildProgramMenu());
+    const auto texts = itemTexts (main.buildProgramMenu (0));
     ASSERT_EQ (texts.size(), 4 + 1 + 128);
     EXPECT_EQ (texts[0], state.programBanks[0]->name);
     EXPECT_EQ (texts[4], "---");
     EXPECT_EQ (texts[5 + 16], state.programBanks[0]->getProgramName (16));
 
-    state.currentProgram = 16;
-    main.applyProgramChoice (100002);
+    main.applyProgramChoice (100002, 0, 16);
     EXPECT_EQ (state.currentBank, 2);
     EXPECT_EQ (state.currentProgram, 16);
     EXPECT_EQ (editBuffer(), state.programBanks[2]->getProgram (16));
@@ -109,7 +108,7 @@ TEST_F (MainCompCommandsTest, ProgramMenuSelectsBankOrSlot)
     ASSERT_FALSE (sent.empty());
     EXPECT_EQ (sent.front(), (Bytes { 0xB0, 32, 2 }));
 
-    main.applyProgramChoice (1000 + 127);
+    main.applyProgramChoice (1000 + 127, 2, 16);
     EXPECT_EQ (state.currentProgram, 127);
     EXPECT_EQ (editBuffer(), state.programBanks[2]->getProgram (127));
 }

@@ -1,5 +1,6 @@
 #include "model/ProgramRecord.h"
 #include "tests/support/MainCompFixture.h"
+#include "tests/support/WidgetTesting.h"
 
 namespace
 {
@@ -146,7 +147,14 @@ TEST_F (WriteDialog, AboutFromTheFileMenuStaysUntilAClick)
     ASSERT_TRUE (main.aboutOpen);
     EXPECT_FALSE (main.aboutPanel->timerRunning);
     EXPECT_FALSE (main.aboutPanel->isTimerRunning());
-    main.aboutPanel->sendChangeMessage();
+    pumpMessages (50);
+    ASSERT_TRUE (main.aboutOpen);
+
+    // A click anywhere in the window lands on the box, which closes.
+    main.setVisible (true);
+    auto* hit = main.getComponentAt (main.getLocalBounds().getCentre());
+    ASSERT_EQ (hit, main.aboutPanel.get());
+    widgettest::down (*hit, hit->getWidth() / 2, hit->getHeight() / 2);
     main.aboutPanel->dispatchPendingMessages();
     EXPECT_FALSE (main.aboutOpen);
 }

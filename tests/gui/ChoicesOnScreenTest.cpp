@@ -1,0 +1,159 @@
+#include "core/VorlanAudioProcessor.h"
+#include "model/InitProgram.h"
+#include "tests/support/FakePlatform.h"
+#include "tests/support/FakePorts.h"
+#include "tests/support/TestEnvironment.h"
+#include "window/MainComp.h"
+#include "window/VorlanAudioProcessorEditor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The editor on the desktop with the fake synthesizer's ports open; menus are opened by clicks
+// sent through the window and chosen from with the keys, as a user would.
+struct ChoicesOnScreen : ::testing::Test
+{
+    ChoicesOnScreen()
+    {
+        openFakePorts (state, platform, true);
+        state.aboutShown = true;
+        editor.reset (dynamic_cast<VorlanAudioProcessorEditor*> (processor.createEditor()));
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        editor->setWantsKeyboardFocus (true);
+        pumpMessages (100);
+    }
+
+    ~ChoicesOnScreen() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessages (50);
+    }
+
+    // A press and release on target (or what it holds) at a point of it, through the window.
+    void click (juce::Component& target, juce::Point<int> at, juce::ModifierKeys button)
+    {
+        // A menu closes itself when no component of the process has the focus (no window manager here).
+        editor->grabKeyboardFocus();
+        const auto point = editor->getLocalPoint (&target, at);
+        auto* hit = editor->getComponentAt (point);
+        ASSERT_TRUE (hit == &target || target.isParentOf (hit));
+        auto* peer = editor->getPeer();
+        const auto now = juce::Time::currentTimeMillis();
+        const auto type = juce::MouseInputSource::InputSourceType::mouse;
+        peer->handleMouseEvent (type, point.toFloat(), button, 0.0f, 0.0f, now);
+        peer->handleMouseEvent (type, point.toFloat(), {}, 0.0f, 0.0f, now + 20);
+        pumpMessages (50);
+    }
+
+    MainComp& main() const { return *editor->getMainComp(); }
+
+    juce::Component* openMenu() const { return juce::ModalComponentManager::getInstance()->getModalComponent (0); }
+
+    // Keys on the open menu, then Return.
+    void choose (int keyCode, int times)
+    {
+        auto* menu = openMenu();
+        ASSERT_NE (menu, nullptr);
+        for (int i = 0; i < times; ++i)
+            menu->keyPressed (juce::KeyPress (keyCode));
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        pumpMessages (50);
+    }
+
+    // The synthesizer selects bank b on its own.
+    void synthSelectsBank (int b)
+    {
+        platform.midi.input ("id1")->deliver (juce::MidiMessage::controllerEvent (1, 32, b));
+        pumpMessages (30);
+    }
+
+    const juce::ModifierKeys left { juce::ModifierKeys::leftButtonModifier };
+    const juce::ModifierKeys right { juce::ModifierKeys::rightButtonModifier };
+
+    FakePlatform platform;
+    VorlanAudioProcessor processor { platform };
+    MidiCntrState& state = processor.controllerState;
+    std::unique_ptr<VorlanAudioProcessorEditor> editor;
+};
+} // namespace
+
+TEST_F (ChoicesOnScreen, PresetsInitialisesTheBankItNamedWhenASelectionCameMeanwhile)
+{
+    main().handleCommand (CommandId::bankPage);
+    pumpMessages (50);
+    const auto bankB = state.programBanks[1]->data;
+
+    auto& presets = *main().bankComp->presetsButton;
+    click (presets, presets.getLocalBounds().getCentre(), left);
+    synthSelectsBank (1);
+    ASSERT_EQ (state.currentBank, 1);
+    choose (juce::KeyPress::upKey, 1);   // the last item: "Initialize Program Bank A"
+
+    EXPECT_EQ (state.programBanks[1]->data, bankB);
+    EXPECT_EQ (state.programBanks[0]->getProgram (5), InitProgram::record());
+}
+
+TEST_F (ChoicesOnScreen, TheProgramMenuSelectsInTheBankItListed)
+{
+    state.selectProgram (0, 10, false, false);
+    pumpMessages (50);
+
+    auto& display = main().editorPanel->programDisplay;
+    click (display, { 10, 10 }, left);
+    synthSelectsBank (2);
+    choose (juce::KeyPress::downKey, 6);   // four banks, then slots 0 and 1
+
+    EXPECT_EQ (state.currentBank, 0);
+    EXPECT_EQ (state.currentProgram, 1);
+}
+
+TEST_F (ChoicesOnScreen, TheListMenuPastesIntoTheRowItWasOpenedOn)
+{
+    main().handleCommand (CommandId::bankPage);
+    pumpMessages (50);
+    auto& list = *main().bankComp->programList;
+    const auto copied = state.programBanks[0]->getProgram (list.firstRow);
+    const auto bankB = state.programBanks[1]->data;
+
+    click (list, { 40, list.rowHeight / 2 }, right);
+    choose (juce::KeyPress::downKey, 1);   // "Copy Program: ..."
+
+    click (list, { 40, list.rowHeight * 3 / 2 }, right);
+    synthSelectsBank (1);
+    choose (juce::KeyPress::downKey, 2);   // "Paste ..."
+
+    EXPECT_EQ (state.programBanks[0]->getProgram (list.firstRow + 1), copied);
+    EXPECT_EQ (state.programBanks[1]->data, bankB);
+}
+
+TEST_F (ChoicesOnScreen, SavingAsksBeforeReplacingTheFileItWillReallyWrite)
+{
+    const auto folder = TestEnvironment::home().getChildFile ("saved");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto existing = folder.getChildFile ("Bass.evp");
+    ASSERT_TRUE (existing.replaceWithText ("kept"));
+    juce::Array<juce::File> written;
+    const auto write = [&written] (const juce::File& file) { written.add (file); };
+
+    // "Bass" typed over "Bass.evp": the dialog saw no such file, the question comes here.
+    for (const bool replace : { false, true })
+    {
+        main().saveChosenFile (folder.getChildFile ("Bass"), ".evp", write);
+        ASSERT_NE (main().messageBox, nullptr);
+        EXPECT_EQ (main().messageBox->textLabel->getText(), "Bass.evp exists already: replace it?");
+        EXPECT_TRUE (written.isEmpty());
+
+        auto& button = replace ? *main().messageBox->okButton : *main().messageBox->cancelButton;
+        click (button, button.getLocalBounds().getCentre(), left);
+        EXPECT_EQ (main().messageBox, nullptr);
+    }
+    EXPECT_EQ (written, juce::Array<juce::File> { existing });
+
+    // A name given in full was asked about by the dialog; a new file has nothing to replace.
+    main().saveChosenFile (existing, ".evp", write);
+    main().saveChosenFile (folder.getChildFile ("Lead"), ".evp", write);
+    EXPECT_EQ (written, (juce::Array<juce::File> { existing, existing, folder.getChildFile ("Lead.evp") }));
+    EXPECT_EQ (main().messageBox, nullptr);
+}
