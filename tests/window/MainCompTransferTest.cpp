@@ -410,8 +410,8 @@ TEST_F (BankTransfers, NothingElseWritesTheBanksWhileATransferRuns)
         { "bank file", [&] { main.loadProgramBankFrom (0, bankFile); } },
         { "program file", [&] { main.loadSingleProgramFrom (programFile); } },
         { "program file into a slot", [&] { main.loadProgramIntoSlotFrom (0, 90, programFile); } },
-        { "factory bank", [&] { main.bankMenus->applyPresetsChoice (103); } },
-        { "initialise", [&] { main.bankMenus->applyPresetsChoice (BankPageMenus::initializeBankItem); } },
+        { "factory bank", [&] { main.bankMenus->applyPresetsChoice (103, 0); } },
+        { "initialise", [&] { main.bankMenus->applyPresetsChoice (BankPageMenus::initializeBankItem, 0); } },
         { "paste into a slot", [&] { main.pasteProgram (true, 0, 90); } },
         { "write", [&]
           {
