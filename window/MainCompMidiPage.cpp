@@ -11,6 +11,8 @@ void MainComp::showMidiPage (bool show)
 
     if (! show)
     {
+        // OK writes the port file with the settings; each choice has been saved as it was made.
+        midiCntrState->loadOrSavePorts (1);
         midiPage.reset();
         return;
     }
