@@ -1,10 +1,12 @@
 #include "core/VorlanAudioProcessor.h"
 #include "model/InitProgram.h"
 #include "model/ProgramRecord.h"
+#include "tests/support/EditorOnDesktop.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/FakePorts.h"
 #include "tests/support/RecordingListener.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WindowClick.h"
 #include "window/CommandIds.h"
 #include "window/VorlanAudioProcessorEditor.h"
 
@@ -14,27 +16,12 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
 namespace
 {
-// A left click at a point of the window, through its peer as the desktop delivers it.
-void clickAt (juce::Component& window, juce::Point<int> point)
-{
-    auto* peer = window.getPeer();
-    ASSERT_NE (peer, nullptr);
-    const auto time = juce::Time::currentTimeMillis();
-    const auto position = point.toFloat();
-    using Source = juce::MouseInputSource;
-    peer->handleMouseEvent (Source::InputSourceType::mouse, position, juce::ModifierKeys::leftButtonModifier,
-                            Source::defaultPressure, Source::defaultOrientation, time);
-    peer->handleMouseEvent (Source::InputSourceType::mouse, position, {}, Source::defaultPressure,
-                            Source::defaultOrientation, time + 80);
-    pumpMessages (50);
-}
-
 // Clicks where a user would click the component, after checking that nothing lies in front of it.
 void clickOn (juce::Component& window, juce::Component& target, juce::Point<int> local)
 {
     const auto point = window.getLocalPoint (&target, local);
     ASSERT_EQ (window.getComponentAt (point), &target);
-    clickAt (window, point);
+    windowclick::click (window, point);
 }
 }
 
@@ -56,12 +43,8 @@ TEST (BankPageHostValues, ARowClickTellsTheHostEveryValueItChanged)
             record.set (i, (juce::uint8) ((record[i] + 1) % (state.rangeMax[i] + 1)));
         state.programBanks[0]->setProgram (3, record);
 
-        auto editor = std::unique_ptr<VorlanAudioProcessorEditor> (
-            dynamic_cast<VorlanAudioProcessorEditor*> (processor.createEditor()));
+        auto editor = showEditorOnDesktop (processor);
         ASSERT_NE (editor, nullptr);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-        pumpMessages (100);
 
         auto& main = *editor->getMainComp();
         main.handleCommand (CommandId::bankPage);

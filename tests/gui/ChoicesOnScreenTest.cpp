@@ -1,5 +1,6 @@
 #include "core/VorlanAudioProcessor.h"
 #include "model/InitProgram.h"
+#include "tests/support/EditorOnDesktop.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/FakePorts.h"
 #include "tests/support/TestEnvironment.h"
@@ -18,11 +19,8 @@ struct ChoicesOnScreen : ::testing::Test
     {
         openFakePorts (state, platform, true);
         state.aboutShown = true;
-        editor.reset (dynamic_cast<VorlanAudioProcessorEditor*> (processor.createEditor()));
-        editor->addToDesktop (0);
-        editor->setVisible (true);
+        editor = showEditorOnDesktop (processor);
         editor->setWantsKeyboardFocus (true);
-        pumpMessages (100);
     }
 
     ~ChoicesOnScreen() override

@@ -4,6 +4,7 @@
 // follows a release at once and when the window closes in the middle of a gesture.
 #include "core/VorlanAudioProcessor.h"
 #include "pages/SeqPanel.h"
+#include "tests/support/EditorOnDesktop.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/RecordingListener.h"
@@ -25,11 +26,8 @@ struct HostGestureTable : ::testing::Test
 
     void openWindow()
     {
-        editor.reset (dynamic_cast<VorlanAudioProcessorEditor*> (processor.createEditor()));
-        editor->addToDesktop (0);
-        editor->setVisible (true);
+        editor = showEditorOnDesktop (processor);
         editor->setWantsKeyboardFocus (true);
-        pumpMessages (200);
         mouse = std::make_unique<PeerMouse> (*editor);
         mouse->release ({ 1.0f, 1.0f });   // the button a closed window left held goes up at last
         pumpMessages (20);

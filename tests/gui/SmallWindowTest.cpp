@@ -1,4 +1,5 @@
 #include "core/VorlanAudioProcessor.h"
+#include "tests/support/EditorOnDesktop.h"
 #include "tests/support/FakePorts.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WindowReach.h"
@@ -25,10 +26,7 @@ struct SmallWindow : ::testing::Test
     {
         openFakePorts (processor.controllerState, platform, true);
         processor.controllerState.aboutShown = true;   // the about box is opened as one overlay below
-        editor.reset (dynamic_cast<VorlanAudioProcessorEditor*> (processor.createEditor()));
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-        pumpMessages (100);
+        editor = showEditorOnDesktop (processor);
     }
 
     ~SmallWindow() override { editor->removeFromDesktop(); }

@@ -1,35 +1,12 @@
 #include "core/VorlanAudioProcessor.h"
+#include "tests/support/EditorOnDesktop.h"
 #include "tests/support/FakePorts.h"
 #include "tests/support/FakeSynth.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WindowClick.h"
 #include "window/VorlanAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
-
-namespace
-{
-// A left click as the window system delivers it: down and up through the window's peer at a point
-// of the main component, then the message loop.
-void clickThroughPeer (VorlanAudioProcessorEditor& editor, juce::Point<int> inMain)
-{
-    auto* peer = editor.getPeer();
-    ASSERT_NE (peer, nullptr);
-    const auto at = editor.getLocalPoint (editor.getMainComp(), inMain).toFloat();
-    const auto time = juce::Time::currentTimeMillis();
-    using Source = juce::MouseInputSource;
-    peer->handleMouseEvent (Source::InputSourceType::mouse, at, juce::ModifierKeys::leftButtonModifier,
-                            Source::defaultPressure, Source::defaultOrientation, time);
-    peer->handleMouseEvent (Source::InputSourceType::mouse, at, juce::ModifierKeys(),
-                            Source::defaultPressure, Source::defaultOrientation, time + 20);
-    pumpMessages (50);
-}
-
-bool hits (juce::Component& main, juce::Point<int> at, juce::Component& expected)
-{
-    auto* hit = main.getComponentAt (at);
-    return hit == &expected || expected.isParentOf (hit);
-}
-} // namespace
 
 // The progress overlay of a receive, in a window on the desktop: it takes the clicks meant for
 // the bank page beneath, and after the window shrinks to its smallest it still covers it all with
@@ -43,12 +20,8 @@ TEST (TransferWindow, TheOverlayTakesTheClicksAndFollowsAResize)
     openFakePorts (state, platform, true);
     FakeSynth synth { platform.midi, "id1" };
 
-    auto editor = std::unique_ptr<VorlanAudioProcessorEditor> (
-        dynamic_cast<VorlanAudioProcessorEditor*> (processor.createEditor()));
+    auto editor = showEditorOnDesktop (processor);
     ASSERT_NE (editor, nullptr);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    pumpMessages (100);
 
     auto& main = *editor->getMainComp();
     main.handleCommand (CommandId::bankPage);
@@ -57,8 +30,8 @@ TEST (TransferWindow, TheOverlayTakesTheClicksAndFollowsAResize)
     const auto row = main.getLocalPoint (&list, juce::Point<int> (list.getWidth() / 3, list.getHeight() / 2));
 
     // With no transfer, the click picks a program.
-    ASSERT_TRUE (hits (main, row, list));
-    clickThroughPeer (*editor, row);
+    ASSERT_TRUE (windowclick::isUnder (main, row, &list));
+    windowclick::click (*editor, editor->getLocalPoint (&main, row));
     const int picked = state.currentProgram;
     ASSERT_NE (picked, 0);
     state.currentProgram = 0;
@@ -68,8 +41,8 @@ TEST (TransferWindow, TheOverlayTakesTheClicksAndFollowsAResize)
     pumpMessages (50);
     auto* overlay = main.transfers->progressBar.get();
     ASSERT_NE (overlay, nullptr);
-    EXPECT_TRUE (hits (main, row, *overlay));
-    clickThroughPeer (*editor, row);
+    EXPECT_TRUE (windowclick::isUnder (main, row, overlay));
+    windowclick::click (*editor, editor->getLocalPoint (&main, row));
     EXPECT_EQ (state.currentProgram, 0);
     EXPECT_TRUE (state.transferBusy);
 
@@ -81,8 +54,8 @@ TEST (TransferWindow, TheOverlayTakesTheClicksAndFollowsAResize)
     auto& cancel = *overlay->cancelButton;
     const auto cancelAt = main.getLocalPoint (&cancel, cancel.getLocalBounds().getCentre());
     ASSERT_TRUE (main.getLocalBounds().contains (cancelAt));
-    ASSERT_TRUE (hits (main, cancelAt, cancel));
-    clickThroughPeer (*editor, cancelAt);
+    ASSERT_TRUE (windowclick::isUnder (main, cancelAt, &cancel));
+    windowclick::click (*editor, editor->getLocalPoint (&main, cancelAt));
     EXPECT_EQ (main.transfers->progressBar, nullptr);
     EXPECT_FALSE (state.transferBusy);
 

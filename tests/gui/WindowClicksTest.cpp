@@ -1,5 +1,6 @@
 #include "core/VorlanAudioProcessor.h"
 #include "pages/SeqPanel.h"
+#include "tests/support/EditorOnDesktop.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WindowClick.h"
@@ -20,10 +21,7 @@ struct WindowClicks : ::testing::Test
         processor.controllerState.aboutShown = true;
         processor.editorWidth = 1607;
         processor.editorHeight = 860;
-        editor.reset (dynamic_cast<VorlanAudioProcessorEditor*> (processor.createEditor()));
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-        pumpMessages (200);
+        editor = showEditorOnDesktop (processor);
     }
 
     ~WindowClicks() override { editor->removeFromDesktop(); }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/VorlanAudioProcessor.h"
+#include "tests/support/TestEnvironment.h"
+#include "window/VorlanAudioProcessorEditor.h"
+
+#include <memory>
+
+// The processor's editor as a host shows it: a window on the desktop with a peer of its own, so
+// mouse and key events reach it as the window system delivers them; its first layout is done.
+inline std::unique_ptr<VorlanAudioProcessorEditor> showEditorOnDesktop (VorlanAudioProcessor& processor)
+{
+    std::unique_ptr<VorlanAudioProcessorEditor> editor (
+        dynamic_cast<VorlanAudioProcessorEditor*> (processor.createEditor()));
+
+    if (editor != nullptr)
+    {
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        pumpMessages (200);
+    }
+
+    return editor;
+}
