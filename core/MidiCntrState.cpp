@@ -555,9 +555,7 @@ void MidiCntrState::endTransfer (std::initializer_list<juce::uint32> codes)
 {
     // Cleared here too, so that a receive whose window has closed ends all the same.
     transferBook.clear();
-    transferBusy = false;
-    transferToBanks = false;
-    transferOp = -1;
+    clearTransferFlags();
     postEvents (codes);
 }
 
@@ -565,6 +563,11 @@ void MidiCntrState::stopTransfer()
 {
     // Dropped first, so that no reply arriving meanwhile is taken as the synthesizer's own.
     transferBook.stop();
+    clearTransferFlags();
+}
+
+void MidiCntrState::clearTransferFlags()
+{
     transferBusy = false;
     transferToBanks = false;
     transferOp = -1;

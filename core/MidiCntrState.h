@@ -245,6 +245,7 @@ private:
     // While a transfer runs, only the reply to its last request moves it on.
     bool takesReply (TransferBook::Reply reply, int bank, int slot) const;
     void endTransfer (std::initializer_list<juce::uint32> codes);
+    void clearTransferFlags();
 
     void initialise();
     void buildParameterRanges();

@@ -3,6 +3,7 @@
 #include "core/MidiCntrState.h"
 #include "model/ProgramRecord.h"
 #include "widgets/ArialFont.h"
+#include "widgets/Picture.h"
 
 #include <VorlanBinaryData.h>
 
@@ -197,8 +198,8 @@ void StsGrid::paint (juce::Graphics& g)
     if (! backgroundImage.isValid())
     {
         using namespace VorlanBinaryData;
-        backgroundImage = juce::ImageCache::getFromMemory (grid_background_png, grid_background_pngSize);
-        thumbImage = juce::ImageCache::getFromMemory (grid_thumb_png, grid_thumb_pngSize);
+        backgroundImage = picture (grid_background_png, grid_background_pngSize);
+        thumbImage = picture (grid_thumb_png, grid_thumb_pngSize);
     }
 
     const int W = listWidth, H = listHeight, R = rowHeight;

@@ -128,10 +128,7 @@ void MainComp::showBankPage (bool show)
     if (currentPage != PageId::editor)
     {
         if (seqPanel->singleTrackView)
-        {
             seqPanel->showAllTracks();
-            updateLayout();
-        }
 
         currentPage = PageId::editor;
         updateLayout();

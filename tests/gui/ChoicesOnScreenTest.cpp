@@ -4,6 +4,7 @@
 #include "tests/support/FakePlatform.h"
 #include "tests/support/FakePorts.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WindowClick.h"
 #include "window/MainComp.h"
 #include "window/VorlanAudioProcessorEditor.h"
 
@@ -35,14 +36,8 @@ struct ChoicesOnScreen : ::testing::Test
         // A menu closes itself when no component of the process has the focus (no window manager here).
         editor->grabKeyboardFocus();
         const auto point = editor->getLocalPoint (&target, at);
-        auto* hit = editor->getComponentAt (point);
-        ASSERT_TRUE (hit == &target || target.isParentOf (hit));
-        auto* peer = editor->getPeer();
-        const auto now = juce::Time::currentTimeMillis();
-        const auto type = juce::MouseInputSource::InputSourceType::mouse;
-        peer->handleMouseEvent (type, point.toFloat(), button, 0.0f, 0.0f, now);
-        peer->handleMouseEvent (type, point.toFloat(), {}, 0.0f, 0.0f, now + 20);
-        pumpMessages (50);
+        ASSERT_TRUE (windowclick::isUnder (*editor, point, &target));
+        windowclick::click (*editor, point, button);
     }
 
     MainComp& main() const { return *editor->getMainComp(); }

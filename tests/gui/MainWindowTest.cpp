@@ -1,4 +1,5 @@
 #include "core/VorlanAudioProcessor.h"
+#include "tests/support/EditorOnDesktop.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WindowClick.h"
@@ -49,13 +50,9 @@ TEST (MainWindow, BarMenusOpenApplyAndCloseWithTheWindow)
     FakePlatform platform;
     VorlanAudioProcessor processor { platform };
     processor.controllerState.aboutShown = true;
-    auto editor = std::unique_ptr<VorlanAudioProcessorEditor> (
-        dynamic_cast<VorlanAudioProcessorEditor*> (processor.createEditor()));
+    auto editor = showEditorOnDesktop (processor);
     ASSERT_NE (editor, nullptr);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
     editor->setWantsKeyboardFocus (true);
-    pumpMessages (100);
 
     auto& bar = *editor->getMainComp()->appBar;
 

@@ -2,6 +2,7 @@
 #include "tests/support/EditorOnDesktop.h"
 #include "tests/support/FakePorts.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WindowClick.h"
 #include "tests/support/WindowReach.h"
 #include "window/VorlanAudioProcessorEditor.h"
 
@@ -39,23 +40,10 @@ struct SmallWindow : ::testing::Test
         pumpMessages (10);
     }
 
-    // A press and release at a point of the window, through its peer as the mouse would.
-    void clickAt (juce::Point<int> point)
-    {
-        auto* peer = editor->getPeer();
-        ASSERT_NE (peer, nullptr);
-        const auto p = point.toFloat();
-        const auto now = juce::Time::currentTimeMillis();
-        using Type = juce::MouseInputSource::InputSourceType;
-        peer->handleMouseEvent (Type::mouse, p, {}, 0.0f, 0.0f, now);
-        peer->handleMouseEvent (Type::mouse, p, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, now + 1);
-        peer->handleMouseEvent (Type::mouse, p, {}, 0.0f, 0.0f, now + 60);
-        pumpMessages (30);
-    }
-
     void clickCentreOf (juce::Component& c)
     {
-        clickAt (editor->getLocalArea (c.getParentComponent(), c.getBounds()).getCentre());
+        ASSERT_NE (editor->getPeer(), nullptr);
+        windowclick::click (*editor, windowclick::centreOf (*editor, c));
     }
 
     void saveShot (const juce::String& fileName)

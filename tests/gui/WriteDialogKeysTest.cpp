@@ -1,26 +1,15 @@
 #include "core/VorlanAudioProcessor.h"
+#include "tests/support/EditorOnDesktop.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/FakePorts.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WindowClick.h"
 #include "window/VorlanAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-// A left click at a point of the window, sent through its peer as the desktop would.
-void clickAt (juce::Component& window, juce::Point<int> point)
-{
-    auto* peer = window.getPeer();
-    const auto position = point.toFloat();
-    const auto time = juce::Time::currentTimeMillis();
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position,
-                            juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure, 0.0f, time);
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, juce::ModifierKeys(),
-                            juce::MouseInputSource::defaultPressure, 0.0f, time + 50);
-    pumpMessages (50);
-}
-
 void type (juce::Component& window, const juce::String& text)
 {
     for (auto c : text)
@@ -40,12 +29,9 @@ TEST (WriteDialogKeys, ClickTheNameTypeAndReturnWrites)
     state.aboutShown = true;
     processor.editorWidth = 1607;
     processor.editorHeight = 860;
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    editor->setVisible (true);
-    pumpMessages (200);
+    auto editor = showEditorOnDesktop (processor, juce::ComponentPeer::windowHasTitleBar);
     ASSERT_NE (editor->getPeer(), nullptr);
-    auto& main = *dynamic_cast<VorlanAudioProcessorEditor&> (*editor).getMainComp();
+    auto& main = *editor->getMainComp();
 
     state.selectProgram (1, 20, false, false);
     main.handleCommand (CommandId::writeDialog);
@@ -54,7 +40,7 @@ TEST (WriteDialogKeys, ClickTheNameTypeAndReturnWrites)
     const auto name = dialog.display->programName;
     ASSERT_EQ (name.length(), 16);
 
-    clickAt (*editor, editor->getLocalPoint (dialog.display.get(), juce::Point<int> (90, 35)));
+    windowclick::click (*editor, editor->getLocalPoint (dialog.display.get(), juce::Point<int> (90, 35)));
     ASSERT_TRUE (dialog.renameOpen);
     auto& editorBox = *dialog.renameBox->nameEditor;
     EXPECT_EQ (editorBox.getText(), name.trimCharactersAtEnd (" "));

@@ -1,4 +1,5 @@
 #include "core/VorlanAudioProcessor.h"
+#include "tests/support/EditorOnDesktop.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/FakePorts.h"
 #include "tests/support/FakeSynth.h"
@@ -93,10 +94,7 @@ TEST (EditorThreadsStress, TheBankPageOpenDuringReceives)
     state.aboutShown = true;
     FakeSynth synth { platform.midi, "id1" };
 
-    std::unique_ptr<VorlanAudioProcessorEditor> editor (
-        dynamic_cast<VorlanAudioProcessorEditor*> (processor.createEditor()));
-    editor->addToDesktop (0);
-    editor->setVisible (true);
+    auto editor = showEditorOnDesktop (processor);
     auto& main = *editor->getMainComp();
     main.handleCommand (CommandId::bankPage);
     pumpMessages (50);

@@ -8,14 +8,15 @@
 
 // The processor's editor as a host shows it: a window on the desktop with a peer of its own, so
 // mouse and key events reach it as the window system delivers them; its first layout is done.
-inline std::unique_ptr<VorlanAudioProcessorEditor> showEditorOnDesktop (VorlanAudioProcessor& processor)
+inline std::unique_ptr<VorlanAudioProcessorEditor> showEditorOnDesktop (VorlanAudioProcessor& processor,
+                                                                        int windowStyle = 0)
 {
     std::unique_ptr<VorlanAudioProcessorEditor> editor (
         dynamic_cast<VorlanAudioProcessorEditor*> (processor.createEditor()));
 
     if (editor != nullptr)
     {
-        editor->addToDesktop (0);
+        editor->addToDesktop (windowStyle);
         editor->setVisible (true);
         pumpMessages (200);
     }
