@@ -153,6 +153,10 @@ void MainComp::showBankPage (bool show)
 
 void MainComp::showWriteDialog (bool show)
 {
+    // The global dialog leaves the bar clickable; under it the write dialog would block its OK.
+    if (show && globalSetupOpen)
+        return;
+
     keyboardDrawer->setScale (midiCntrState->uiScale);
     writeDialogOpen = show;
 

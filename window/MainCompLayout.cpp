@@ -37,11 +37,12 @@ void MainComp::updateLayout()
 void MainComp::orderFrontToBack()
 {
     // Back to front. Each goes in front of those before it; the framework keeps a child that is
-    // not always on top (the pages, the bar) behind those that are (all the rest).
+    // not always on top (the pages, the bar) behind those that are (all the rest). The message box
+    // answers over whatever dialog it came to, so it lies in front of them all.
     juce::Component* const backToFront[] {
         seqPanel.get(), editorPanel.get(), appBar.get(), bankComp.get(), flashPanel.get(), keyboardDrawer.get(),
         writeDialog.get(), globalSetup.get(), midiPage.get(), transfers->progressBar.get(), aboutPanel.get(),
-        messageBox.get(), hostSlotDialog.get()
+        hostSlotDialog.get(), messageBox.get()
     };
 
     for (auto* child : backToFront)

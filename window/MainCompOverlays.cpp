@@ -1,9 +1,9 @@
 #include "window/MainComp.h"
 
 // Each overlay opens and closes here only. The owner of an overlay adds its case to the switch:
-// 100 write dialog (before the write-dialog rule), 102 about box, 103 bank page, 104 MIDI page
-// (ignored while the global-settings dialog is open), 110 global settings (ignored while the
-// MIDI page is open).
+// 100 write dialog (before the write-dialog rule; ignored while the global-settings dialog is
+// open), 102 about box, 103 bank page, 104 MIDI page (ignored while the global-settings dialog is
+// open), 110 global settings (ignored while the MIDI page is open).
 void MainComp::showOverlay (int overlay, bool show, int argument)
 {
     if (overlay == OverlayId::writeDialog)

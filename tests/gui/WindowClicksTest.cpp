@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using windowclick::isUnder;
 
 namespace
@@ -49,6 +52,29 @@ struct WindowClicks : ::testing::Test
     VorlanAudioProcessor processor { platform };
     std::unique_ptr<VorlanAudioProcessorEditor> editor;
     MainComp& main() const { return *editor->getMainComp(); }
+};
+
+// A dialog a bar button opens: that button, and while the dialog is on screen the button that closes it.
+struct BarDialog
+{
+    const char* name;
+    StsBut& (*opener) (MainComp&);
+    juce::Component* (*closer) (MainComp&);
+};
+
+const BarDialog barDialogs[] {
+    { "MIDI", [] (MainComp& m) -> StsBut& { return *m.appBar->midiButton; },
+      [] (MainComp& m) -> juce::Component* { return m.midiPage != nullptr ? &m.midiPage->okButton : nullptr; } },
+    { "BANK", [] (MainComp& m) -> StsBut& { return *m.appBar->bankButton; },
+      [] (MainComp& m) -> juce::Component* { return m.bankPageOpen ? m.bankComp->okButton.get() : nullptr; } },
+    { "Host", [] (MainComp& m) -> StsBut& { return *m.appBar->hostButton; },
+      [] (MainComp& m) -> juce::Component*
+      { return m.hostSlotDialog != nullptr ? m.hostSlotDialog->cancelButton.get() : nullptr; } },
+    { "GLOBAL", [] (MainComp& m) -> StsBut& { return *m.appBar->globalButton; },
+      [] (MainComp& m) -> juce::Component* { return m.globalSetup != nullptr ? &m.globalSetup->okButton : nullptr; } },
+    { "WRITE", [] (MainComp& m) -> StsBut& { return *m.appBar->writeButton; },
+      [] (MainComp& m) -> juce::Component*
+      { return m.writeDialog != nullptr ? m.writeDialog->cancelButton.get() : nullptr; } },
 };
 } // namespace
 
@@ -99,7 +125,10 @@ TEST_F (WindowClicks, TheMidiPageAndTheGlobalDialogStayInFrontAfterAResize)
     EXPECT_TRUE (under (main().keyboardDrawer->getBounds().getCentre(), main().globalSetup.get()));
     saveShot ("window-global-resized.png");
 
-    // BANK opens the bank page behind the dialog; the dialog's OK closes it and leaves the bank page.
+    // WRITE is refused: it would open under the dialog. BANK opens the bank page behind the
+    // dialog; the dialog's OK closes it and leaves the bank page.
+    click (*main().appBar->writeButton);
+    EXPECT_EQ (main().writeDialog, nullptr);
     click (*main().appBar->bankButton);
     EXPECT_TRUE (main().bankPageOpen);
     click (main().globalSetup->okButton);
@@ -147,4 +176,63 @@ TEST_F (WindowClicks, ARightClickOnAPanelOpensTheGroupFocusAndTheVeilClosesIt)
     ASSERT_TRUE (main().flashPanel->isVisible());
     windowclick::click (*editor, { 5, main().pageArea().getY() + 5 });
     EXPECT_FALSE (main().flashPanel->isVisible());
+}
+
+TEST_F (WindowClicks, EveryPairOfBarDialogsClosesFrontFirst)
+{
+    const auto shown = [this]
+    {
+        std::vector<const BarDialog*> dialogs;
+        for (const auto& d : barDialogs)
+            if (d.closer (main()) != nullptr)
+                dialogs.push_back (&d);
+        return dialogs;
+    };
+
+    for (const auto& first : barDialogs)
+        for (const auto& second : barDialogs)
+        {
+            if (&first == &second)
+                continue;
+
+            SCOPED_TRACE (juce::String (first.name) + " then " + second.name);
+            click (first.opener (main()));
+            click (second.opener (main()));
+
+            // The dialog in front is the one whose closing button a click reaches; it must close.
+            for (auto dialogs = shown(); ! dialogs.empty(); dialogs = shown())
+            {
+                const auto front = std::find_if (dialogs.begin(), dialogs.end(), [this] (const BarDialog* d)
+                                                 { return under (centre (*d->closer (main())), d->closer (main())); });
+                ASSERT_NE (front, dialogs.end()) << "no dialog on screen can be closed";
+                click (*(*front)->closer (main()));
+                ASSERT_EQ ((*front)->closer (main()), nullptr) << (*front)->name << " stayed open";
+            }
+        }
+}
+
+TEST_F (WindowClicks, AMessageComesInFrontOfEveryDialogAndThenBothClose)
+{
+    for (const auto& dialog : barDialogs)
+        for (const bool question : { false, true })
+        {
+            SCOPED_TRACE (juce::String (dialog.name) + (question ? ", question" : ", notice"));
+            click (dialog.opener (main()));
+            ASSERT_NE (dialog.closer (main()), nullptr);
+
+            bool agreed = false;
+            if (question)
+                main().askQuestion ("Replace x.syx?", [&agreed] { agreed = true; });
+            else
+                main().showMessage ("3 MIDI messages could not be sent to the synthesizer.");
+
+            auto& ok = *main().messageBox->okButton;
+            EXPECT_TRUE (under (centre (ok), &ok));
+            click (ok);
+            ASSERT_EQ (main().messageBox.get(), nullptr);
+            EXPECT_EQ (agreed, question);
+
+            click (*dialog.closer (main()));
+            ASSERT_EQ (dialog.closer (main()), nullptr);
+        }
 }
