@@ -192,7 +192,7 @@ TEST (ProgramFiles, SingleProgramFiles)
 
 TEST (ProgramFiles, APipeOrADeviceIsRefusedUnopened)
 {
-    const ScopedNamedPipe pipe (FileOnDisk::folder().getChildFile ("pipe.evp"));
+    ScopedNamedPipe pipe (FileOnDisk::folder().getChildFile ("pipe.evp"));
     ASSERT_TRUE (pipe.made);
     const juce::String refusal ("Not loaded: this is not a plain file (a folder, a pipe or a device).");
 
@@ -201,15 +201,15 @@ TEST (ProgramFiles, APipeOrADeviceIsRefusedUnopened)
     {
         SCOPED_TRACE (path);
         FileLoader loader (FileOnDisk::folder());
-        const auto started = juce::Time::getMillisecondCounterHiRes();
 
         EXPECT_EQ (loader.loadSingleProgramFrom (path), Outcome::rejected);
         EXPECT_EQ (loader.refusal, refusal);
         EXPECT_EQ (loader.loadProgramBankFrom (path), Outcome::rejected);
         EXPECT_EQ (loader.refusal, refusal);
         EXPECT_TRUE (loader.readFileData (path).isEmpty());
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 500.0);
     }
+
+    EXPECT_EQ (pipe.readersSoFar(), 0);
 }
 
 TEST (ProgramFiles, AFileWithoutATrueSizeIsReadOnlyUpToTheLimit)
