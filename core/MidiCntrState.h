@@ -89,7 +89,7 @@ public:
     int getSettingValue (int slot) const;
 
     // 0 reads the port file into `portNames` (writing it first when it is missing or too short),
-    // 1 writes it.
+    // 1 writes the names this instance changed since, keeping another instance's choice of the other.
     void loadOrSavePorts (int mode);
     bool writePortFile();
 

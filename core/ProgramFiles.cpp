@@ -26,8 +26,8 @@ bool isMessage (const juce::uint8* bytes, int size, int position, juce::uint8 co
         && m[length - 1] == sysexEnd;
 }
 
-// As isMessage, and every byte between F0 and F7 is a data byte, so the message is exactly that
-// long: a shorter message with another one behind it ends before, or holds an F0.
+// As isMessage, with every byte between F0 and F7 a data byte: a message cut short, with another
+// one behind it, holds that one's F0.
 bool isWholeMessage (const juce::uint8* bytes, int size, int position, juce::uint8 command, int length)
 {
     return isMessage (bytes, size, position, command, length)
