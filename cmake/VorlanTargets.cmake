@@ -3,6 +3,7 @@
 set(VORLAN_COMPANY "Vorlan")
 set(VORLAN_WEBSITE "https://vorlan.example")
 set(VORLAN_EMAIL "support@vorlan.example")
+set(VORLAN_HOST_PARAMETERS 192)   # what the host sees: 128 program parameters and 64 sequencer steps
 
 function(vorlan_warnings target)
     target_link_libraries(${target} PRIVATE juce::juce_recommended_warning_flags)
@@ -75,7 +76,7 @@ function(vorlan_add_plugin target productName pluginCode auPrefix appLibrary)
 
     if(TARGET ${target}_LV2)
         add_custom_command(TARGET ${target}_LV2 POST_BUILD
-            COMMAND "${CMAKE_COMMAND}" -DTTL=$<TARGET_FILE_DIR:${target}_LV2>/dsp.ttl -DPARAMETERS=192
+            COMMAND "${CMAKE_COMMAND}" -DTTL=$<TARGET_FILE_DIR:${target}_LV2>/dsp.ttl -DPARAMETERS=${VORLAN_HOST_PARAMETERS}
                     -P "${PROJECT_SOURCE_DIR}/cmake/LV2EventRoom.cmake"
             VERBATIM)
     endif()

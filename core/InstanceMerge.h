@@ -13,8 +13,8 @@ namespace InstanceMerge
     juce::MemoryBlock bankImages (const juce::MemoryBlock& base, const juce::MemoryBlock& theirs,
                                   const juce::MemoryBlock& ours);
 
-    // Settings slots, as many as ours holds: a slot beyond the end of base or theirs reads as
-    // the empty text, and one beyond the end of ours is left out.
+    // Settings slots (or the port file's names), as many as ours holds: a slot beyond the end of
+    // base or theirs reads as the empty text, and one beyond the end of ours is left out.
     juce::StringArray settingsSlots (const juce::StringArray& base, const juce::StringArray& theirs,
                                      const juce::StringArray& ours);
 }

@@ -355,7 +355,7 @@ void MidiCntrState::loadOrSavePorts (int mode)
         }
 }
 
-bool MidiCntrState::writePortFile() const
+bool MidiCntrState::writePortFile()
 {
     return files.savePortNames (portNames);
 }

@@ -89,9 +89,9 @@ public:
     int getSettingValue (int slot) const;
 
     // 0 reads the port file into `portNames` (writing it first when it is missing or too short),
-    // 1 writes it.
+    // 1 writes the names this instance changed since, keeping another instance's choice of the other.
     void loadOrSavePorts (int mode);
-    bool writePortFile() const;
+    bool writePortFile();
 
     // Start-up: banks A to D, the combo banks and the user waveshapes from the bank file when it
     // holds exactly one bank image, otherwise from factory set 1.

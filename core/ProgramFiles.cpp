@@ -4,6 +4,8 @@
 #include "model/ParameterRanges.h"
 #include "model/ProgramRecord.h"
 
+#include <algorithm>
+
 namespace ProgramFiles
 {
 namespace
@@ -24,6 +26,14 @@ bool isMessage (const juce::uint8* bytes, int size, int position, juce::uint8 co
         && m[length - 1] == sysexEnd;
 }
 
+// As isMessage, with every byte between F0 and F7 a data byte: a message cut short, with another
+// one behind it, holds that one's F0.
+bool isWholeMessage (const juce::uint8* bytes, int size, int position, juce::uint8 command, int length)
+{
+    return isMessage (bytes, size, position, command, length)
+        && std::all_of (bytes + position + 1, bytes + position + length - 1, [] (auto b) { return b < 0x80; });
+}
+
 // A whole program dump of that length, in either of the synthesizer's forms, starts at position.
 bool isDump (const juce::uint8* bytes, int size, int position, int length)
 {
@@ -31,12 +41,14 @@ bool isDump (const juce::uint8* bytes, int size, int position, int length)
                         [&] (auto command) { return isMessage (bytes, size, position, command, length); });
 }
 
-// The length of the whole program dump, in either form, that starts at position; 0 if none does.
+// The length of the whole program dump, in either form and of data bytes only, that starts at
+// position; 0 if none does.
 int dumpLengthAt (const juce::uint8* bytes, int size, int position)
 {
     for (auto length : { editBufferDumpSize, programDumpSize })
-        if (isDump (bytes, size, position, length))
-            return length;
+        for (auto command : dumpCommands)
+            if (isWholeMessage (bytes, size, position, command, length))
+                return length;
 
     return 0;
 }
@@ -60,12 +72,12 @@ SingleProgramFault checkSingleProgram (const juce::uint8* bytes, int size)
     {
         // A whole message of the synthesizer as long as a dump, but of another command.
         const auto command = size > 4 ? bytes[4] : juce::uint8();
-        const auto dumpSized = isMessage (bytes, size, 0, command, editBufferDumpSize)
-                            || isMessage (bytes, size, 0, command, programDumpSize);
+        const auto dumpSized = isWholeMessage (bytes, size, 0, command, editBufferDumpSize)
+                            || isWholeMessage (bytes, size, 0, command, programDumpSize);
         return dumpSized ? SingleProgramFault::notAProgramCommand : SingleProgramFault::noProgramDump;
     }
 
-    const auto named = isMessage (bytes, size, length, programName, nameMessageSize);
+    const auto named = isWholeMessage (bytes, size, length, programName, nameMessageSize);
     const auto end = named ? length + nameMessageSize : length;
 
     if (size == end)

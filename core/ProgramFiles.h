@@ -21,7 +21,8 @@ namespace ProgramFiles
     enum class SingleProgramFault { none, empty, noProgramDump, notAProgramCommand, moreThanOneProgram, trailingBytes };
 
     // A single-program file is exactly one edit-buffer dump (226 bytes) or program dump (228 bytes)
-    // of command 02, 03 or 0A, optionally followed by its name message (24 bytes), and nothing else.
+    // of command 02, 03 or 0A, optionally followed by its name message (24 bytes), and nothing else;
+    // every byte between a message's F0 and F7 is a data byte (below 0x80).
     SingleProgramFault checkSingleProgram (const juce::uint8* bytes, int size);
 
     // The 208-byte record of a single-program file; nothing unless checkSingleProgram finds no

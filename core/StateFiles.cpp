@@ -93,8 +93,9 @@ bool StateFiles::saveSettings (const juce::StringArray& slots)
 }
 
 //==================================================================================================
-std::optional<std::pair<juce::String, juce::String>> StateFiles::loadPortNames (const juce::StringArray& names) const
+std::optional<std::pair<juce::String, juce::String>> StateFiles::loadPortNames (const juce::StringArray& names)
 {
+    portsAsRead = names;
     const auto bytes = read (portFile());
 
     if (! bytes || bytes->getSize() < PortFile::shortestReadable)
@@ -103,12 +104,27 @@ std::optional<std::pair<juce::String, juce::String>> StateFiles::loadPortNames (
         return std::nullopt;
     }
 
-    return PortFile::read (bytes->getData(), bytes->getSize());
+    const auto saved = PortFile::read (bytes->getData(), bytes->getSize());
+
+    if (saved)
+        portsAsRead = { saved->first, saved->second, names[2] };
+
+    return saved;
 }
 
-bool StateFiles::savePortNames (const juce::StringArray& names) const
+bool StateFiles::savePortNames (const juce::StringArray& names)
 {
-    return write (portFile(), PortFile::write (names), portWriteBuffer);
+    const auto now = read (portFile());
+    const auto saved = now ? PortFile::read (now->getData(), now->getSize()) : std::nullopt;
+    const auto theirs = saved ? juce::StringArray (saved->first, saved->second, portsAsRead[2]) : portsAsRead;
+    const auto merged = PortFile::write (InstanceMerge::settingsSlots (portsAsRead, theirs, names));
+
+    if (! (now && *now == merged) && ! write (portFile(), merged, portWriteBuffer))
+        return false;
+
+    // As for the settings: later saves count from what this one wrote.
+    portsAsRead = names;
+    return true;
 }
 
 //==================================================================================================

@@ -31,8 +31,11 @@ public:
 
     // The saved input and output names, written first from names when the file is missing or
     // too short to hold any; nothing when it holds none.
-    std::optional<std::pair<juce::String, juce::String>> loadPortNames (const juce::StringArray& names) const;
-    bool savePortNames (const juce::StringArray& names) const;
+    std::optional<std::pair<juce::String, juce::String>> loadPortNames (const juce::StringArray& names);
+
+    // Writes the names this instance changed since it read the file; another instance's choice of
+    // a port this one left alone stays. False when that failed.
+    bool savePortNames (const juce::StringArray& names);
 
     // The bank file's image when it holds exactly one, otherwise fallback (the file moved aside).
     juce::MemoryBlock loadBankImage (const juce::MemoryBlock& fallback);
@@ -48,6 +51,7 @@ private:
 
     const Platform& platform;
     juce::StringArray settingsAsRead;
+    juce::StringArray portsAsRead;
     juce::MemoryBlock bankAsRead;
     bool bankFileMayBeReplaced = true;     // false while a rejected bank file could not be kept
 

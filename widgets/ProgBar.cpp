@@ -19,6 +19,7 @@ ProgBar::ProgBar (int ownerWidth, int ownerHeight)
     addAndMakeVisible (*barBack);
 
     barFill = makeBar (juce::Colour (0xff37a6c8), juce::Colour (0xff113f48));
+    barFill->setConnectedEdges (juce::Button::ConnectedOnRight);   // a square end where the empty part begins
     addAndMakeVisible (*barFill);
 
     label = std::make_unique<juce::Label> (juce::String(), "-");

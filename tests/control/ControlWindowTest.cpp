@@ -1,3 +1,4 @@
+#include "core/PortFile.h"
 #include "core/SettingsFile.h"
 #include "core/VorlanAudioProcessor.h"
 #include "tests/support/FakePorts.h"
@@ -109,6 +110,20 @@ TEST_F (ControlWindowTest, MidiPageOffersPortsAndOkOnly)
     const auto slots = SettingsFile::read (bytes.getData(), bytes.getSize());
     for (const auto& [slot, text] : syncSlots)
         EXPECT_EQ (slots[slot], text) << slot;
+}
+
+TEST_F (ControlWindowTest, MidiPageOkKeepsThePortAnotherInstanceChose)
+{
+    auto& main = *editor->getMainComp();
+    windowclick::click (*editor, windowclick::centreOf (*editor, *main.appBar->midiButton));
+    ASSERT_TRUE (main.midiPageOpen);
+    choosePortInAnotherInstance (platform, 0, "Other");
+
+    windowclick::click (*editor, windowclick::centreOf (*editor, main.midiPage->okButton));
+    EXPECT_FALSE (main.midiPageOpen);
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (platform.folder.getChildFile (portsName).loadFileAsData (bytes));
+    EXPECT_EQ (PortFile::read (bytes.getData(), bytes.getSize()), std::pair (juce::String ("Other"), juce::String ("NONE")));
 }
 
 // The control build's MIDI page keeps OK whole and uncovered at the smallest window and the largest.

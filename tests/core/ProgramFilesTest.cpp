@@ -101,6 +101,8 @@ TEST (ProgramFiles, SingleProgramFiles)
     auto foreign = f.editDump;
     foreign.set (1, 0x43);
     const auto withCommand = [] (Bytes dump, juce::uint8 command) { dump.set (4, command); return dump; };
+    const auto withByte = [] (Bytes message, int position, juce::uint8 byte) { message.set (position, byte); return message; };
+    const auto cutDump = Bytes (f.programDump.getRawDataPointer(), 228 - 24);
     auto huge = f.editDump;
     huge.addArray (filled ((int) ProgramFiles::maximumSize + 1 - huge.size(), 0));
     auto atLimit = f.editDump;
@@ -142,6 +144,11 @@ TEST (ProgramFiles, SingleProgramFiles)
         { "request command", withCommand (f.editDump, 0x05), Outcome::rejected, notADump },
         { "name command, program length", withCommand (f.programDump, 0x11), Outcome::rejected, notADump },
         { "truncated dump", Bytes (f.editDump.getRawDataPointer(), 225), Outcome::rejected, noDump },
+        { "dump cut short, then its name", join ({ cutDump, f.nameMessage }), Outcome::rejected, noDump },
+        { "F7 inside the dump", withByte (f.programDump, 100, 0xf7), Outcome::rejected, noDump },
+        { "F0 inside the dump", withByte (f.programDump, 100, 0xf0), Outcome::rejected, noDump },
+        { "data byte 0x85", withByte (f.programDump, 100, 0x85), Outcome::rejected, noDump },
+        { "name byte 0x85", join ({ f.editDump, withByte (f.nameMessage, 10, 0x85) }), Outcome::rejected, trailing },
         { "no F0", filled (300, 0x11), Outcome::rejected, noDump },
         { "F0 without F7", join ({ { 0xf0 }, filled (300, 0x11) }), Outcome::rejected, noDump },
     };
@@ -185,7 +192,7 @@ TEST (ProgramFiles, SingleProgramFiles)
 
 TEST (ProgramFiles, APipeOrADeviceIsRefusedUnopened)
 {
-    const ScopedNamedPipe pipe (FileOnDisk::folder().getChildFile ("pipe.evp"));
+    ScopedNamedPipe pipe (FileOnDisk::folder().getChildFile ("pipe.evp"));
     ASSERT_TRUE (pipe.made);
     const juce::String refusal ("Not loaded: this is not a plain file (a folder, a pipe or a device).");
 
@@ -194,15 +201,15 @@ TEST (ProgramFiles, APipeOrADeviceIsRefusedUnopened)
     {
         SCOPED_TRACE (path);
         FileLoader loader (FileOnDisk::folder());
-        const auto started = juce::Time::getMillisecondCounterHiRes();
 
         EXPECT_EQ (loader.loadSingleProgramFrom (path), Outcome::rejected);
         EXPECT_EQ (loader.refusal, refusal);
         EXPECT_EQ (loader.loadProgramBankFrom (path), Outcome::rejected);
         EXPECT_EQ (loader.refusal, refusal);
         EXPECT_TRUE (loader.readFileData (path).isEmpty());
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 500.0);
     }
+
+    EXPECT_EQ (pipe.readersSoFar(), 0);
 }
 
 TEST (ProgramFiles, AFileWithoutATrueSizeIsReadOnlyUpToTheLimit)

@@ -1,4 +1,5 @@
 #include "core/MidiCntrState.h"
+#include "core/PortFile.h"
 #include "core/SettingsFile.h"
 #include "model/BankImage.h"
 #include "model/FactorySets.h"
@@ -112,6 +113,40 @@ TEST_F (SharedFolderTest, WhoeverClosesLastKeepsWhatTheOtherChanged)
 
         // And the next start has them.
         EXPECT_EQ (start()->clockSwitch.load(), saved[44] == "1");
+    }
+}
+
+TEST_F (SharedFolderTest, EachInstanceSavesOnlyThePortsItChose)
+{
+    const auto portFile = platform.folder.getChildFile ("rirerivuzu.dat");
+    // A choice on the MIDI page is saved at once; OK saves again whatever was chosen.
+    const auto choose = [] (int slot, const char* name)
+    {
+        return [=] (MidiCntrState& s) { s.portNames.set (slot, name); s.loadOrSavePorts (1); };
+    };
+    const Edit ok = [] (MidiCntrState& s) { s.loadOrSavePorts (1); };
+
+    struct Case { const char* what; Edit first, last; const char* input; const char* output; };
+    const Case cases[] {
+        { "first picks an output, last OK only", choose (1, "Other"), ok, "NONE", "Other" },
+        { "each picks a port", choose (1, "Other"), choose (0, "In 2"), "In 2", "Other" },
+        { "both pick an output", choose (1, "Other"), choose (1, "Mine"), "NONE", "Mine" },
+        { "first picks, then OK on both", [&] (MidiCntrState& s) { choose (0, "In 2") (s); ok (s); }, ok, "In 2", "NONE" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        portFile.deleteFile();
+        auto first = start();
+        auto last = start();
+        c.first (*first);
+        c.last (*last);
+
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (portFile.loadFileAsData (bytes));
+        EXPECT_EQ (bytes, PortFile::write ({ c.input, c.output, "NONE" }));
+        EXPECT_EQ (start()->portNames, juce::StringArray (c.input, c.output, "NONE"));
     }
 }
 

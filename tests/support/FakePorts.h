@@ -19,6 +19,14 @@ inline void openFakePorts (MidiCntrState& state, FakePlatform& platform, bool wi
     }
 }
 
+// Another instance over the same settings folder picks a port on its MIDI page, which saves it.
+inline void choosePortInAnotherInstance (FakePlatform& platform, int slot, const juce::String& name)
+{
+    MidiCntrState other { platform };
+    other.portNames.set (slot, name);
+    other.loadOrSavePorts (1);
+}
+
 // A controller state on a fake platform, its first fake ports open, its events recorded.
 struct ConnectedState
 {

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -85,8 +86,8 @@ private:
     void (*previousHandler) (int) = nullptr;
 };
 
-// A named pipe that nothing writes to. Every second it lets a reader stuck in open() go on to an
-// empty read, so that a test of a reader that should never open it fails instead of hanging.
+// A named pipe that nothing writes to. It counts every reader that opens it and lets it go on to
+// an empty read, so that a test of a reader that should never open it fails instead of hanging.
 class ScopedNamedPipe
 {
 public:
@@ -96,23 +97,41 @@ public:
         made = mkfifo (file.getFullPathName().toRawUTF8(), 0600) == 0;
         releaser = std::thread ([this]
         {
-            while (! stop.wait (1000))
+            // A writer's open finds a reader only while one has the pipe open or waits in open().
+            while (! stop.wait (20))
                 if (const auto fd = open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK); fd >= 0)
+                {
+                    ++readers;
                     close (fd);
+                }
         });
     }
 
     ~ScopedNamedPipe()
     {
-        stop.signal();
-        releaser.join();
+        stopWatching();
         file.deleteFile();
+    }
+
+    // The readers that opened the pipe; call it once the readers under test have returned.
+    int readersSoFar()
+    {
+        stopWatching();
+        return readers;
     }
 
     const juce::File file;
     bool made = false;
 
 private:
+    void stopWatching()
+    {
+        stop.signal();
+        if (releaser.joinable())
+            releaser.join();
+    }
+
     juce::WaitableEvent stop;
+    std::atomic<int> readers { 0 };
     std::thread releaser;
 };

@@ -181,6 +181,21 @@ TEST (ProgBar, CentresItsBoxAndChildren)
     EXPECT_EQ (image.getPixelAt (700, 420), juce::Colour (0xff050606));
 }
 
+TEST (ProgBar, TheFillEndsSquareWhereTheEmptyPartBegins)
+{
+    ProgBar bar (1607, 860);
+    bar.setProgress (63, "C:64");
+    const auto fill = bar.barFill->createComponentSnapshot (bar.barFill->getLocalBounds());
+    const auto right = fill.getWidth() - 1, bottom = fill.getHeight() - 1;
+
+    // Rounded on the left, square on the right.
+    for (const auto y : { 0, bottom })
+    {
+        EXPECT_LT ((int) fill.getPixelAt (0, y).getAlpha(), 128) << y;
+        EXPECT_GT ((int) fill.getPixelAt (right, y).getAlpha(), 240) << y;
+    }
+}
+
 TEST (RenameCnt, HoldsASixteenCharacterEditorAndTwoButtons)
 {
     RenameCnt rename;

@@ -110,20 +110,20 @@ TEST_F (MainCompFilesTest, RefusedSingleProgramsSayWhyAndLeaveTheEditBuffer)
 TEST_F (MainCompFilesTest, APipeIsRefusedAtOnceWithAMessage)
 {
     folder.createDirectory();
-    const ScopedNamedPipe pipe (file ("pipe.evp"));
+    ScopedNamedPipe pipe (file ("pipe.evp"));
     ASSERT_TRUE (pipe.made);
     const juce::String refusal ("Not loaded: this is not a plain file (a folder, a pipe or a device).");
     const auto before = state.programBanks[2]->data;
 
-    const auto started = juce::Time::getMillisecondCounterHiRes();
     EXPECT_FALSE (main.loadSingleProgramFrom (pipe.file));
     EXPECT_EQ (messageText(), refusal);
     dismissMessage();
 
     EXPECT_FALSE (main.loadProgramBankFrom (2, pipe.file));
     EXPECT_EQ (messageText(), refusal);
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 500.0);
     EXPECT_EQ (state.programBanks[2]->data, before);
+    // Nothing opened it, so nothing could have held the window in open().
+    EXPECT_EQ (pipe.readersSoFar(), 0);
 }
 
 TEST_F (MainCompFilesTest, LoadedValuesAreHeldToTheirRanges)

@@ -76,6 +76,19 @@ TEST_F (MidiPageInMainTest, EveryOpeningChoiceAndCloseRestartsTheConnectionTest)
     expectConnectionTest ("global settings");
 }
 
+TEST_F (MidiPageInMainTest, OkKeepsThePortAnotherInstanceChose)
+{
+    windowclick::click (main, windowclick::centreOf (main, *main.appBar->midiButton));
+    ASSERT_NE (main.midiPage, nullptr);
+    choosePortInAnotherInstance (platform, 1, "Other");
+
+    windowclick::click (main, windowclick::centreOf (main, main.midiPage->okButton));
+    EXPECT_EQ (main.midiPage, nullptr);
+    juce::MemoryBlock ports;
+    ASSERT_TRUE (state.getPortFile().loadFileAsData (ports));
+    EXPECT_EQ (PortFile::read (ports.getData(), ports.getSize()), std::pair (juce::String ("NONE"), juce::String ("Other")));
+}
+
 TEST_F (MidiPageInMainTest, ThePageAndTheGlobalDialogShutEachOtherOut)
 {
     main.handleCommand (CommandId::midiPage);
