@@ -346,3 +346,172 @@ TEST_F (HostGestureTable, EveryControlGivesTheHostWholeGesturesInOrder)
     for (const auto& row : sequencerPage)
         run (row, [this] { showSequencerPage(); });
 }
+
+namespace
+{
+juce::String heardValue (const VorlanAudioProcessor& p, int index, int value)
+{
+    return "value " + juce::String (index) + " " + juce::String ((float) value / (float) p.controllerState.rangeMax[index], 4);
+}
+
+int editByte (const VorlanAudioProcessor& p, int index)
+{
+    return p.controllerState.hostProgramStore->editBuffer[index];
+}
+
+// Lets a control's late end fall due and runs it, so that the next event is handled in the same
+// turn of the loop, before any change message is delivered.
+void runTheDueEndNow()
+{
+    juce::Thread::sleep (StsCont::gestureEndDelayMs + 50);
+    juce::Timer::callPendingTimersSynchronously();
+}
+} // namespace
+
+TEST_F (HostGestureTable, AWheelWhileAKnobIsHeldStaysInsideItsGestureAndKeepsItsStep)
+{
+    struct Case { const char* what; int paramId; std::function<StsCont& (T&)> knob; std::function<void (T&)> showPage; };
+    const Case cases[] = {
+        { "editor page", 24, [] (T& t) -> StsCont& { return t.pageControl (24); }, [] (T&) {} },
+        { "group focus overlay", 24, [] (T& t) -> StsCont& { return *t.overlayOver (t.pageControl (24)).paramControls[24]; },
+          [] (T&) {} },
+        { "sequencer Tempo", 66, tempo, [] (T& t) { t.showSequencerPage(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.showPage (*this);
+        auto& knob = c.knob (*this);
+        settle();
+        host.log.clear();
+        const int start = editByte (processor, c.paramId);
+
+        const auto p = on (knob, 20, 20);
+        mouse->press (p);
+        pumpMessages (20);
+        mouse->drag (p.translated (0, -5));
+        pumpMessages (20);
+        mouse->wheel (p.translated (0, -5), 1.0f);   // the framework follows it with a drag to the same point
+        pumpMessages (20);
+        EXPECT_EQ (editByte (processor, c.paramId), start + 6);
+        mouse->drag (p.translated (0, -10));
+        pumpMessages (20);
+        mouse->release (p.translated (0, -10));
+        settle();
+
+        const juce::String expected[] { "begin " + juce::String (c.paramId),
+                                        heardValue (processor, c.paramId, start + 5),
+                                        heardValue (processor, c.paramId, start + 6),
+                                        heardValue (processor, c.paramId, start + 11),
+                                        "end " + juce::String (c.paramId) };
+        EXPECT_EQ (host.log, juce::StringArray (expected, 5));
+        EXPECT_EQ (editByte (processor, c.paramId), start + 11);
+    }
+}
+
+TEST_F (HostGestureTable, AWheelOverAnotherKnobGoesToTheHeldOneInsideItsGesture)
+{
+    auto& held = pageControl (24);
+    auto& other = pageControl (25);
+    settle();
+    host.log.clear();
+
+    const auto p = on (held, 20, 20);
+    mouse->press (p);
+    pumpMessages (20);
+    mouse->drag (p.translated (0, -5));
+    pumpMessages (20);
+    const auto elsewhere = on (other, 20, 20);
+    mouse->wheel (elsewhere, -1.0f);
+    pumpMessages (20);
+    EXPECT_EQ (host.count ("end"), 0) << host.log.joinIntoString (", ");
+    mouse->release (elsewhere);
+    settle();
+
+    EXPECT_EQ (host.log.joinIntoString (", ").indexOf (" 25"), -1) << host.log.joinIntoString (", ");
+    EXPECT_EQ (host.count ("begin"), 1);
+    EXPECT_EQ (host.log[host.log.size() - 1], "end 24");
+    EXPECT_TRUE (wholeGestures (host.log)) << host.log.joinIntoString (", ");
+}
+
+TEST_F (HostGestureTable, EventsHandledInOneTurnOfTheLoopAreAllHeard)
+{
+    constexpr int right = juce::ModifierKeys::rightButtonModifier;
+    constexpr int ctrlLeft = juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier;
+    const auto popupAfterEnd = [] (std::function<juce::Point<float> (T&)> at, int buttons)
+    {
+        return [=] (T& t)
+        {
+            const auto p = at (t);
+            t.click (p);
+            runTheDueEndNow();
+            t.mouse->press (p, buttons);
+            pumpMessages (20);
+            t.mouse->release (p);
+            juce::ModifierKeys::currentModifiers = {};   // and the key goes up
+        };
+    };
+    const auto knob = [] (T& t) { return t.on (t.pageControl (24), 20, 20); };
+    const auto handle = [] (T& t) { return attackHandle (t, t.pageEnvelope (1)); };
+
+    struct Case { const char* what; int values; std::function<void (T&)> play; };
+    const Case cases[] = {
+        { "switch pressed again, then its end", 2, [] (T& t)
+          { const auto p = t.on (t.pageControl (88), 5, 5);
+            t.click (p);
+            juce::Thread::sleep (StsCont::gestureEndDelayMs + 50);
+            t.mouse->press (p);
+            juce::Timer::callPendingTimersSynchronously();
+            pumpMessages (20);
+            t.mouse->release (p); } },
+        { "knob end, then a right press", 0, popupAfterEnd (knob, right) },
+        { "knob end, then a ctrl press", 0, popupAfterEnd (knob, ctrlLeft) },
+        { "envelope end, then a right press", 0, popupAfterEnd (handle, right) },
+        { "overlay knob end, then a right press", 0, popupAfterEnd ([] (T& t)
+              { return t.on (*t.overlayOver (t.pageControl (24)).paramControls[24], 20, 20); }, right) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        settle();
+        host.log.clear();
+        const int switchBefore = editByte (processor, 88);
+
+        c.play (*this);
+        settle();
+
+        EXPECT_TRUE (wholeGestures (host.log)) << host.log.joinIntoString (", ");
+        EXPECT_EQ (host.count ("value"), c.values) << host.log.joinIntoString (", ");
+        EXPECT_EQ (editByte (processor, 88), switchBefore);   // toggled twice, or never
+    }
+}
+
+TEST_F (HostGestureTable, ChoosingTheValueAMenuHoldsTellsTheHostNothing)
+{
+    struct Case { const char* what; std::function<StsCont& (T&)> box; std::function<void (T&)> showPage; };
+    const Case cases[] = {
+        { "editor page", [] (T& t) -> StsCont& { return t.pageControl (43); }, [] (T&) {} },
+        { "group focus overlay", [] (T& t) -> StsCont& { return *t.overlayOver (t.pageControl (43)).paramControls[43]; },
+          [] (T&) {} },
+        { "sequencer Clock Divide", [] (T& t) -> StsCont& { return *t.sequencer().clockDivideControl; },
+          [] (T& t) { t.showSequencerPage(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.showPage (*this);
+        menuChoice (c.box, 20) (*this);   // the same entry twice: the second time it holds already
+        settle();
+        const int paramId = c.box (*this).paramId;
+        const int chosen = editByte (processor, paramId);
+        host.log.clear();
+
+        menuChoice (c.box, 20) (*this);
+        settle();
+        EXPECT_EQ (c.box (*this).currentValue, chosen);
+        EXPECT_TRUE (host.log.isEmpty()) << host.log.joinIntoString (", ");
+    }
+}
