@@ -515,3 +515,103 @@ TEST_F (HostGestureTable, ChoosingTheValueAMenuHoldsTellsTheHostNothing)
         EXPECT_TRUE (host.log.isEmpty()) << host.log.joinIntoString (", ");
     }
 }
+
+namespace
+{
+// The height in a track's pixels whose value is v.
+int heightOf (const SeqClass& track, int v)
+{
+    for (int y = 0; y < track.getHeight(); ++y)
+        if (track.valueAt (y) == v)
+            return y;
+    ADD_FAILURE() << "no height gives " << v;
+    return 0;
+}
+
+void dragStepTo (T& t, SeqClass& track, int step, int v)
+{
+    const int w = track.getColumnWidth();
+    t.mouse->press (t.onStep (track, step, 0.9f));
+    pumpMessages (20);
+    t.mouse->drag (t.mouse->over (track, { step * w + w / 2, heightOf (track, v) }));
+    pumpMessages (20);
+    t.mouse->release (t.mouse->over (track, { step * w + w / 2, heightOf (track, v) }));
+    t.settle();
+}
+
+void setStepFromSynth (T& t, int stepIndex, int v)
+{
+    const juce::uint8 data[] { 0x01, 0x20, 0x01, 0x08, (juce::uint8) stepIndex, (juce::uint8) (v % 16), (juce::uint8) (v / 16) };
+    t.processor.controllerState.handleIncomingMidiMessage (nullptr, juce::MidiMessage::createSysExMessage (data, (int) sizeof (data)));
+    pumpMessages (50);
+}
+} // namespace
+
+TEST_F (HostGestureTable, AStepDragSetsTheHeightUnderThePointerWhateverChangedTheStepSince)
+{
+    constexpr int track = 1, step = 4, index = 128 + 16 * track + step;
+    struct Case { const char* what; int target; std::function<void (T&, SeqClass&)> change; };
+    const Case cases[] = {
+        { "wheel up, wheel down", 61, [] (T& t, SeqClass& tr)
+          { t.mouse->wheel (t.onStep (tr, step, 0.5f), 1.0f); t.settle(); t.mouse->wheel (t.onStep (tr, step, 0.5f), -1.0f); } },
+        { "the host sets 70, then 60", 70, [] (T& t, SeqClass&)
+          { const float m = (float) t.processor.controllerState.rangeMax[index];
+            t.processor.setParameter (index, 70.0f / m); pumpMessages (50); t.processor.setParameter (index, 60.0f / m); } },
+        { "the synthesizer sets 70, then 60", 70, [] (T& t, SeqClass&)
+          { setStepFromSynth (t, index - 128, 70); setStepFromSynth (t, index - 128, 60); } },
+    };
+
+    showSequencerPage();
+    auto& tr = sequencer().getTrack (track);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        dragStepTo (*this, tr, step, 60);
+        c.change (*this, tr);
+        settle();
+        ASSERT_EQ (editByte (processor, index), 60);
+        host.log.clear();
+
+        dragStepTo (*this, tr, step, c.target);
+        // The synthesizer's gesture may still hold the step: the host hears its begin and end later.
+        EXPECT_EQ (host.count ("value"), 1) << host.log.joinIntoString (", ");
+        EXPECT_TRUE (host.log.contains (heardValue (processor, index, c.target))) << host.log.joinIntoString (", ");
+        EXPECT_EQ (editByte (processor, index), c.target);
+    }
+}
+
+// The host closes the editor and destroys the processor before the message loop turns again.
+TEST (HostGestureEnds, TheProcessorGoingInTheSameTurnAsItsEditorEndsEveryGestureStillOpen)
+{
+    FakePlatform platform;
+    auto processor = std::make_unique<VorlanAudioProcessor> (platform);
+    processor->controllerState.aboutShown = true;
+    RecordingHost host (*processor);
+    auto editor = showEditorOnDesktop (*processor);
+    ASSERT_NE (editor, nullptr);
+    PeerMouse mouse (*editor);
+    mouse.release ({ 1.0f, 1.0f });
+    pumpMessages (20);
+
+    // A burst from the synthesizer, still inside its quiet time.
+    const juce::uint8 data[] { 0x01, 0x20, 0x01, 0x01, 3, 5, 2 };
+    processor->controllerState.handleIncomingMidiMessage (nullptr, juce::MidiMessage::createSysExMessage (data, (int) sizeof (data)));
+    pumpMessages (50);
+
+    // A knob held, with a value the host has not heard yet.
+    auto& knob = *editor->getMainComp()->editorPanel->controlSet.paramControls[24];
+    const auto p = mouse.over (knob, { (int) (20.0f * knob.scale), (int) (20.0f * knob.scale) });
+    mouse.press (p);
+    pumpMessages (20);
+    mouse.drag (p.translated (0, -5));
+    knob.dispatchPendingChanges();
+
+    editor.reset();
+    processor.reset();
+    host.forgetProcessor();
+    juce::ModifierKeys::currentModifiers = {};
+
+    EXPECT_TRUE (wholeGestures (host.log)) << host.log.joinIntoString (", ");
+    EXPECT_EQ (host.count ("begin"), 2) << host.log.joinIntoString (", ");
+    EXPECT_EQ (host.count ("value 24"), 1) << host.log.joinIntoString (", ");
+}
