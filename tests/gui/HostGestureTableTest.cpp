@@ -359,12 +359,16 @@ int editByte (const VorlanAudioProcessor& p, int index)
     return p.controllerState.hostProgramStore->editBuffer[index];
 }
 
-// Lets a control's late end fall due and runs it, so that the next event is handled in the same
-// turn of the loop, before any change message is delivered.
-void runTheDueEndNow()
+// Runs a control's late end once it falls due, and no message with it, so that the next event is
+// handled in the same turn of the loop as the end, before any change message is delivered.
+void runTheDueEndNow (juce::Timer& control)
 {
-    juce::Thread::sleep (StsCont::gestureEndDelayMs + 50);
-    juce::Timer::callPendingTimersSynchronously();
+    for (int i = 0; i < 2000 && control.isTimerRunning(); ++i)
+    {
+        juce::Thread::sleep (5);
+        juce::Timer::callPendingTimersSynchronously();
+    }
+    ASSERT_FALSE (control.isTimerRunning());
 }
 } // namespace
 
@@ -445,7 +449,7 @@ TEST_F (HostGestureTable, EventsHandledInOneTurnOfTheLoopAreAllHeard)
         {
             const auto p = at (t);
             t.click (p);
-            runTheDueEndNow();
+            runTheDueEndNow (*dynamic_cast<juce::Timer*> (t.editor->getComponentAt (p.toInt())));
             t.mouse->press (p, buttons);
             pumpMessages (20);
             t.mouse->release (p);
@@ -460,9 +464,8 @@ TEST_F (HostGestureTable, EventsHandledInOneTurnOfTheLoopAreAllHeard)
         { "switch pressed again, then its end", 2, [] (T& t)
           { const auto p = t.on (t.pageControl (88), 5, 5);
             t.click (p);
-            juce::Thread::sleep (StsCont::gestureEndDelayMs + 50);
             t.mouse->press (p);
-            juce::Timer::callPendingTimersSynchronously();
+            runTheDueEndNow (t.pageControl (88));
             pumpMessages (20);
             t.mouse->release (p); } },
         { "knob end, then a right press", 0, popupAfterEnd (knob, right) },

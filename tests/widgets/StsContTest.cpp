@@ -102,6 +102,9 @@ TEST (StsCont, DragTypesReportBeginValuesAndALateEnd)
           { { Step::press, 10, 10, { "67" } }, { Step::move, 13, 10, { "1 8" } }, { Step::move, 13, 13, { "1 5" } },
             { Step::move, 14, 14, {} }, { Step::move, 0, 20, { "1 0" } }, { Step::release, 0, 20, {} },
             { Step::wait, 0, 0, { "66" } } } },
+        { "knob with the wheel while held", StsContType::knob, 127, 5,   // the drag goes on from the step
+          { { Step::press, 10, 10, { "67" } }, { Step::move, 13, 10, { "1 8" } }, { Step::wheelUp, 0, 0, { "65 9" } },
+            { Step::move, 13, 10, {} }, { Step::move, 14, 10, { "1 10" } }, { Step::wheelDown, 0, 0, { "65 9" } } } },
         { "knob with a small range", StsContType::knob, 6, 2,
           { { Step::press, 10, 10, { "67" } }, { Step::move, 24, 10, {} }, { Step::move, 25, 10, { "1 3" } },
             { Step::move, 25, -20, { "1 5" } }, { Step::move, 25, -100, { "1 6" } } } },
