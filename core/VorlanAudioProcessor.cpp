@@ -9,6 +9,7 @@
 #include "window/VorlanAudioProcessorEditor.h"
 
 #include <cmath>
+#include <utility>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
@@ -55,6 +56,11 @@ VorlanAudioProcessor::~VorlanAudioProcessor()
     stopTimer();
     controllerState.onHostProgramsChanged = nullptr;
     controllerState.hostQueue->removeChangeListener (this);
+
+    // An editor closed in this same turn of the loop queued ends the host has not heard yet, and a
+    // burst from the synthesizer may still be inside its quiet time.
+    drainHostQueue();
+    endOpenGestures();
 }
 
 //==================================================================================================
@@ -475,6 +481,13 @@ void VorlanAudioProcessor::drainHostQueue()
                 break;
         }
     }
+}
+
+void VorlanAudioProcessor::endOpenGestures()
+{
+    for (int index = 0; index < numHostParameters; ++index)
+        if (std::exchange (gestureOpeners[(size_t) index], 0) > 0)
+            endParameterChangeGesture (index);
 }
 
 void VorlanAudioProcessor::sendParameterChange (int index, int value)

@@ -122,6 +122,7 @@ private:
     void timerCallback() override;
 
     void drainHostQueue();
+    void endOpenGestures();   // the host hears the end of every gesture still open
     void refreshClockAndHostBuffer();
 
     // Audio thread: the steps of one block.

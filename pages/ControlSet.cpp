@@ -135,10 +135,24 @@ void ControlSet::changeListenerCallback (juce::ChangeBroadcaster* source)
             return handleEnvelopeChange (*e);
 }
 
-void ControlSet::apply (StsCont& control)
+bool ControlSet::show (StsCont& control, int value)
 {
-    setParamValue (&control, control.newValue);
-    gestures.value (control.paramId, control.currentValue);
+    const int before = control.currentValue;
+    setParamValue (&control, value);
+    return control.currentValue != before;
+}
+
+// A value the control already shows is no change: the host is told nothing.
+void ControlSet::apply (StsCont& control, int value)
+{
+    if (show (control, value))
+        gestures.value (control.paramId, control.currentValue);
+}
+
+void ControlSet::applyStep (StsCont& control, int value)
+{
+    if (show (control, value))
+        gestures.step (control.paramId, control.currentValue);
 }
 
 void ControlSet::applyMenuChoice (StsCont& control, int value)
@@ -146,14 +160,7 @@ void ControlSet::applyMenuChoice (StsCont& control, int value)
     if (value < 0)
         return;
     control.newValue = value;
-    applyStep (control);
-}
-
-void ControlSet::applyStep (StsCont& control)
-{
-    gestures.begin (control.paramId);
-    apply (control);
-    gestures.end (control.paramId);
+    applyStep (control, value);
 }
 
 void ControlSet::handleControlChange (StsCont& control)
@@ -163,9 +170,9 @@ void ControlSet::handleControlChange (StsCont& control)
     {
         case StsReason::gestureBegin:  gestures.begin (p); break;
         case StsReason::gestureEnd:    gestures.end (p); break;
-        case StsReason::toggleClicked: gestures.begin (p); apply (control); break;
-        case StsReason::wheelStep:     applyStep (control); break;
-        case StsReason::valueDragged:  apply (control); break;
+        case StsReason::toggleClicked: gestures.begin (p); apply (control, control.newValue); break;
+        case StsReason::wheelStep:     applyStep (control, control.newValue); break;
+        case StsReason::valueDragged:  apply (control, control.newValue); break;
         case StsReason::valueMenu:
         {
             juce::Component::SafePointer<StsCont> target (&control);
@@ -202,14 +209,7 @@ void ControlSet::handleEnvelopeChange (Envel& graph)
             for (int i = 0; i < 4; ++i)
             {
                 auto& control = *paramControls[params[(size_t) i]];
-                const int v = juce::jlimit (control.minValue, control.maxValue,
-                                            (int) envelopeValue (graph, i));
-                control.newValue = v;
-                if (v != control.currentValue)
-                {
-                    control.changeReason = StsReason::valueDragged;
-                    control.sendChangeMessage();
-                }
+                apply (control, juce::jlimit (control.minValue, control.maxValue, (int) envelopeValue (graph, i)));
             }
             break;
         default:

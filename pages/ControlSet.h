@@ -49,8 +49,9 @@ private:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void handleControlChange (StsCont& control);
     void handleEnvelopeChange (Envel& graph);
-    void apply (StsCont& control);
-    void applyStep (StsCont& control);   // begin, apply, end
+    bool show (StsCont& control, int value);        // true when the control took a new value
+    void apply (StsCont& control, int value);        // inside the gesture a press opened
+    void applyStep (StsCont& control, int value);    // inside a held gesture, else one of its own
     void showValue (StsCont& control, int value);
 
     MidiCntrState& state;

@@ -25,6 +25,14 @@ void HostGestures::value (int index, int parameterValue)
     state.setHostParameter (index, parameterValue);
 }
 
+void HostGestures::step (int index, int parameterValue)
+{
+    const bool own = juce::isPositiveAndBelow (index, (int) open.size()) && ! open[(size_t) index];
+    value (index, parameterValue);
+    if (own)
+        end (index);
+}
+
 void HostGestures::end (int index)
 {
     if (! juce::isPositiveAndBelow (index, (int) open.size()) || ! open[(size_t) index])

@@ -19,6 +19,10 @@ public:
     void value (int index, int parameterValue);
     void end (int index);
 
+    // A value of one step (the wheel, a menu): inside a gesture already open (a press holds it) it
+    // stays there, otherwise it is a whole gesture of its own.
+    void step (int index, int parameterValue);
+
 private:
     MidiCntrState& state;
     std::array<bool, ParameterRanges::tableSize> open {};

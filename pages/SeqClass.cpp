@@ -121,19 +121,24 @@ juce::String SeqClass::noteName (int value)
 //==================================================================================================
 bool SeqClass::setValueIn (Steps& values, int step, int value)
 {
-    auto c = juce::jlimit (0, stepMaximum, value);
+    const auto c = juce::jlimit (0, stepMaximum, value);
     if (c == values[(size_t) step])
         return false;
 
+    values[(size_t) step] = fitted (value);
+    return true;
+}
+
+int SeqClass::fitted (int value) const
+{
+    auto c = juce::jlimit (0, stepMaximum, value);
     if (quantize)
     {
         if (value <= 0)
             c = 0;
         c -= c % 2;
     }
-
-    values[(size_t) step] = c;
-    return true;
+    return c;
 }
 
 void SeqClass::setEditValue (int step, int value)
@@ -152,9 +157,8 @@ void SeqClass::setShownValue (int step, int value)
 
 void SeqClass::followShownValue (int step)
 {
-    // A value that is not the drag's own is what the next drag compares with, so no height is dead.
-    if (shownValues[(size_t) step] != editValues[(size_t) step])
-        dragValues[(size_t) step] = shownValues[(size_t) step];
+    // Whatever changed the step, the next drag compares with what it shows, so no height is dead.
+    dragValues[(size_t) step] = shownValues[(size_t) step];
 }
 
 // The top strip's button: track 0 cycles value → RST → OFF → value, the others value → RST → value.
@@ -254,7 +258,8 @@ void SeqClass::mouseDrag (const juce::MouseEvent& e)
     if (! dragging)
         return;
 
-    const auto v = valueAt (e.y);
+    // Compared as the step would take it, so the shown value coming back sends nothing again.
+    const auto v = fitted (valueAt (e.y));
 
     if (drawMode == SeqDrawMode::pen)
         currentStep = columnAt (e.x);

@@ -87,6 +87,7 @@ private:
 
     // Clamps and (with quantize) evens a proposed value into the list; false when it was unchanged.
     bool setValueIn (Steps& values, int step, int value);
+    int fitted (int value) const;   // clamped and, with quantize, evened
     void setEditValue (int step, int value);
     void setShownValue (int step, int value);
     void followShownValue (int step);

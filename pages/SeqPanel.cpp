@@ -304,9 +304,7 @@ void SeqPanel::handleControlChange (StsCont& control)
             break;
 
         case StsReason::wheelStep:
-            gestures.begin (paramId);
-            showAndSend (control, control.newValue);
-            gestures.end (paramId);
+            showAndSend (control, control.newValue, true);
             break;
 
         case StsReason::valueMenu:
@@ -339,15 +337,19 @@ void SeqPanel::applyValueMenuChoice (StsCont& control, int value)
         return;
 
     control.newValue = value;
-    gestures.begin (control.paramId);
-    showAndSend (control, value);
-    gestures.end (control.paramId);
+    showAndSend (control, value, true);
 }
 
-void SeqPanel::showAndSend (StsCont& control, int value)
+void SeqPanel::showAndSend (StsCont& control, int value, bool step)
 {
+    const auto before = control.currentValue;
     updateControl (&control, value);
-    gestures.value (control.paramId, control.currentValue);
+    if (control.currentValue == before)
+        return;
+    if (step)
+        gestures.step (control.paramId, control.currentValue);
+    else
+        gestures.value (control.paramId, control.currentValue);
 }
 
 void SeqPanel::handleTrackEvents (int track)

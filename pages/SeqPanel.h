@@ -78,8 +78,10 @@ private:
     void showDrawModeMenu();
     void tellMainComp (int newReason, int track = 0);
 
-    // Shows the value, then sends the value the control holds to the host.
-    void showAndSend (StsCont& control, int value);
+    // Shows the value, then sends the value the control holds to the host: inside the gesture a
+    // press opened, or (a step) inside a held gesture, else one of its own. A value the control
+    // already shows is no change: the host is told nothing.
+    void showAndSend (StsCont& control, int value, bool step = false);
 
     void placeControls (float newScale);
     void placeButton (StsBut& button, juce::Rectangle<int> base, float captionHeight);

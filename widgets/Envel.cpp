@@ -70,7 +70,7 @@ int Envel::handleAt (int xi, int yi) const
 void Envel::send (int reason)
 {
     changeReason = reason;
-    sendChangeMessage();
+    changes.push (reason, 0);
 }
 
 void Envel::mouseMove (const juce::MouseEvent& e)

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "widgets/ChangeQueue.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // An ADSR envelope drawn as a filled outline whose three handles the user drags. It moves its own
 // values while dragging and reports each change with a StsReason code; the owner applies them to
-// the knobs, the host and the synthesizer. Message thread only.
+// the knobs, the host and the synthesizer. Every change is delivered as a message of its own, in
+// order, with changeReason as it was sent. Message thread only.
 class Envel : public juce::Component,
               public juce::ChangeBroadcaster,
               public juce::Timer
@@ -26,6 +29,9 @@ public:
 
     // 0 attack, 1 decay and sustain, 2 release, -1 none, for a point in the graph's pixels.
     int handleAt (int x, int y) const;
+
+    // Delivers the changes sent so far now.
+    void dispatchPendingChanges() { changes.flush(); }
 
     int changeReason = 0;
     float attack = 30.0f, decay = 30.0f, sustain = 30.0f, release = 30.0f;
@@ -54,6 +60,12 @@ public:
 
 private:
     void send (int reason);
+
+    ChangeQueue changes { [this] (int reason, int)
+                          {
+                              changeReason = reason;
+                              sendSynchronousChangeMessage();
+                          } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Envel)
 };

@@ -106,7 +106,7 @@ void StsCont::setBackground (const juce::Image& source)
 void StsCont::send (int reason)
 {
     changeReason = reason;
-    sendChangeMessage();
+    changes.push (reason, newValue);
 }
 
 void StsCont::toggle()
@@ -150,6 +150,8 @@ void StsCont::mouseDown (const juce::MouseEvent& e)
         case StsContType::faceBoxSmall:
             dragging = true;
             dragStartValue = currentValue;
+            lastDragValue = currentValue;
+            dragX = dragY = 0;
             send (StsReason::gestureBegin);
             break;
         default:
@@ -157,29 +159,30 @@ void StsCont::mouseDown (const juce::MouseEvent& e)
     }
 }
 
+int StsCont::dragSteps() const
+{
+    const int d = controlType != StsContType::knob ? 2 : (maxValue < 15 ? 15 : 1);
+    return dragX / d - dragY / d;
+}
+
+void StsCont::proposeDragValue (int value, int reason)
+{
+    // Compared with the drag's own last proposal: the owner may not have applied it yet.
+    if (value == lastDragValue)
+        return;
+    lastDragValue = value;
+    newValue = value;
+    send (reason);
+}
+
 void StsCont::mouseDrag (const juce::MouseEvent& e)
 {
     if (! dragging)
         return;
-    const int dx = e.x - mouseDownX, dy = e.y - mouseDownY;
-    int v;
-    if (controlType == StsContType::knob)
-    {
-        const int d = maxValue < 15 ? 15 : 1;
-        v = dragStartValue + dx / d - dy / d;
-    }
-    else if (controlType == StsContType::faceBox || controlType == StsContType::faceBoxSmall)
-    {
-        v = dragStartValue + dx / 2 - dy / 2;
-    }
-    else
-    {
-        return;
-    }
-    v = juce::jlimit (minValue, juce::jmax (minValue, maxValue), v);
-    newValue = v;
-    if (v != currentValue)
-        send (StsReason::valueDragged);
+    dragX = e.x - mouseDownX;
+    dragY = e.y - mouseDownY;
+    proposeDragValue (juce::jlimit (minValue, juce::jmax (minValue, maxValue), dragStartValue + dragSteps()),
+                      StsReason::valueDragged);
 }
 
 void StsCont::mouseUp (const juce::MouseEvent& e)
@@ -203,16 +206,28 @@ void StsCont::timerCallback()
 
 void StsCont::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
-    int v;
-    if (wheel.deltaY > 0.0f)
-        v = juce::jmax (currentValue < maxValue ? currentValue + 1 : maxValue, minValue);
-    else if (wheel.deltaY < 0.0f)
-        v = juce::jmax (juce::jmin (currentValue - 1, maxValue), minValue);
-    else
+    const int direction = wheel.deltaY > 0.0f ? 1 : (wheel.deltaY < 0.0f ? -1 : 0);
+    if (direction == 0)
         return;
+    if (dragging)
+        return wheelDuringDrag (direction);
+
+    int v;
+    if (direction > 0)
+        v = juce::jmax (currentValue < maxValue ? currentValue + 1 : maxValue, minValue);
+    else
+        v = juce::jmax (juce::jmin (currentValue - 1, maxValue), minValue);
     newValue = v;
     if (v != currentValue)
         send (StsReason::wheelStep);
+}
+
+// The held drag takes the step and goes on from the stepped value, inside its own gesture.
+void StsCont::wheelDuringDrag (int direction)
+{
+    const int v = juce::jlimit (minValue, juce::jmax (minValue, maxValue), lastDragValue + direction);
+    dragStartValue = v - dragSteps();
+    proposeDragValue (v, StsReason::wheelStep);
 }
 
 juce::Rectangle<float> StsCont::scaledRect (float x, float y, float w, float h) const

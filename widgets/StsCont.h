@@ -1,10 +1,12 @@
 #pragma once
 
+#include "widgets/ChangeQueue.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 struct WaveBank;
 
-// Why a control sent its change message (stored in changeReason before each message).
+// Why a control sent a change message (in changeReason while the message is delivered).
 namespace StsReason
 {
 enum : int
@@ -36,7 +38,8 @@ enum : int
 
 // The parameter control behind every knob, value box, switch and waveshape box of the pages. It
 // never applies an edit itself: it stores a reason and a proposed value and sends a change message;
-// the owner writes the accepted value back with setValue. Message thread only.
+// the owner writes the accepted value back with setValue. Every change is delivered as a message of
+// its own, in order, with changeReason and newValue as they were sent. Message thread only.
 class StsCont : public juce::Component,
                 public juce::ChangeBroadcaster,
                 public juce::Timer
@@ -60,6 +63,9 @@ public:
 
     // Keeps a private copy of the source's top-left part, the control's current size, as background.
     void setBackground (const juce::Image& source);
+
+    // Delivers the changes sent so far now.
+    void dispatchPendingChanges() { changes.flush(); }
 
     // The 62 x 26 preview of waveshape value + 1 over the backdrop (bytes past the data read as 0).
     static juce::Image makeWaveThumbnail (const juce::Array<juce::uint8>& waveData,
@@ -108,6 +114,18 @@ private:
                    juce::Rectangle<float> unscaled, juce::Justification) const;
     void send (int reason);
     void toggle();
+    int dragSteps() const;                  // steps the pointer has moved since the press
+    void proposeDragValue (int value, int reason);
+    void wheelDuringDrag (int direction);
+
+    int dragX = 0, dragY = 0;               // the last drag's distance from the press
+    int lastDragValue = 0;                  // what the held drag proposed last
+    ChangeQueue changes { [this] (int reason, int value)
+                          {
+                              changeReason = reason;
+                              newValue = value;
+                              sendSynchronousChangeMessage();
+                          } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StsCont)
 };

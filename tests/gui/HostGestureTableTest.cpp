@@ -346,3 +346,275 @@ TEST_F (HostGestureTable, EveryControlGivesTheHostWholeGesturesInOrder)
     for (const auto& row : sequencerPage)
         run (row, [this] { showSequencerPage(); });
 }
+
+namespace
+{
+juce::String heardValue (const VorlanAudioProcessor& p, int index, int value)
+{
+    return "value " + juce::String (index) + " " + juce::String ((float) value / (float) p.controllerState.rangeMax[index], 4);
+}
+
+int editByte (const VorlanAudioProcessor& p, int index)
+{
+    return p.controllerState.hostProgramStore->editBuffer[index];
+}
+
+// Runs a control's late end once it falls due, and no message with it, so that the next event is
+// handled in the same turn of the loop as the end, before any change message is delivered.
+void runTheDueEndNow (juce::Timer& control)
+{
+    for (int i = 0; i < 2000 && control.isTimerRunning(); ++i)
+    {
+        juce::Thread::sleep (5);
+        juce::Timer::callPendingTimersSynchronously();
+    }
+    ASSERT_FALSE (control.isTimerRunning());
+}
+} // namespace
+
+TEST_F (HostGestureTable, AWheelWhileAKnobIsHeldStaysInsideItsGestureAndKeepsItsStep)
+{
+    struct Case { const char* what; int paramId; std::function<StsCont& (T&)> knob; std::function<void (T&)> showPage; };
+    const Case cases[] = {
+        { "editor page", 24, [] (T& t) -> StsCont& { return t.pageControl (24); }, [] (T&) {} },
+        { "group focus overlay", 24, [] (T& t) -> StsCont& { return *t.overlayOver (t.pageControl (24)).paramControls[24]; },
+          [] (T&) {} },
+        { "sequencer Tempo", 66, tempo, [] (T& t) { t.showSequencerPage(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.showPage (*this);
+        auto& knob = c.knob (*this);
+        settle();
+        host.log.clear();
+        const int start = editByte (processor, c.paramId);
+
+        const auto p = on (knob, 20, 20);
+        mouse->press (p);
+        pumpMessages (20);
+        mouse->drag (p.translated (0, -5));
+        pumpMessages (20);
+        mouse->wheel (p.translated (0, -5), 1.0f);   // the framework follows it with a drag to the same point
+        pumpMessages (20);
+        EXPECT_EQ (editByte (processor, c.paramId), start + 6);
+        mouse->drag (p.translated (0, -10));
+        pumpMessages (20);
+        mouse->release (p.translated (0, -10));
+        settle();
+
+        const juce::String expected[] { "begin " + juce::String (c.paramId),
+                                        heardValue (processor, c.paramId, start + 5),
+                                        heardValue (processor, c.paramId, start + 6),
+                                        heardValue (processor, c.paramId, start + 11),
+                                        "end " + juce::String (c.paramId) };
+        EXPECT_EQ (host.log, juce::StringArray (expected, 5));
+        EXPECT_EQ (editByte (processor, c.paramId), start + 11);
+    }
+}
+
+TEST_F (HostGestureTable, AWheelOverAnotherKnobGoesToTheHeldOneInsideItsGesture)
+{
+    auto& held = pageControl (24);
+    auto& other = pageControl (25);
+    settle();
+    host.log.clear();
+
+    const auto p = on (held, 20, 20);
+    mouse->press (p);
+    pumpMessages (20);
+    mouse->drag (p.translated (0, -5));
+    pumpMessages (20);
+    const auto elsewhere = on (other, 20, 20);
+    mouse->wheel (elsewhere, -1.0f);
+    pumpMessages (20);
+    EXPECT_EQ (host.count ("end"), 0) << host.log.joinIntoString (", ");
+    mouse->release (elsewhere);
+    settle();
+
+    EXPECT_EQ (host.log.joinIntoString (", ").indexOf (" 25"), -1) << host.log.joinIntoString (", ");
+    EXPECT_EQ (host.count ("begin"), 1);
+    EXPECT_EQ (host.log[host.log.size() - 1], "end 24");
+    EXPECT_TRUE (wholeGestures (host.log)) << host.log.joinIntoString (", ");
+}
+
+TEST_F (HostGestureTable, EventsHandledInOneTurnOfTheLoopAreAllHeard)
+{
+    constexpr int right = juce::ModifierKeys::rightButtonModifier;
+    constexpr int ctrlLeft = juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier;
+    const auto popupAfterEnd = [] (std::function<juce::Point<float> (T&)> at, int buttons)
+    {
+        return [=] (T& t)
+        {
+            const auto p = at (t);
+            t.click (p);
+            runTheDueEndNow (*dynamic_cast<juce::Timer*> (t.editor->getComponentAt (p.toInt())));
+            t.mouse->press (p, buttons);
+            pumpMessages (20);
+            t.mouse->release (p);
+            juce::ModifierKeys::currentModifiers = {};   // and the key goes up
+        };
+    };
+    const auto knob = [] (T& t) { return t.on (t.pageControl (24), 20, 20); };
+    const auto handle = [] (T& t) { return attackHandle (t, t.pageEnvelope (1)); };
+
+    struct Case { const char* what; int values; std::function<void (T&)> play; };
+    const Case cases[] = {
+        { "switch pressed again, then its end", 2, [] (T& t)
+          { const auto p = t.on (t.pageControl (88), 5, 5);
+            t.click (p);
+            t.mouse->press (p);
+            runTheDueEndNow (t.pageControl (88));
+            pumpMessages (20);
+            t.mouse->release (p); } },
+        { "knob end, then a right press", 0, popupAfterEnd (knob, right) },
+        { "knob end, then a ctrl press", 0, popupAfterEnd (knob, ctrlLeft) },
+        { "envelope end, then a right press", 0, popupAfterEnd (handle, right) },
+        { "overlay knob end, then a right press", 0, popupAfterEnd ([] (T& t)
+              { return t.on (*t.overlayOver (t.pageControl (24)).paramControls[24], 20, 20); }, right) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        settle();
+        host.log.clear();
+        const int switchBefore = editByte (processor, 88);
+
+        c.play (*this);
+        settle();
+
+        EXPECT_TRUE (wholeGestures (host.log)) << host.log.joinIntoString (", ");
+        EXPECT_EQ (host.count ("value"), c.values) << host.log.joinIntoString (", ");
+        EXPECT_EQ (editByte (processor, 88), switchBefore);   // toggled twice, or never
+    }
+}
+
+TEST_F (HostGestureTable, ChoosingTheValueAMenuHoldsTellsTheHostNothing)
+{
+    struct Case { const char* what; std::function<StsCont& (T&)> box; std::function<void (T&)> showPage; };
+    const Case cases[] = {
+        { "editor page", [] (T& t) -> StsCont& { return t.pageControl (43); }, [] (T&) {} },
+        { "group focus overlay", [] (T& t) -> StsCont& { return *t.overlayOver (t.pageControl (43)).paramControls[43]; },
+          [] (T&) {} },
+        { "sequencer Clock Divide", [] (T& t) -> StsCont& { return *t.sequencer().clockDivideControl; },
+          [] (T& t) { t.showSequencerPage(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.showPage (*this);
+        menuChoice (c.box, 20) (*this);   // the same entry twice: the second time it holds already
+        settle();
+        const int paramId = c.box (*this).paramId;
+        const int chosen = editByte (processor, paramId);
+        host.log.clear();
+
+        menuChoice (c.box, 20) (*this);
+        settle();
+        EXPECT_EQ (c.box (*this).currentValue, chosen);
+        EXPECT_TRUE (host.log.isEmpty()) << host.log.joinIntoString (", ");
+    }
+}
+
+namespace
+{
+// The height in a track's pixels whose value is v.
+int heightOf (const SeqClass& track, int v)
+{
+    for (int y = 0; y < track.getHeight(); ++y)
+        if (track.valueAt (y) == v)
+            return y;
+    ADD_FAILURE() << "no height gives " << v;
+    return 0;
+}
+
+void dragStepTo (T& t, SeqClass& track, int step, int v)
+{
+    const int w = track.getColumnWidth();
+    t.mouse->press (t.onStep (track, step, 0.9f));
+    pumpMessages (20);
+    t.mouse->drag (t.mouse->over (track, { step * w + w / 2, heightOf (track, v) }));
+    pumpMessages (20);
+    t.mouse->release (t.mouse->over (track, { step * w + w / 2, heightOf (track, v) }));
+    t.settle();
+}
+
+void setStepFromSynth (T& t, int stepIndex, int v)
+{
+    const juce::uint8 data[] { 0x01, 0x20, 0x01, 0x08, (juce::uint8) stepIndex, (juce::uint8) (v % 16), (juce::uint8) (v / 16) };
+    t.processor.controllerState.handleIncomingMidiMessage (nullptr, juce::MidiMessage::createSysExMessage (data, (int) sizeof (data)));
+    pumpMessages (50);
+}
+} // namespace
+
+TEST_F (HostGestureTable, AStepDragSetsTheHeightUnderThePointerWhateverChangedTheStepSince)
+{
+    constexpr int track = 1, step = 4, index = 128 + 16 * track + step;
+    struct Case { const char* what; int target; std::function<void (T&, SeqClass&)> change; };
+    const Case cases[] = {
+        { "wheel up, wheel down", 61, [] (T& t, SeqClass& tr)
+          { t.mouse->wheel (t.onStep (tr, step, 0.5f), 1.0f); t.settle(); t.mouse->wheel (t.onStep (tr, step, 0.5f), -1.0f); } },
+        { "the host sets 70, then 60", 70, [] (T& t, SeqClass&)
+          { const float m = (float) t.processor.controllerState.rangeMax[index];
+            t.processor.setParameter (index, 70.0f / m); pumpMessages (50); t.processor.setParameter (index, 60.0f / m); } },
+        { "the synthesizer sets 70, then 60", 70, [] (T& t, SeqClass&)
+          { setStepFromSynth (t, index - 128, 70); setStepFromSynth (t, index - 128, 60); } },
+    };
+
+    showSequencerPage();
+    auto& tr = sequencer().getTrack (track);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        dragStepTo (*this, tr, step, 60);
+        c.change (*this, tr);
+        settle();
+        ASSERT_EQ (editByte (processor, index), 60);
+        host.log.clear();
+
+        dragStepTo (*this, tr, step, c.target);
+        // The synthesizer's gesture may still hold the step: the host hears its begin and end later.
+        EXPECT_EQ (host.count ("value"), 1) << host.log.joinIntoString (", ");
+        EXPECT_TRUE (host.log.contains (heardValue (processor, index, c.target))) << host.log.joinIntoString (", ");
+        EXPECT_EQ (editByte (processor, index), c.target);
+    }
+}
+
+// The host closes the editor and destroys the processor before the message loop turns again.
+TEST (HostGestureEnds, TheProcessorGoingInTheSameTurnAsItsEditorEndsEveryGestureStillOpen)
+{
+    FakePlatform platform;
+    auto processor = std::make_unique<VorlanAudioProcessor> (platform);
+    processor->controllerState.aboutShown = true;
+    RecordingHost host (*processor);
+    auto editor = showEditorOnDesktop (*processor);
+    ASSERT_NE (editor, nullptr);
+    PeerMouse mouse (*editor);
+    mouse.release ({ 1.0f, 1.0f });
+    pumpMessages (20);
+
+    // A burst from the synthesizer, still inside its quiet time.
+    const juce::uint8 data[] { 0x01, 0x20, 0x01, 0x01, 3, 5, 2 };
+    processor->controllerState.handleIncomingMidiMessage (nullptr, juce::MidiMessage::createSysExMessage (data, (int) sizeof (data)));
+    pumpMessages (50);
+
+    // A knob held, with a value the host has not heard yet.
+    auto& knob = *editor->getMainComp()->editorPanel->controlSet.paramControls[24];
+    const auto p = mouse.over (knob, { (int) (20.0f * knob.scale), (int) (20.0f * knob.scale) });
+    mouse.press (p);
+    pumpMessages (20);
+    mouse.drag (p.translated (0, -5));
+    knob.dispatchPendingChanges();
+
+    editor.reset();
+    processor.reset();
+    host.forgetProcessor();
+    juce::ModifierKeys::currentModifiers = {};
+
+    EXPECT_TRUE (wholeGestures (host.log)) << host.log.joinIntoString (", ");
+    EXPECT_EQ (host.count ("begin"), 2) << host.log.joinIntoString (", ");
+    EXPECT_EQ (host.count ("value 24"), 1) << host.log.joinIntoString (", ");
+}

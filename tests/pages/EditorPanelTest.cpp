@@ -200,7 +200,7 @@ TEST_F (EditorPageTest, EveryParameterHasOneControlThatAWheelStepSendsToHostAndS
         control->currentValue = -1;
         page.setParamValue (control, start);
         wheel (*control, 1.0f);
-        control->dispatchPendingMessages();
+        control->dispatchPendingChanges();
 
         const auto values = queuedValues();
         ASSERT_EQ (values.size(), 1);

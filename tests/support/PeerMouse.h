@@ -20,7 +20,8 @@ public:
         return point.toFloat();
     }
 
-    void press (juce::Point<float> p)   { send (p, juce::ModifierKeys::leftButtonModifier); }
+    // buttons: the mouse buttons held and keys down, the left button alone by default.
+    void press (juce::Point<float> p, int buttons = juce::ModifierKeys::leftButtonModifier) { send (p, buttons); }
     void drag (juce::Point<float> p)    { send (p, juce::ModifierKeys::leftButtonModifier); }
     void release (juce::Point<float> p) { send (p, 0); }
 

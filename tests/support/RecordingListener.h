@@ -26,8 +26,15 @@ public:
 class RecordingHost final : public juce::AudioProcessorListener
 {
 public:
-    explicit RecordingHost (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
-    ~RecordingHost() override { processor.removeListener (this); }
+    explicit RecordingHost (juce::AudioProcessor& p) : processor (&p) { processor->addListener (this); }
+    ~RecordingHost() override
+    {
+        if (processor != nullptr)
+            processor->removeListener (this);
+    }
+
+    // The processor went first (the listener heard its destruction): nothing to unregister from.
+    void forgetProcessor() { processor = nullptr; }
 
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
     {
@@ -58,7 +65,7 @@ public:
         return n;
     }
 
-    juce::AudioProcessor& processor;
+    juce::AudioProcessor* processor;
     juce::StringArray log;
 };
 

@@ -57,9 +57,13 @@ inline juce::StringArray menuItems (const juce::PopupMenu& menu)
 class ChangeLog final : public juce::ChangeListener
 {
 public:
-    ChangeLog (juce::ChangeBroadcaster& b, std::function<juce::String()> read)
-        : broadcaster (b), snapshot (std::move (read))
+    // deliver: what sends a pending message now (the broadcaster's own by default, or the
+    // control's queue for a broadcaster that delivers its changes one by one).
+    ChangeLog (juce::ChangeBroadcaster& b, std::function<juce::String()> read, std::function<void()> deliver = {})
+        : broadcaster (b), snapshot (std::move (read)), deliverPending (std::move (deliver))
     {
+        if (! deliverPending)
+            deliverPending = [&b] { b.dispatchPendingMessages(); };
         broadcaster.addChangeListener (this);
     }
     ~ChangeLog() override { broadcaster.removeChangeListener (this); }
@@ -69,7 +73,7 @@ public:
     // Delivers a pending message now and returns everything collected so far (then forgets it).
     juce::StringArray take()
     {
-        broadcaster.dispatchPendingMessages();
+        deliverPending();
         auto result = lines;
         lines.clear();
         return result;
@@ -82,12 +86,13 @@ public:
         for (int waited = 0; lines.isEmpty() && waited < timeoutMs; waited += 10)
         {
             pumpMessages (10);
-            broadcaster.dispatchPendingMessages();
+            deliverPending();
         }
     }
 
     juce::ChangeBroadcaster& broadcaster;
     std::function<juce::String()> snapshot;
+    std::function<void()> deliverPending;
     juce::StringArray lines;
 };
 

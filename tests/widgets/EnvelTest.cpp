@@ -16,7 +16,7 @@ struct EnvelTest : ::testing::Test
         return juce::String (graph.changeReason) + " " + juce::String ((int) graph.attack) + " "
              + juce::String ((int) graph.decay) + " " + juce::String ((int) graph.sustain) + " "
              + juce::String ((int) graph.release);
-    } };
+    }, [this] { graph.dispatchPendingChanges(); } };
 
     void SetUp() override { graph.setBounds (18, 85, 218, 65); }
 
@@ -74,7 +74,7 @@ TEST_F (EnvelTest, DraggingMovesOneStepPerPixelAndAHalf)
     const int sx = (int) graph.pointX[2] + 3, sy = (int) graph.pointY[2];
     down (graph, sx, sy);
     drag (graph, sx, sy - 6);
-    EXPECT_EQ (log.take(), juce::StringArray ("1 110 30 34 30"));
+    EXPECT_EQ (log.take().joinIntoString (" | "), "67 110 30 34 30 | 1 110 30 34 30");
     drag (graph, sx, sy + 200);
     EXPECT_EQ (graph.sustain, 0.0f);
     log.take();

@@ -40,7 +40,7 @@ struct Step
 
 void play (StsCont& c, const std::vector<Step>& steps)
 {
-    ChangeLog log (c, [&c] { return reasonAndValue (c); });
+    ChangeLog log (c, [&c] { return reasonAndValue (c); }, [&c] { c.dispatchPendingChanges(); });
     int n = 0;
     for (const auto& s : steps)
     {
@@ -99,14 +99,18 @@ TEST (StsCont, DragTypesReportBeginValuesAndALateEnd)
     struct Case { const char* what; int type, max, value; std::vector<Step> steps; };
     const Case cases[] = {
         { "knob", StsContType::knob, 127, 5,
-          { { Step::press, 10, 10, { "67" } }, { Step::move, 13, 10, { "1 8" } }, { Step::move, 13, 13, {} },
-            { Step::move, 0, 20, { "1 0" } }, { Step::release, 0, 20, {} }, { Step::wait, 0, 0, { "66" } } } },
+          { { Step::press, 10, 10, { "67" } }, { Step::move, 13, 10, { "1 8" } }, { Step::move, 13, 13, { "1 5" } },
+            { Step::move, 14, 14, {} }, { Step::move, 0, 20, { "1 0" } }, { Step::release, 0, 20, {} },
+            { Step::wait, 0, 0, { "66" } } } },
+        { "knob with the wheel while held", StsContType::knob, 127, 5,   // the drag goes on from the step
+          { { Step::press, 10, 10, { "67" } }, { Step::move, 13, 10, { "1 8" } }, { Step::wheelUp, 0, 0, { "65 9" } },
+            { Step::move, 13, 10, {} }, { Step::move, 14, 10, { "1 10" } }, { Step::wheelDown, 0, 0, { "65 9" } } } },
         { "knob with a small range", StsContType::knob, 6, 2,
           { { Step::press, 10, 10, { "67" } }, { Step::move, 24, 10, {} }, { Step::move, 25, 10, { "1 3" } },
             { Step::move, 25, -20, { "1 5" } }, { Step::move, 25, -100, { "1 6" } } } },
         { "face box", StsContType::faceBox, 127, 0,
           { { Step::press, 10, 10, { "67" } }, { Step::move, 13, 10, { "1 1" } }, { Step::move, 14, 6, { "1 4" } },
-            { Step::move, 0, 10, {} } } },
+            { Step::move, 0, 10, { "1 0" } }, { Step::move, -10, 10, {} } } },
         { "small face box", StsContType::faceBoxSmall, 73, 73,
           { { Step::press, 10, 10, { "67" } }, { Step::move, 20, 10, {} }, { Step::move, 6, 10, { "1 71" } } } },
     };
