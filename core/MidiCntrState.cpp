@@ -575,7 +575,9 @@ void MidiCntrState::clearTransferFlags()
 
 bool MidiCntrState::askNextSlot (int command, int bank, int slot)
 {
-    postEvent (MidiCntrEvent::makeSlotReceived (bank, slot));
+    const auto code = MidiCntrEvent::makeSlotReceived (bank, slot);
+    transferPosition = code;
+    postEvent (code);
 
     if (slot >= numSlots - 1)
         return false;

@@ -127,10 +127,14 @@ public:
     std::atomic<bool> transferBusy { false };
     std::atomic<bool> transferToBanks { false };
     std::atomic<int> transferOp { -1 };
-    TransferBook transferBook;   // the slot request sent last: the one reply a transfer takes
+    TransferBook transferBook { platform };   // the slot request sent last: the one reply a transfer takes
 
-    // Message thread: a cancelled or abandoned transfer stops; the answer to its last request is
-    // dropped when it comes, and the flags clear.
+    // The slot-received code of the slot the running transfer stored last, 0 before its first: a
+    // window opened while a receive runs shows the progress from there.
+    std::atomic<juce::uint32> transferPosition { 0 };
+
+    // Message thread: the one way a transfer stops, cancelled or abandoned: the answer to its
+    // last request is dropped when it comes, then the flags clear.
     void stopTransfer();
 
     std::atomic<int> currentHostProgram { 0 };

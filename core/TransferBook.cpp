@@ -1,5 +1,7 @@
 #include "core/TransferBook.h"
 
+#include <limits>
+
 namespace
 {
 constexpr int requestFor (TransferBook::Reply reply)
@@ -13,6 +15,19 @@ constexpr int requestFor (TransferBook::Reply reply)
 
     return 0;
 }
+
+// Keys are never 0 (every noted command is), so an empty place reads 0.
+constexpr std::uint64_t entryOf (int key, std::uint32_t stoppedAt)
+{
+    return ((std::uint64_t) (std::uint32_t) key << 32) | stoppedAt;
+}
+
+constexpr int keyIn (std::uint64_t entry)                 { return (int) (entry >> 32); }
+constexpr std::uint32_t stoppedAtIn (std::uint64_t entry) { return (std::uint32_t) entry; }
+}
+
+TransferBook::TransferBook (const Platform& c) : clock (c)
+{
 }
 
 int TransferBook::keyOf (int command, int bank, int slot)
@@ -26,20 +41,42 @@ void TransferBook::noteRequest (int command, int bank, int slot)
         return;
 
     const auto key = keyOf (command, bank, slot);
-    auto again = key;
-    abandoned.compare_exchange_strong (again, none);
+
+    for (auto& place : setAside)
+        if (auto entry = place.load(); entry != 0 && keyIn (entry) == key)
+            place.compare_exchange_strong (entry, 0);
+
     asked = key;
 }
 
 void TransferBook::clear()
 {
     asked = none;
-    abandoned = none;
+
+    for (auto& place : setAside)
+        place = 0;
 }
 
 void TransferBook::stop()
 {
-    abandoned = asked.exchange (none);
+    const auto key = asked.exchange (none);
+
+    if (key == none)
+        return;
+
+    // An empty place, else the one stopped longest ago: its answer is the least likely to come.
+    const auto now = clock.millisecondCounter();
+    const auto ageOf = [now] (std::uint64_t entry)
+    {
+        return entry == 0 ? std::numeric_limits<std::uint32_t>::max() : now - stoppedAtIn (entry);
+    };
+
+    auto* oldest = &setAside.front();
+    for (auto& place : setAside)
+        if (ageOf (place.load()) > ageOf (oldest->load()))
+            oldest = &place;
+
+    *oldest = entryOf (key, now);
 }
 
 bool TransferBook::answers (Reply reply, int bank, int slot) const
@@ -49,6 +86,22 @@ bool TransferBook::answers (Reply reply, int bank, int slot) const
 
 bool TransferBook::takeLateAnswer (Reply reply, int bank, int slot)
 {
-    auto key = keyOf (requestFor (reply), bank, slot);
-    return abandoned.compare_exchange_strong (key, none);
+    const auto key = keyOf (requestFor (reply), bank, slot);
+    const auto now = clock.millisecondCounter();
+
+    for (auto& place : setAside)
+    {
+        auto entry = place.load();
+
+        if (entry == 0 || keyIn (entry) != key)
+            continue;
+
+        // Past the wait the answer is lost, and the message is the synthesizer's own.
+        const bool inTime = now - stoppedAtIn (entry) < lateAnswerWaitMs;
+
+        if (place.compare_exchange_strong (entry, 0) && inTime)
+            return true;
+    }
+
+    return false;
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/Platform.h"
+
+#include <array>
 #include <atomic>
+#include <cstdint>
 
 // What a bank transfer last asked the synthesizer for, and so which reply it may take: a slot
 // dump answers request 05 for its bank and slot, a name request 10, a combo dump request 21. A
@@ -11,28 +15,45 @@ class TransferBook
 public:
     enum class Reply { programDump, name, comboDump };
 
+    // The clock tells how long a stopped transfer's answer may still be on its way.
+    explicit TransferBook (const Platform& clock);
+
     // A request went out; requests that fetch no slot are not noted. Asking again for what a
     // stopped transfer had asked wants its answer after all.
     void noteRequest (int command, int bank, int slot);
 
-    // Forgets the last request and a stopped transfer's, so that no reply is taken until the
-    // next one and none is dropped.
+    // Forgets the last request and those of stopped transfers, so that no reply is taken until
+    // the next one and none is dropped.
     void clear();
 
-    // The transfer stops: the answer to the request noted last is still on its way and is dropped
-    // when it comes, whatever it is.
+    // The transfer stops: the answer to the request noted last may still be on its way and is
+    // dropped when it comes in time, whatever it is. With nothing asked, what earlier stops set
+    // aside stays set aside.
     void stop();
 
     // The reply answers the request noted last.
     bool answers (Reply reply, int bank, int slot) const;
 
-    // The reply is the late answer of a stopped transfer (true once).
+    // The reply is the late answer of a stopped transfer that came while it could still be on
+    // its way (true once).
     bool takeLateAnswer (Reply reply, int bank, int slot);
+
+    // How long after a stop its answer is still waited for: well above the 72 ms a dump takes on
+    // the cable, and short enough that the synthesizer's own later dump of that slot is taken.
+    static constexpr std::uint32_t lateAnswerWaitMs = 1000;
+
+    // Stops, each with its own answer set aside, that may follow each other within the wait.
+    static constexpr size_t setAsideCapacity = 8;
 
 private:
     static int keyOf (int command, int bank, int slot);
 
+    const Platform& clock;
+
     static constexpr int none = -1;
     std::atomic<int> asked { none };
-    std::atomic<int> abandoned { none };
+
+    // Each a key in the upper half and the time of its stop in the lower; 0 when empty.
+    std::array<std::atomic<std::uint64_t>, setAsideCapacity> setAside {};
+    static_assert (std::atomic<std::uint64_t>::is_always_lock_free);
 };

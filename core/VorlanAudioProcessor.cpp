@@ -315,8 +315,6 @@ void VorlanAudioProcessor::readHostPosition (int numSamples)
 //==================================================================================================
 juce::AudioProcessorEditor* VorlanAudioProcessor::createEditor()
 {
-    controllerState.transferBusy = false;
-    controllerState.transferToBanks = false;
     return new VorlanAudioProcessorEditor (*this);
 }
 

@@ -6,8 +6,6 @@
 
 MainComp::MainComp (MidiCntrState* state) : midiCntrState (state)
 {
-    // A receive an earlier window left running stops: this one has no overlay to cancel it with.
-    midiCntrState->stopTransfer();
 }
 
 MainComp::~MainComp()

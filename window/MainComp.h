@@ -180,6 +180,10 @@ public:
     // Receives (op 0, 7) or transmits (op 100, 107) program banks behind the progress overlay.
     void startTransfer (int op, int bank);
 
+    // A transfer an earlier window left running (a receive goes on to its end) shows its overlay
+    // here, with CANCEL. Called once this component hears the controller's events.
+    void showRunningTransfer();
+
     // Carries out the bank page's command (BankCommand).
     void handleBankCommand (int code);
 

@@ -30,6 +30,12 @@ void MainComp::startTransfer (int op, int bank)
     orderFrontToBack();
 }
 
+void MainComp::showRunningTransfer()
+{
+    transfers->showRunning();
+    orderFrontToBack();
+}
+
 void MainComp::handleBankCommand (int code)
 {
     bankMenus->handleBankCommand (code);

@@ -108,7 +108,8 @@ bool MainComp::writeSingleProgramFile (const juce::Array<juce::uint8>& record, c
 
 bool MainComp::writeProgramBankFile (int bank, const juce::File& file)
 {
-    if (! juce::isPositiveAndBelow (bank, midiCntrState->programBanks.size()))
+    // A bank that a receive is still filling would be saved half old, half new.
+    if (! juce::isPositiveAndBelow (bank, midiCntrState->programBanks.size()) || transfers->refusesBankWrite())
         return false;
 
     juce::Array<juce::uint8> records;

@@ -19,7 +19,7 @@ TransferRunner::~TransferRunner()
     if (progressBar == nullptr)
         return;
 
-    progressBar->exitModalState (0);
+    progressBar->releaseInput();
 
     // A transmit stops with its window; a receive goes on and ends itself.
     if (state.transferOp >= TransferOp::transmitBank)
@@ -42,6 +42,7 @@ void TransferRunner::start (int op, int bank)
     }
 
     showOverlay();
+    state.transferPosition = 0;
     state.transferBusy = true;
     state.transferOp = op;
 
@@ -60,13 +61,24 @@ void TransferRunner::start (int op, int bank)
         startTimer (timerIntervalMs);
 }
 
+void TransferRunner::showRunning()
+{
+    if (progressBar != nullptr || ! state.transferBusy)
+        return;
+
+    showOverlay();
+
+    if (const auto position = state.transferPosition.load(); position != 0)
+        showProgress (position);
+}
+
 void TransferRunner::showOverlay()
 {
     progressBar = std::make_unique<ProgBar> (owner.getWidth(), owner.getHeight());
     owner.addChildComponent (*progressBar);
     progressBar->setAlwaysOnTop (true);
     progressBar->cancelButton->addChangeListener (&cancelListener);
-    progressBar->enterModalState (true, nullptr, false);
+    progressBar->holdInput();
 }
 
 void TransferRunner::advanceTransmit()
@@ -121,7 +133,7 @@ void TransferRunner::finish()
         return;
 
     progressBar->setVisible (false);
-    progressBar->exitModalState (0);
+    progressBar->releaseInput();
     progressBar.reset();
 }
 

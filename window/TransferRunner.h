@@ -29,6 +29,10 @@ public:
     // output open nothing starts and the message says so.
     void start (int op, int bank);
 
+    // A transfer that runs with no overlay (a receive whose window closed) shows it here, at the
+    // slot stored last, as if this runner had started it.
+    void showRunning();
+
     // A slotReceived event: the bar and the text show that bank and slot.
     void showProgress (juce::uint32 slotCode);
 

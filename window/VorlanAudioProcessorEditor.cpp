@@ -12,6 +12,8 @@ VorlanAudioProcessorEditor::VorlanAudioProcessorEditor (VorlanAudioProcessor& p)
     mainComp->buildInterface();
     state.addListener (mainComp.get());
     state.interfaceReady = true;
+    // Only now: a receive that ends from here on reaches the overlay with its done event.
+    mainComp->showRunningTransfer();
 
     addAndMakeVisible (*mainComp);
     mainComp->setBounds (0, 0, 10, 10);

@@ -163,56 +163,121 @@ TEST_F (TransferTest, ABadReplyStopsTheChainWithNothingStored)
     }
 }
 
-TEST_F (TransferTest, TheAnswerOnItsWayAtCancelChangesNothingWhateverItIs)
+TEST_F (TransferTest, TheAnswerOnItsWayAtCancelChangesNothingWhateverItIsAndWhateverStopsNext)
 {
     // Bank A is current while bank C comes in; the cancel finds a dump, a name or a combo dump of
-    // bank C slot 10 on the cable.
-    struct Case { const char* phase; int request; int repliesBefore; };
-    const Case cases[] = { { "dumps", 0x05, 10 }, { "names", 0x10, 128 + 10 }, { "combos", 0x21, 10 } };
+    // bank C slot 10 on the cable. Before it arrives, nothing else happens, a transfer that asked
+    // nothing (a transmit) stops, or a receive of bank D starts and is cancelled in turn.
+    struct Phase { const char* name; int request; int repliesBefore; };
+    const Phase phases[] = { { "dumps", 0x05, 10 }, { "names", 0x10, 128 + 10 }, { "combos", 0x21, 10 } };
+    enum class Then { nothing, transmitCancelled, receiveCancelled };
+
+    for (const auto& c : phases)
+        for (auto then : { Then::nothing, Then::transmitCancelled, Then::receiveCancelled })
+        {
+            SCOPED_TRACE (juce::String (c.name) + " " + juce::String ((int) then));
+            FakePlatform p;
+            MidiCntrState s { p };
+            openFakePorts (s, p, true);
+            RecordingStateListener e { s };
+            FakeSynth fs { p.midi, "id1" };
+            fs.holdReplies.insert (c.repliesBefore + 1);
+            s.currentProgram = 10;
+
+            s.transferBusy = true;
+            s.transferOp = 0;
+            s.transferToBanks = true;
+            s.sendRequest (c.request == 0x21 ? 0x21 : 0x05, 2, 0);
+            EXPECT_EQ (fs.pump(), c.repliesBefore);
+            s.stopTransfer();
+
+            if (then != Then::nothing)
+            {
+                s.transferBusy = true;
+                s.transferOp = then == Then::transmitCancelled ? 100 : 0;
+                s.transferToBanks = then == Then::receiveCancelled;
+                if (then == Then::receiveCancelled)
+                    s.sendRequest (0x05, 3, 0);
+                s.stopTransfer();
+            }
+            e.take();
+
+            const auto snapshot = [&s]
+            {
+                juce::Array<juce::Array<juce::uint8>> all { s.hostProgramStore->editBuffer };
+                for (auto* bank : s.programBanks)
+                    all.add (bank->data);
+                for (auto* bank : s.comboBanks)
+                    all.add (bank->data);
+                return all;
+            };
+            const auto before = snapshot();
+
+            fs.releaseHeld();
+            EXPECT_EQ (fs.pump(), then == Then::receiveCancelled ? 1 : 0);   // nothing more is asked
+            EXPECT_EQ (snapshot(), before);
+            EXPECT_TRUE (e.take().isEmpty());
+            EXPECT_EQ (s.currentBank.load(), 0);
+            EXPECT_EQ (s.currentProgram.load(), 10);
+
+            // Only that one answer is dropped: the same message sent later is the synthesizer's own.
+            const auto again = c.request == 0x05 ? FakeSynth::programDump (2, 10, fs.programs[2][10])
+                             : c.request == 0x10 ? FakeSynth::nameMessage (2, 10, fs.names[2][10])
+                                                 : FakeSynth::comboDump (2, 10, fs.combos[2][10]);
+            p.midi.input ("id1")->deliver (juce::MidiMessage (again.data(), (int) again.size()));
+            EXPECT_FALSE (e.take().isEmpty());
+        }
+}
+
+TEST_F (TransferTest, AnAnswerLostAtCancelIsWaitedForOnlyWhileItCouldStillCome)
+{
+    // The dump or name of bank C slot 10 outstanding at the cancel never comes; the synthesizer
+    // later sends that slot on its own.
+    struct Case { int request; juce::uint32 after; bool dropped; };
+    const Case cases[] = {
+        { 0x05, 0, true },
+        { 0x05, TransferBook::lateAnswerWaitMs - 1, true },
+        { 0x05, TransferBook::lateAnswerWaitMs, false },
+        { 0x05, 60 * 60 * 1000, false },
+        { 0x10, TransferBook::lateAnswerWaitMs - 1, true },
+        { 0x10, TransferBook::lateAnswerWaitMs, false },
+    };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.phase);
+        SCOPED_TRACE (juce::String (c.request == 0x05 ? "dump " : "name ") + juce::String (c.after));
         FakePlatform p;
         MidiCntrState s { p };
         openFakePorts (s, p, true);
         RecordingStateListener e { s };
         FakeSynth fs { p.midi, "id1" };
-        fs.holdReplies.insert (c.repliesBefore + 1);
-        s.currentProgram = 10;
+        fs.dropReplies.insert (c.request == 0x05 ? 11 : 128 + 11);
 
         s.transferBusy = true;
         s.transferOp = 0;
         s.transferToBanks = true;
-        s.sendRequest (c.request == 0x21 ? 0x21 : 0x05, 2, 0);
-        EXPECT_EQ (fs.pump(), c.repliesBefore);
+        s.sendRequest (0x05, 2, 0);
+        fs.pump();
         s.stopTransfer();
         e.take();
+        const auto editBefore = s.hostProgramStore->editBuffer;
+        const auto nameBefore = s.programBanks[0]->getProgramName (10);
 
-        const auto snapshot = [&s]
+        p.now += c.after;
+        const auto own = c.request == 0x05 ? FakeSynth::programDump (2, 10, fs.programs[2][10])
+                                           : FakeSynth::nameMessage (2, 10, fs.names[2][10]);
+        p.midi.input ("id1")->deliver (juce::MidiMessage (own.data(), (int) own.size()));
+
+        EXPECT_EQ (e.take().isEmpty(), c.dropped);
+        if (c.request == 0x05)
         {
-            juce::Array<juce::Array<juce::uint8>> all { s.hostProgramStore->editBuffer };
-            for (auto* bank : s.programBanks)
-                all.add (bank->data);
-            for (auto* bank : s.comboBanks)
-                all.add (bank->data);
-            return all;
-        };
-        const auto before = snapshot();
-
-        fs.releaseHeld();
-        EXPECT_EQ (snapshot(), before);
-        EXPECT_TRUE (e.take().isEmpty());
-        EXPECT_EQ (s.currentBank.load(), 0);
-        EXPECT_EQ (s.currentProgram.load(), 10);
-        EXPECT_EQ (fs.pump(), 0);   // nothing more is asked
-
-        // Only that one answer is dropped: the same message sent later is the synthesizer's own.
-        const auto again = c.request == 0x05 ? FakeSynth::programDump (2, 10, fs.programs[2][10])
-                         : c.request == 0x10 ? FakeSynth::nameMessage (2, 10, fs.names[2][10])
-                                             : FakeSynth::comboDump (2, 10, fs.combos[2][10]);
-        p.midi.input ("id1")->deliver (juce::MidiMessage (again.data(), (int) again.size()));
-        EXPECT_FALSE (e.take().isEmpty());
+            EXPECT_EQ (s.hostProgramStore->editBuffer == editBefore, c.dropped);
+            EXPECT_EQ (s.currentBank.load(), c.dropped ? 0 : 2);
+        }
+        else
+        {
+            EXPECT_EQ (s.programBanks[0]->getProgramName (10) == nameBefore, c.dropped);
+        }
     }
 }
 

@@ -61,3 +61,73 @@ TEST (TransferWindow, TheOverlayTakesTheClicksAndFollowsAResize)
 
     editor->removeFromDesktop();
 }
+
+// A receive goes on while no window is open. The next window shows it as if it had started it:
+// the overlay at the slot stored last, then the rest of the bank, or CANCEL clicked by the user.
+TEST (TransferWindow, AWindowOpenedDuringAReceiveShowsItToItsEndOrCancelsIt)
+{
+    FakePlatform platform;
+    VorlanAudioProcessor processor { platform };
+    auto& state = processor.controllerState;
+    state.aboutShown = true;
+    openFakePorts (state, platform, true);
+    FakeSynth synth { platform.midi, "id1" };
+    const auto overlayOf = [] (VorlanAudioProcessorEditor& e) { return e.getMainComp()->transfers->progressBar.get(); };
+
+    auto editor = showEditorOnDesktop (processor);
+    synth.pump();   // the window's own request for the global values
+    editor->getMainComp()->startTransfer (0, 2);
+    synth.pump (50);
+    editor.reset();
+    synth.pump (10);
+
+    editor = showEditorOnDesktop (processor);
+    auto* overlay = overlayOf (*editor);
+    ASSERT_NE (overlay, nullptr);
+    EXPECT_EQ (overlay->label->getText(), "C:60");
+    EXPECT_TRUE (overlay->isCurrentlyModal());
+    EXPECT_TRUE (state.transferBusy);
+
+    synth.pump();
+    pumpMessages (50);
+    EXPECT_EQ (overlayOf (*editor), nullptr);
+    EXPECT_EQ (editor->getMainComp()->messageBox, nullptr);
+    for (int slot = 0; slot < 128; ++slot)
+    {
+        const auto& program = synth.programs[2][(size_t) slot];
+        const auto& name = synth.names[2][(size_t) slot];
+        const auto stored = state.programBanks[2]->getProgram (slot);
+        ASSERT_TRUE (std::equal (program.begin(), program.end(), stored.begin())) << slot;
+        ASSERT_TRUE (std::equal (name.begin(), name.end(), stored.begin() + 192)) << slot;
+    }
+
+    // A receive left waiting on a reply still to come: the next window's CANCEL stops it, and the
+    // reply, when it comes, changes nothing.
+    editor->getMainComp()->startTransfer (0, 1);
+    synth.pump (20);
+    editor.reset();
+    const auto editBefore = state.hostProgramStore->editBuffer;
+    const auto slot20Before = state.programBanks[1]->getProgram (20);
+
+    editor = showEditorOnDesktop (processor);
+    auto& main = *editor->getMainComp();
+    overlay = overlayOf (*editor);
+    ASSERT_NE (overlay, nullptr);
+    EXPECT_EQ (overlay->label->getText(), "B:20");
+
+    auto& cancel = *overlay->cancelButton;
+    const auto cancelAt = main.getLocalPoint (&cancel, cancel.getLocalBounds().getCentre());
+    ASSERT_TRUE (windowclick::isUnder (main, cancelAt, &cancel));
+    windowclick::click (*editor, editor->getLocalPoint (&main, cancelAt));
+    EXPECT_EQ (overlayOf (*editor), nullptr);
+    EXPECT_FALSE (state.transferBusy);
+
+    EXPECT_EQ (synth.pump(), 2);   // the reply, and the one to the window's request
+    pumpMessages (50);
+    EXPECT_EQ (state.programBanks[1]->getProgram (20), slot20Before);
+    EXPECT_EQ (state.hostProgramStore->editBuffer, editBefore);
+    EXPECT_EQ (state.currentBank, 0);
+    EXPECT_EQ (state.currentProgram, 0);
+
+    editor->removeFromDesktop();
+}

@@ -384,7 +384,7 @@ TEST_F (BankTransfers, AnOutputClosingMidTransmitSaysHowManyProgramsWentOut)
     }
 }
 
-TEST_F (BankTransfers, NothingElseWritesTheBanksWhileATransferRuns)
+TEST_F (BankTransfers, NothingElseWritesOrSavesTheBanksWhileATransferRuns)
 {
     const auto programFile = platform.folder.getChildFile ("one.evp");
     const auto bankFile = platform.folder.getChildFile ("four.ebp");
@@ -404,10 +404,12 @@ TEST_F (BankTransfers, NothingElseWritesTheBanksWhileATransferRuns)
         return all;
     };
     const auto before = snapshot();
+    const auto halfReceived = platform.folder.getChildFile ("half.ebp");
 
     struct Writer { const char* what; std::function<void()> write; };
     const Writer writers[] = {
         { "bank file", [&] { main.loadProgramBankFrom (0, bankFile); } },
+        { "bank file saved", [&] { main.writeProgramBankFile (0, halfReceived); } },
         { "program file", [&] { main.loadSingleProgramFrom (programFile); } },
         { "program file into a slot", [&] { main.loadProgramIntoSlotFrom (0, 90, programFile); } },
         { "factory bank", [&] { main.bankMenus->applyPresetsChoice (103, 0); } },
@@ -429,6 +431,7 @@ TEST_F (BankTransfers, NothingElseWritesTheBanksWhileATransferRuns)
         EXPECT_EQ (main.messageBox->textLabel->getText(), TransferRunner::busyText);
         main.changeListenerCallback (main.messageBox->okButton.get());
     }
+    EXPECT_FALSE (halfReceived.exists());
 
     // The transfer goes on to its end untouched, and then the banks take writes again.
     pumpWithProgress();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 struct EditorTest : ::testing::Test
@@ -115,13 +117,59 @@ TEST_F (EditorTest, TakesTheHostProgramNoticesWhateverTheMode)
     EXPECT_TRUE (state.editorByteQueue.isEmpty());
 }
 
-TEST_F (EditorTest, OpeningClearsTheTransferFlags)
+TEST_F (EditorTest, AReplyArrivingWhileAWindowOpensIsNeverTakenAsTheSynthesizersOwn)
 {
-    state.transferBusy = true;
-    state.transferToBanks = true;
-    auto editor = open();
-    EXPECT_FALSE (state.transferBusy);
-    EXPECT_FALSE (state.transferToBanks);
+    openFakePorts (state, platform, true);
+    const FakeSynth synth { platform.midi, "id1" };
+    state.currentBank = 1;
+    state.currentProgram = 7;
+    const auto editBefore = state.hostProgramStore->editBuffer;
+
+    // The reply owed for the slot request sent last, if one was sent since the last call.
+    const auto owedReply = [&]
+    {
+        FakeSynth::Bytes owed;
+        for (const auto& sent : platform.midi.output ("id1")->take())
+        {
+            const auto& r = sent.bytes;
+            if (r.size() == 8 && (r[4] == 0x05 || r[4] == 0x10))
+                owed = r[4] == 0x05 ? FakeSynth::programDump (r[5], r[6], synth.programs[r[5]][r[6]])
+                                    : FakeSynth::nameMessage (r[5], r[6], synth.names[r[5]][r[6]]);
+        }
+        return owed;
+    };
+
+    // The synthesizer's thread sends the reply the moment the transfer flags drop, or once the
+    // window is open; each reply runs a receive on, which the window could find at any point.
+    for (int i = 0; i < 300; ++i)
+    {
+        if (! state.transferBusy)
+        {
+            state.transferBusy = true;
+            state.transferOp = 0;
+            state.transferToBanks = true;
+            state.sendRequest (0x05, 2, 0);
+        }
+
+        const auto reply = owedReply();
+        ASSERT_FALSE (reply.empty()) << i;
+        std::atomic<bool> opened { false };
+        std::thread midiInput ([&]
+        {
+            while (state.transferToBanks && ! opened)
+                continue;
+            platform.midi.input ("id1")->deliver (juce::MidiMessage (reply.data(), (int) reply.size()));
+        });
+
+        auto editor = open();
+        opened = true;
+        midiInput.join();
+        editor.reset();
+
+        ASSERT_EQ (state.currentBank, 1) << i;
+        ASSERT_EQ (state.currentProgram, 7) << i;
+        ASSERT_EQ (state.hostProgramStore->editBuffer, editBefore) << i;
+    }
 }
 
 TEST_F (EditorTest, AReceiveOutlivesItsWindowAndATransmitStopsWithIt)
