@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-// The plug-in's window as the Standalone shows it, on a real desktop at two sizes; each screenshot
-// lands in the artifacts folder for a person to look at.
+// The plug-in's window as the Standalone shows it, on a real desktop at sizes of the layout's shape
+// and wider; each screenshot lands in the artifacts folder for a person to look at.
 TEST (MainWindow, OpensOnTheFullFrameAndSavesScreenshots)
 {
     FakePlatform platform;
@@ -16,7 +16,8 @@ TEST (MainWindow, OpensOnTheFullFrameAndSavesScreenshots)
     const juce::File folder (VORLAN_ARTIFACT_DIR);
 
     processor.controllerState.aboutShown = true;   // the window itself; the about box has its own screenshot
-    for (const auto& [w, h] : { std::pair { 1607, 860 }, std::pair { 964, 516 } })
+    for (const auto& [w, h] : { std::pair { 1607, 860 }, std::pair { 964, 516 }, std::pair { 1000, 377 },
+                                std::pair { 1928, 377 } })
     {
         SCOPED_TRACE (w);
         processor.editorWidth = w;
