@@ -3,6 +3,7 @@
 #include "tests/support/FakePlatform.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WindowClick.h"
+#include "tests/support/WindowSystemLimits.h"
 #include "window/VorlanAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
@@ -90,4 +91,36 @@ TEST (MainWindow, BarMenusOpenApplyAndCloseWithTheWindow)
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
     EXPECT_EQ (processor.controllerState.deviceChannel, 3);
+}
+
+// Whoever sizes the window keeps it within 730 x 377 to 1928 x 996: the window system dragging an
+// edge, the Standalone window and the LV2 wrapper (both size the editor through its constrainer),
+// the VST3 wrapper (it checks a host's size with that constrainer) and the corner.
+TEST (MainWindow, EveryResizerKeepsTheSizeLimits)
+{
+    FakePlatform platform;
+    VorlanAudioProcessor processor { platform };
+    processor.controllerState.aboutShown = true;
+    auto editor = showEditorOnDesktop (processor, juce::ComponentPeer::windowHasTitleBar
+                                                      | juce::ComponentPeer::windowIsResizable);
+    ASSERT_NE (editor->getPeer(), nullptr);
+    const juce::Point<int> smallest { 730, 377 }, largest { 1928, 996 };
+
+    EXPECT_EQ (windowSystemLimits (*editor->getPeer()), std::pair (smallest, largest));
+
+    auto* limits = editor->getConstrainer();
+    ASSERT_NE (limits, nullptr);
+    EXPECT_EQ (juce::Point<int> (limits->getMinimumWidth(), limits->getMinimumHeight()), smallest);
+    EXPECT_EQ (juce::Point<int> (limits->getMaximumWidth(), limits->getMaximumHeight()), largest);
+
+    editor->setBoundsConstrained ({ 0, 0, 301, 152 });
+    EXPECT_EQ (editor->getLocalBounds().getBottomRight(), smallest);
+    editor->setBoundsConstrained ({ 0, 0, 2500, 1200 });
+    EXPECT_EQ (editor->getLocalBounds().getBottomRight(), largest);
+
+    const auto corner = juce::Point<int> (editor->getWidth() - 8, editor->getHeight() - 8);
+    windowclick::drag (*editor, corner, corner - juce::Point<int> (3000, 3000));
+    EXPECT_EQ (editor->getLocalBounds().getBottomRight(), smallest);
+
+    editor->removeFromDesktop();
 }
