@@ -214,3 +214,35 @@ TEST_F (SmallWindow, OkClosesEachPageAtTheSmallestWindow)
     clickCentreOf (m.midiPage->okButton);
     EXPECT_FALSE (m.midiPageOpen);
 }
+
+// In wide, short windows the sequencer page's single-track view and the group focus overlay open,
+// show whole and close by clicks; the screenshots are for a person to look at.
+TEST_F (SmallWindow, WideShortWindowsShowTheSequencerAndTheFocusOverlayWhole)
+{
+    auto& m = main();
+    const auto insideTheWindow = [this] (juce::Component& c)
+    {
+        return editor->getLocalBounds().contains (editor->getLocalArea (&c, c.getLocalBounds()));
+    };
+
+    resize ({ 1000, 377 });
+    clickCentreOf (*m.editorPanel->controlSet.panel (PanelTables::seq).seqButton);
+    ASSERT_EQ (m.currentPage, PageId::sequencer);
+    clickCentreOf (*m.seqPanel->editButtons[2]);
+    ASSERT_TRUE (m.seqPanel->singleTrackView);
+    EXPECT_TRUE (insideTheWindow (m.seqPanel->getTrack (2)));
+    saveShot ("window-seq-single-1000x377.png");
+    clickCentreOf (*m.seqPanel->okButton);
+    EXPECT_FALSE (m.seqPanel->singleTrackView);
+    clickCentreOf (*m.seqPanel->programButton);
+    EXPECT_EQ (m.currentPage, PageId::editor);
+
+    // The oscillators, the tallest panel, are shown smaller to fit above the drawer.
+    resize ({ 1928, 377 });
+    rightClickPanel (m, m.editorPanel->controlSet.panel (PanelTables::osc));
+    ASSERT_TRUE (m.flashPanel->isVisible());
+    EXPECT_TRUE (insideTheWindow (*m.flashPanel->shownGroup));
+    saveShot ("focus-1928x377.png");
+    clickTheVeil (m);
+    EXPECT_FALSE (m.flashPanel->isVisible());
+}
