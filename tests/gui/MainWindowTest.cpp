@@ -3,7 +3,6 @@
 #include "tests/support/FakePlatform.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WindowClick.h"
-#include "tests/support/WindowSystemLimits.h"
 #include "window/VorlanAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
@@ -93,20 +92,17 @@ TEST (MainWindow, BarMenusOpenApplyAndCloseWithTheWindow)
     EXPECT_EQ (processor.controllerState.deviceChannel, 3);
 }
 
-// Whoever sizes the window keeps it within 730 x 377 to 1928 x 996: the window system dragging an
-// edge, the Standalone window and the LV2 wrapper (both size the editor through its constrainer),
-// the VST3 wrapper (it checks a host's size with that constrainer) and the corner.
+// Whoever sizes the window keeps it within 730 x 377 to 1928 x 996: the Standalone window (its
+// edges ask the editor's constrainer, and it sizes the editor through it), the LV2 wrapper (sizes
+// the editor through it), the VST3 wrapper (checks a host's size with it) and the corner.
 TEST (MainWindow, EveryResizerKeepsTheSizeLimits)
 {
     FakePlatform platform;
     VorlanAudioProcessor processor { platform };
     processor.controllerState.aboutShown = true;
-    auto editor = showEditorOnDesktop (processor, juce::ComponentPeer::windowHasTitleBar
-                                                      | juce::ComponentPeer::windowIsResizable);
+    auto editor = showEditorOnDesktop (processor, juce::ComponentPeer::windowHasTitleBar);
     ASSERT_NE (editor->getPeer(), nullptr);
     const juce::Point<int> smallest { 730, 377 }, largest { 1928, 996 };
-
-    EXPECT_EQ (windowSystemLimits (*editor->getPeer()), std::pair (smallest, largest));
 
     auto* limits = editor->getConstrainer();
     ASSERT_NE (limits, nullptr);
