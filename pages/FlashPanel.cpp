@@ -29,7 +29,10 @@ void FlashPanel::showGroup (int panelIndex, juce::Rectangle<int> area, ControlSe
     auto& p = *controlSet.panels[(size_t) panelIndex];
     shownGroup->setVisible (false);
     shownGroup = &p;
-    p.setBounds (0, 0, p.getWidth(), p.getHeight());
+
+    // At scale 1 where it fits; smaller where the area is lower or narrower than the panel.
+    p.setScale (juce::jmin (1.0f, (float) area.getWidth() / (float) p.baseWidth,
+                            (float) area.getHeight() / (float) p.baseHeight));
     p.setVisible (true);
 
     setBounds (area);

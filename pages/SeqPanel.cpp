@@ -127,7 +127,10 @@ void SeqPanel::showAllTracks()
     singleTrackView = false;
 
     for (const auto& spec : controlSpecs)
+    {
         moveTo (*controlFor (spec.paramId), spec.base.getX(), spec.base.getY());
+        controlFor (spec.paramId)->setVisible (true);
+    }
 
     programButton->setVisible (true);
     for (auto& button : editButtons)
@@ -158,14 +161,10 @@ void SeqPanel::showSingleTrack (int track)
 
     moveTo (*tempoControl, 900, 17);
     moveTo (*clockDivideControl, 820, 36);
+    // Only the shown track's destination: the others would lie outside the page.
     for (int t = 0; t < numTracks; ++t)
-    {
-        auto& destination = *destinationControls[(size_t) t];
-        if (t == track)
-            moveTo (destination, 97, 38);
-        else
-            destination.layoutBounds.setX (-1500.0f);   // out of view
-    }
+        destinationControls[(size_t) t]->setVisible (t == track);
+    moveTo (*destinationControls[(size_t) track], 97, 38);
 
     for (int t = 0; t < numTracks; ++t)
     {

@@ -14,8 +14,10 @@ void MainComp::resized()
 
 void MainComp::updateLayout()
 {
+    // The layout keeps its proportions: it scales by the tighter of the two sides, so the pages and
+    // the drawer fit a window of any shape.
     const int w = getWidth();
-    const float s = (float) w / 1607.0f;
+    const float s = juce::jmin ((float) w / 1607.0f, (float) getHeight() / 860.0f);
     midiCntrState->uiScale = s;
 
     appBar->setBounds (appBar->getX(), appBar->getY(), w, AppBar::height);

@@ -19,14 +19,12 @@ VorlanAudioProcessorEditor::VorlanAudioProcessorEditor (VorlanAudioProcessor& p)
     mainComp->setBounds (0, 0, 10, 10);
     mainComp->addChangeListener (this);
 
-    resizeCorner = std::make_unique<juce::ResizableCornerComponent> (this, &sizeLimits);
+    resizeCorner = std::make_unique<juce::ResizableCornerComponent> (this, getConstrainer());
     addAndMakeVisible (*resizeCorner);
-    sizeLimits.setSizeLimits (minWidth, minHeight, maxWidth, maxHeight);
-
-    // Hosts may size the window too; only the corner is held to the limits.
-    setResizable (true, false);
-
     setSize (p.editorWidth, p.editorHeight);
+
+    // The editor's own limits: the corner, the Standalone window and the hosts' wrappers all ask them.
+    setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
 
     p.addChangeListener (this);
 }

@@ -28,7 +28,6 @@ private:
     void showHostProgramChanges();
 
     VorlanAudioProcessor& vorlanProcessor;
-    juce::ComponentBoundsConstrainer sizeLimits;
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
     std::unique_ptr<MainComp> mainComp;
     std::unique_ptr<juce::ResizableCornerComponent> resizeCorner;

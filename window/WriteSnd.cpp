@@ -80,6 +80,7 @@ void WriteSnd::layout (int width, int height)
     display->setBounds (d, 10, 182, 45);
     display->repaint();
     display->setVisible (true);
+    placeRenameBox();
 
     const int rows = juce::jmax (0, (height - 109) / BankComp::rowHeight * BankComp::rowHeight);
     programList->setBounds (d, 87, 250, rows);
@@ -151,7 +152,7 @@ void WriteSnd::openRenameBox()
     renameBox->nameEditor->setSelectAllWhenFocused (true);
     renameBox->nameEditor->setColour (juce::TextEditor::highlightColourId, juce::Colour (0x40ffffff));
     renameBox->nameEditor->setText (pendingName, false);
-    renameBox->setBounds (display->getX(), display->getY(), 180, 43);
+    placeRenameBox();
     addAndMakeVisible (*renameBox);
     renameBox->okButton->addChangeListener (this);
     renameBox->cancelButton->addChangeListener (this);
@@ -162,6 +163,12 @@ void WriteSnd::openRenameBox()
     };
     renameOpen = true;
     renameBox->nameEditor->grabKeyboardFocus();
+}
+
+void WriteSnd::placeRenameBox()
+{
+    if (renameBox != nullptr)
+        renameBox->setBounds (display->getX(), display->getY(), 180, 43);
 }
 
 void WriteSnd::takeRenamedName()

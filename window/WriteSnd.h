@@ -53,6 +53,9 @@ public:
     juce::String pendingName;
 
 private:
+    // An open rename box lies over the display, wherever the layout puts it.
+    void placeRenameBox();
+
     // The display takes the typed name and the box closes.
     void takeRenamedName();
 

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-// The plug-in's window as the Standalone shows it, on a real desktop at two sizes; each screenshot
-// lands in the artifacts folder for a person to look at.
+// The plug-in's window as the Standalone shows it, on a real desktop at sizes of the layout's shape
+// and wider; each screenshot lands in the artifacts folder for a person to look at.
 TEST (MainWindow, OpensOnTheFullFrameAndSavesScreenshots)
 {
     FakePlatform platform;
@@ -16,7 +16,8 @@ TEST (MainWindow, OpensOnTheFullFrameAndSavesScreenshots)
     const juce::File folder (VORLAN_ARTIFACT_DIR);
 
     processor.controllerState.aboutShown = true;   // the window itself; the about box has its own screenshot
-    for (const auto& [w, h] : { std::pair { 1607, 860 }, std::pair { 964, 516 } })
+    for (const auto& [w, h] : { std::pair { 1607, 860 }, std::pair { 964, 516 }, std::pair { 1000, 377 },
+                                std::pair { 1928, 377 } })
     {
         SCOPED_TRACE (w);
         processor.editorWidth = w;
@@ -89,4 +90,33 @@ TEST (MainWindow, BarMenusOpenApplyAndCloseWithTheWindow)
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
     EXPECT_EQ (processor.controllerState.deviceChannel, 3);
+}
+
+// Whoever sizes the window keeps it within 730 x 377 to 1928 x 996: the Standalone window (its
+// edges ask the editor's constrainer, and it sizes the editor through it), the LV2 wrapper (sizes
+// the editor through it), the VST3 wrapper (checks a host's size with it) and the corner.
+TEST (MainWindow, EveryResizerKeepsTheSizeLimits)
+{
+    FakePlatform platform;
+    VorlanAudioProcessor processor { platform };
+    processor.controllerState.aboutShown = true;
+    auto editor = showEditorOnDesktop (processor, juce::ComponentPeer::windowHasTitleBar);
+    ASSERT_NE (editor->getPeer(), nullptr);
+    const juce::Point<int> smallest { 730, 377 }, largest { 1928, 996 };
+
+    auto* limits = editor->getConstrainer();
+    ASSERT_NE (limits, nullptr);
+    EXPECT_EQ (juce::Point<int> (limits->getMinimumWidth(), limits->getMinimumHeight()), smallest);
+    EXPECT_EQ (juce::Point<int> (limits->getMaximumWidth(), limits->getMaximumHeight()), largest);
+
+    editor->setBoundsConstrained ({ 0, 0, 301, 152 });
+    EXPECT_EQ (editor->getLocalBounds().getBottomRight(), smallest);
+    editor->setBoundsConstrained ({ 0, 0, 2500, 1200 });
+    EXPECT_EQ (editor->getLocalBounds().getBottomRight(), largest);
+
+    const auto corner = juce::Point<int> (editor->getWidth() - 8, editor->getHeight() - 8);
+    windowclick::drag (*editor, corner, corner - juce::Point<int> (3000, 3000));
+    EXPECT_EQ (editor->getLocalBounds().getBottomRight(), smallest);
+
+    editor->removeFromDesktop();
 }

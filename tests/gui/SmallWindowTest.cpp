@@ -1,4 +1,5 @@
 #include "core/VorlanAudioProcessor.h"
+#include "pages/SeqPanel.h"
 #include "tests/support/EditorOnDesktop.h"
 #include "tests/support/FakePorts.h"
 #include "tests/support/TestEnvironment.h"
@@ -10,13 +11,14 @@
 
 namespace
 {
-// The corners of what the resize corner allows, and the sizes between them a window opens at.
-const juce::Point<int> windowSizes[] { { 1607, 860 }, { 730, 377 }, { 964, 516 }, { 1928, 996 },
-                                       { 730, 996 },  { 1928, 377 } };
+// The corners of what the resize corner allows, the sizes between them a window opens at, and
+// shapes wider or taller than the layout's.
+const juce::Point<int> windowSizes[] { { 1607, 860 }, { 730, 377 },  { 964, 516 },  { 1928, 996 },
+                                       { 730, 996 },  { 1928, 377 }, { 1000, 377 }, { 1607, 600 } };
 
 struct Overlay
 {
-    const char* name;
+    juce::String name;
     std::function<void (MainComp&)> open, close;
     std::function<juce::Component* (MainComp&)> find;
 };
@@ -85,13 +87,64 @@ const Overlay overlays[] {
       [] (MainComp& m) { m.transfers->finish(); },
       [] (MainComp& m) -> juce::Component* { return m.transfers->progressBar.get(); } },
 };
+
+// A right-click on a section panel's own background, near its top left corner: its focus overlay.
+void rightClickPanel (MainComp& m, SectionPanel& panel)
+{
+    auto& window = *m.getTopLevelComponent();
+    const auto point = window.getLocalPoint (&panel, juce::Point<int> { 3, 3 });
+    ASSERT_EQ (window.getComponentAt (point), &panel);
+    windowclick::click (window, point, widgettest::right);
+}
+
+// A click on the focus overlay's veil beside its panel closes it.
+void clickTheVeil (MainComp& m)
+{
+    auto& window = *m.getTopLevelComponent();
+    const auto point = window.getLocalPoint (m.flashPanel.get(), juce::Point<int> { 2, 2 });
+    ASSERT_EQ (window.getComponentAt (point), m.flashPanel.get());
+    windowclick::click (window, point);
+}
+
+// Everything the window shows on a page (the bar, the page, the keyboard drawer), then each dialog
+// over the editor page, then the group focus overlay of each section panel.
+std::vector<Overlay> everyPageAndOverlay()
+{
+    const auto everything = [] (MainComp& m) -> juce::Component* { return &m; };
+    const auto showPage = [] (int page) { return [page] (MainComp& m) { m.handleCommand (page); }; };
+    const auto showEditTrack = [] (MainComp& m)
+    {
+        m.handleCommand (CommandId::sequencerPage);
+        m.seqPanel->changeListenerCallback (m.seqPanel->editButtons[2].get());
+    };
+    const auto closeEditTrack = [] (MainComp& m)
+    {
+        m.seqPanel->changeListenerCallback (m.seqPanel->okButton.get());
+        m.handleCommand (CommandId::editorPage);
+    };
+
+    std::vector<Overlay> list {
+        { "editor page", [] (MainComp&) {}, [] (MainComp&) {}, everything },
+        { "sequencer page, four tracks", showPage (CommandId::sequencerPage), showPage (CommandId::editorPage),
+          everything },
+        { "sequencer page, one track", showEditTrack, closeEditTrack, everything },
+    };
+    list.insert (list.end(), std::begin (overlays), std::end (overlays));
+
+    for (size_t i = 0; i < (size_t) PanelTables::numPanels; ++i)
+        list.push_back ({ "group focus overlay " + juce::String (i),
+                          [i] (MainComp& m) { rightClickPanel (m, *m.editorPanel->controlSet.panels[i]); },
+                          [] (MainComp& m) { clickTheVeil (m); },
+                          [] (MainComp& m) -> juce::Component* { return m.flashPanel.get(); } });
+    return list;
+}
 } // namespace
 
 // Every button and field of every page and dialog lies inside the window with nothing over its
 // centre, whether the window opens at a size or is resized to it while the page is shown.
 TEST_F (SmallWindow, EveryControlIsInsideAndOnTopAtEverySize)
 {
-    for (const auto& overlay : overlays)
+    for (const auto& overlay : everyPageAndOverlay())
     {
         for (const auto openedAt : { windowSizes[0], windowSizes[1] })
         {
@@ -107,6 +160,13 @@ TEST_F (SmallWindow, EveryControlIsInsideAndOnTopAtEverySize)
                               + size.toString());
                 resize (size);
                 EXPECT_EQ (windowreach::unreachableControls (*editor, *root).joinIntoString ("\n"), juce::String());
+                EXPECT_TRUE (editor->getLocalBounds().contains (main().keyboardDrawer->getBounds()))
+                    << "drawer at " << main().keyboardDrawer->getBounds().toString();
+                if (root == main().flashPanel.get())
+                {
+                    EXPECT_TRUE (root->getLocalBounds().contains (main().flashPanel->shownGroup->getBounds()))
+                        << "focused panel at " << main().flashPanel->shownGroup->getBounds().toString();
+                }
             }
 
             overlay.close (main());
@@ -153,4 +213,36 @@ TEST_F (SmallWindow, OkClosesEachPageAtTheSmallestWindow)
     saveShot ("small-midi-page-730.png");
     clickCentreOf (m.midiPage->okButton);
     EXPECT_FALSE (m.midiPageOpen);
+}
+
+// In wide, short windows the sequencer page's single-track view and the group focus overlay open,
+// show whole and close by clicks; the screenshots are for a person to look at.
+TEST_F (SmallWindow, WideShortWindowsShowTheSequencerAndTheFocusOverlayWhole)
+{
+    auto& m = main();
+    const auto insideTheWindow = [this] (juce::Component& c)
+    {
+        return editor->getLocalBounds().contains (editor->getLocalArea (&c, c.getLocalBounds()));
+    };
+
+    resize ({ 1000, 377 });
+    clickCentreOf (*m.editorPanel->controlSet.panel (PanelTables::seq).seqButton);
+    ASSERT_EQ (m.currentPage, PageId::sequencer);
+    clickCentreOf (*m.seqPanel->editButtons[2]);
+    ASSERT_TRUE (m.seqPanel->singleTrackView);
+    EXPECT_TRUE (insideTheWindow (m.seqPanel->getTrack (2)));
+    saveShot ("window-seq-single-1000x377.png");
+    clickCentreOf (*m.seqPanel->okButton);
+    EXPECT_FALSE (m.seqPanel->singleTrackView);
+    clickCentreOf (*m.seqPanel->programButton);
+    EXPECT_EQ (m.currentPage, PageId::editor);
+
+    // The oscillators, the tallest panel, are shown smaller to fit above the drawer.
+    resize ({ 1928, 377 });
+    rightClickPanel (m, m.editorPanel->controlSet.panel (PanelTables::osc));
+    ASSERT_TRUE (m.flashPanel->isVisible());
+    EXPECT_TRUE (insideTheWindow (*m.flashPanel->shownGroup));
+    saveShot ("focus-1928x377.png");
+    clickTheVeil (m);
+    EXPECT_FALSE (m.flashPanel->isVisible());
 }

@@ -61,3 +61,40 @@ TEST (WriteDialogKeys, ClickTheNameTypeAndReturnWrites)
 
     editor->removeFromDesktop();
 }
+
+// The rename box opened in a wide window stays over the display when the window is made smallest
+// by its corner: its OK lies inside the window and takes the typed name.
+TEST (WriteDialogKeys, TheRenameBoxFollowsTheDisplayWhenTheWindowShrinks)
+{
+    FakePlatform platform;
+    VorlanAudioProcessor processor { platform };
+    auto& state = processor.controllerState;
+    openFakePorts (state, platform, true);
+    state.aboutShown = true;
+    processor.editorWidth = 1607;
+    processor.editorHeight = 860;
+    auto editor = showEditorOnDesktop (processor, juce::ComponentPeer::windowHasTitleBar);
+    ASSERT_NE (editor->getPeer(), nullptr);
+    auto& main = *editor->getMainComp();
+
+    main.handleCommand (CommandId::writeDialog);
+    auto& dialog = *main.writeDialog;
+    windowclick::click (*editor, editor->getLocalPoint (dialog.display.get(), juce::Point<int> (90, 35)));
+    ASSERT_TRUE (dialog.renameOpen);
+    type (*editor, "Short");
+
+    const auto corner = juce::Point<int> (editor->getWidth() - 8, editor->getHeight() - 8);
+    windowclick::drag (*editor, corner, corner - juce::Point<int> (2000, 2000));
+    ASSERT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 730, 377));
+
+    auto& box = *dialog.renameBox;
+    EXPECT_EQ (box.getPosition(), dialog.display->getPosition());
+    const auto ok = windowclick::centreOf (*editor, *box.okButton);
+    EXPECT_TRUE (editor->getLocalBounds().contains (editor->getLocalArea (&box, box.getLocalBounds())));
+    ASSERT_TRUE (windowclick::isUnder (*editor, ok, box.okButton.get()));
+    windowclick::click (*editor, ok);
+    EXPECT_FALSE (dialog.renameOpen);
+    EXPECT_EQ (dialog.display->programName, "Short");
+
+    editor->removeFromDesktop();
+}

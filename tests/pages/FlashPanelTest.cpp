@@ -62,6 +62,20 @@ TEST_F (FlashPanelTest, OnlyAShownPanelCopiesItsBackgroundIntoItsControls)
     EXPECT_EQ (copies (PanelTables::amp), 0);
 }
 
+// In a window 377 high the page area is 272 high, lower than the oscillators' 279: the panel is
+// shown smaller and whole; in a larger area it is back at scale 1.
+TEST_F (FlashPanelTest, APanelLargerThanTheAreaIsShownSmallerAndWhole)
+{
+    auto& osc = overlay.controlSet.panel (PanelTables::osc);
+    overlay.showGroup (PanelTables::osc, { 0, 28, 704, 272 }, page.controlSet);
+    EXPECT_FLOAT_EQ (osc.scale, 272.0f / 279.0f);
+    EXPECT_TRUE (overlay.getLocalBounds().contains (osc.getBounds())) << osc.getBounds().toString();
+
+    openOn (PanelTables::osc);
+    EXPECT_FLOAT_EQ (osc.scale, 1.0f);
+    EXPECT_EQ (osc.getBounds(), juce::Rectangle<int> (235, 17, 330, 279));
+}
+
 TEST_F (FlashPanelTest, OpensThePanelCentredAtScaleOneAndSwapsTheRepaintModes)
 {
     openOn (PanelTables::lfo);

@@ -126,7 +126,7 @@ TEST_F (SeqPanelTest, SingleTrackViewAndBack)
     EXPECT_EQ (page.tempoControl->getPosition(), juce::Point<int> (900, 17));
     EXPECT_EQ (page.clockDivideControl->getPosition(), juce::Point<int> (820, 36));
     EXPECT_EQ (page.destinationControls[3]->getPosition(), juce::Point<int> (97, 38));
-    EXPECT_EQ (page.destinationControls[0]->getX(), -1500);
+    EXPECT_FALSE (page.destinationControls[0]->isVisible());
     EXPECT_FALSE (page.programButton->isVisible());
     EXPECT_FALSE (page.editButtons[0]->isVisible());
     EXPECT_TRUE (page.okButton->isVisible());
@@ -141,6 +141,7 @@ TEST_F (SeqPanelTest, SingleTrackViewAndBack)
         EXPECT_EQ (page.getTrack (t).getBounds(), juce::Rectangle<int> (123, std::array<int, 4> { 3, 167, 333, 498 }[(size_t) t], 522, 155));
     }
     EXPECT_EQ (page.destinationControls[0]->getPosition(), juce::Point<int> (14, 54));
+    EXPECT_TRUE (page.destinationControls[0]->isVisible());
     EXPECT_EQ (page.tempoControl->getPosition(), juce::Point<int> (785, 53));
     EXPECT_TRUE (page.programButton->isVisible());
     EXPECT_FALSE (page.okButton->isVisible());

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "pages/SeqClass.h"
 #include "widgets/Check_But.h"
 #include "widgets/LCD_Comp.h"
+#include "widgets/OctaveKeyClass.h"
 #include "widgets/RateSlider.h"
 #include "widgets/RenameCnt.h"
 #include "widgets/StsBut.h"
@@ -9,6 +11,8 @@
 #include "widgets/StsGrid.h"
 #include "widgets/StsLabel.h"
 #include "widgets/SwitchLED.h"
+#include "widgets/VelIndClass.h"
+#include "widgets/WheelCnt.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -24,7 +28,9 @@ inline bool isControl (juce::Component& c)
     return dynamic_cast<StsBut*> (&c) != nullptr || dynamic_cast<SwitchLED*> (&c) != nullptr
         || dynamic_cast<StsCont*> (&c) != nullptr || dynamic_cast<StsGrid*> (&c) != nullptr
         || dynamic_cast<LCD_Comp*> (&c) != nullptr || dynamic_cast<RenameCnt*> (&c) != nullptr
-        || dynamic_cast<StsLabel*> (&c) != nullptr;
+        || dynamic_cast<StsLabel*> (&c) != nullptr || dynamic_cast<SeqClass*> (&c) != nullptr
+        || dynamic_cast<WheelCnt*> (&c) != nullptr || dynamic_cast<VelIndClass*> (&c) != nullptr
+        || dynamic_cast<OctaveKeyClass*> (&c) != nullptr;
 }
 
 inline juce::String describe (juce::Component& c)

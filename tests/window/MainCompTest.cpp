@@ -28,13 +28,17 @@ TEST_F (MainCompTest, BuildingAsksForTheGlobalsAndShowsOffLine)
     EXPECT_TRUE (state.aboutShown);
 }
 
-TEST_F (MainCompTest, LayoutFollowsTheWidth)
+// The pages and the drawer scale by the tighter side; the bar spans the width at its own pixels.
+TEST_F (MainCompTest, LayoutFollowsTheTighterSide)
 {
     struct Case { int width, height; float scale; Rect drawer, pages, channel, status; };
     const Case cases[] = {
         { 1607, 860, 1.0f, { 0, 686, 1607, 172 }, { 0, 28, 1607, 658 }, { 674, 3, 57, 15 }, { 754, 2, 300, 15 } },
         { 964, 516, 964.0f / 1607.0f, { 0, 411, 964, 103 }, { 0, 28, 964, 383 }, { 674, 3, 57, 15 }, { 754, 2, 206, 15 } },
-        { 730, 377, 730.0f / 1607.0f, { 0, 311, 730, 78 }, { 0, 28, 730, 283 }, { 669, 3, 57, 15 }, { 754, 2, 0, 15 } },
+        { 730, 996, 730.0f / 1607.0f, { 0, 311, 730, 78 }, { 0, 28, 730, 283 }, { 669, 3, 57, 15 }, { 754, 2, 0, 15 } },
+        { 730, 377, 377.0f / 860.0f, { 0, 300, 704, 75 }, { 0, 28, 730, 272 }, { 669, 3, 57, 15 }, { 754, 2, 0, 15 } },
+        { 1928, 377, 377.0f / 860.0f, { 0, 300, 704, 75 }, { 0, 28, 1928, 272 }, { 674, 3, 57, 15 }, { 754, 2, 300, 15 } },
+        { 1607, 600, 600.0f / 860.0f, { 0, 478, 1121, 119 }, { 0, 28, 1607, 450 }, { 674, 3, 57, 15 }, { 754, 2, 300, 15 } },
     };
 
     for (const auto& c : cases)
