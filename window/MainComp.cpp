@@ -23,7 +23,7 @@ MainComp::~MainComp()
     // A host-slot dialog belongs to this window only; the host's program changes load again.
     midiCntrState->hostProgramMode = false;
 
-    cancelPendingUpdate();
+    stopTimer();
 }
 
 void MainComp::buildInterface()
@@ -55,6 +55,7 @@ void MainComp::buildInterface()
     currentPage = PageId::editor;
     listenToEditorPageButtons();
     refreshFromEditBuffer();
+    startTimer (eventPollMs);
     setSize (1607, 830);
 
     if (! midiCntrState->aboutShown)
