@@ -1,77 +1,17 @@
-// The audio block with MIDI, host program and parameter changes and the clock running, and the
-// parsing of an all-banks transfer.
+// The audio block with MIDI, host program and parameter changes and the clock running, with and
+// without the editor open, and the parsing of an all-banks transfer.
 #include "core/TimedMidiSender.h"
 #include "core/VorlanAudioProcessor.h"
+#include "tests/allocations/AllocationCounter.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/FakePorts.h"
 #include "model/PackedData.h"
 #include "tests/support/ScriptedPlayHead.h"
+#include "window/VorlanAudioProcessorEditor.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cerrno>
 #include <chrono>
-#include <cstdlib>
-#include <new>
-
-namespace
-{
-// Counted per thread: what matters is the caller's thread (the audio thread), not the sender's own.
-thread_local long allocations = 0;
-}
-
-// Every way memory is taken from the heap is counted: the framework's HeapBlock uses malloc and
-// realloc directly, so counting operator new alone would miss them.
-extern "C"
-{
-void* __libc_malloc (size_t);
-void* __libc_calloc (size_t, size_t);
-void* __libc_realloc (void*, size_t);
-void* __libc_memalign (size_t, size_t);
-
-void* malloc (size_t size) noexcept
-{
-    ++allocations;
-    return __libc_malloc (size);
-}
-
-void* calloc (size_t count, size_t size) noexcept
-{
-    ++allocations;
-    return __libc_calloc (count, size);
-}
-
-void* realloc (void* p, size_t size) noexcept
-{
-    ++allocations;
-    return __libc_realloc (p, size);
-}
-
-void* aligned_alloc (size_t alignment, size_t size) noexcept
-{
-    ++allocations;
-    return __libc_memalign (alignment, size);
-}
-
-int posix_memalign (void** p, size_t alignment, size_t size) noexcept
-{
-    ++allocations;
-    *p = __libc_memalign (alignment, size);
-    return *p != nullptr ? 0 : ENOMEM;
-}
-}
-
-// Out of line, so the compiler sees no malloc and free pairing of its own to warn about; counted
-// once, through malloc.
-[[gnu::noinline]] void* operator new (std::size_t size)
-{
-    if (auto* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-[[gnu::noinline]] void operator delete (void* p) noexcept                { std::free (p); }
-[[gnu::noinline]] void operator delete (void* p, std::size_t) noexcept   { std::free (p); }
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
@@ -91,11 +31,14 @@ struct Rig
     MidiCntrState& state = processor.controllerState;
 };
 
-void processBlockWithClockAndMidi (benchmark::State& bench)
+// With the editor open its main component listens to the controller state, and the message thread
+// runs between blocks as a host's does beside its audio thread; only the blocks are timed and counted.
+void processBlockWithClockAndMidi (benchmark::State& bench, bool editorOpen)
 {
     constexpr int samples = 512;
     constexpr double rate = 48000.0;
     Rig rig;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (editorOpen ? rig.processor.createEditor() : nullptr);
     ScriptedPlayHead head;
     rig.processor.setPlayHead (&head);
     rig.processor.setRateAndBufferSizeDetails (rate, samples);
@@ -137,19 +80,40 @@ void processBlockWithClockAndMidi (benchmark::State& bench)
         ppq += samples * 2.0 / rate;
     };
 
-    for (int i = 0; i < 100; ++i)   // steady state: buffers have grown to what they need
-        run (i);
+    // One turn of the message loop: a message waiting, or a millisecond's sleep.
+    const auto runMessageThread = [&editor]
+    {
+        if (editor != nullptr)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+    };
 
-    long blocks = 0;
-    const auto before = allocations;
-    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 100; ++i)   // steady state: buffers have grown to what they need
+    {
+        run (i);
+        runMessageThread();
+    }
+
+    long blocks = 0, allocations = 0;
+    std::chrono::duration<double> elapsed {};
 
     for (auto _ : bench)
+    {
+        const auto before = allocationsOnThisThread();
+        const auto start = std::chrono::steady_clock::now();
         run ((int) blocks++);
+        elapsed += std::chrono::steady_clock::now() - start;
+        allocations += allocationsOnThisThread() - before;
 
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        if (editor != nullptr)
+        {
+            bench.PauseTiming();
+            runMessageThread();
+            bench.ResumeTiming();
+        }
+    }
+
     const auto perBlock = elapsed.count() / (double) blocks;
-    bench.counters["allocs_per_block"] = (double) (allocations - before) / (double) blocks;
+    bench.counters["allocs_per_block"] = (double) allocations / (double) blocks;
     bench.counters["share_of_realtime_pct"] = 100.0 * perBlock / (samples / rate);
     bench.counters["midi_to_synth"] = (double) rig.platform.midi.output ("id1")->messageCount();
 }
@@ -189,7 +153,7 @@ void parseAllBanksReplyStream (benchmark::State& bench)
     }
 
     long rounds = 0;
-    const auto before = allocations;
+    const auto before = allocationsOnThisThread();
     const auto start = std::chrono::steady_clock::now();
 
     for (auto _ : bench)
@@ -208,7 +172,7 @@ void parseAllBanksReplyStream (benchmark::State& bench)
     bench.counters["stream_bytes"] = (double) cableBytes;
     bench.counters["cable_seconds"] = cableSeconds;
     bench.counters["share_of_cable_time_pct"] = 100.0 * elapsed.count() / (double) rounds / cableSeconds;
-    bench.counters["allocs_per_message"] = (double) (allocations - before) / (double) rounds / (double) stream.size();
+    bench.counters["allocs_per_message"] = (double) (allocationsOnThisThread() - before) / (double) rounds / (double) stream.size();
 }
 
 // The path the system's outputs take: a block of thru and clock handed to the timed sender.
@@ -221,7 +185,7 @@ void timedSenderHandOver (benchmark::State& bench)
         block.addEvent (juce::MidiMessage::noteOn (1, 40 + i, (juce::uint8) 100), i * 32);
 
     long rounds = 0;
-    const auto before = allocations;
+    const auto before = allocationsOnThisThread();
 
     for (auto _ : bench)
     {
@@ -229,11 +193,13 @@ void timedSenderHandOver (benchmark::State& bench)
         ++rounds;
     }
 
-    bench.counters["allocs_per_block"] = (double) (allocations - before) / (double) rounds;
+    bench.counters["allocs_per_block"] = (double) (allocationsOnThisThread() - before) / (double) rounds;
 }
 }
 
-BENCHMARK (processBlockWithClockAndMidi)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (processBlockWithClockAndMidi, noEditor, false)->Unit (benchmark::kMicrosecond);
+// A thousand blocks: each waits a turn of the message loop.
+BENCHMARK_CAPTURE (processBlockWithClockAndMidi, editorOpen, true)->Unit (benchmark::kMicrosecond)->Iterations (1000);
 BENCHMARK (parseAllBanksReplyStream)->Unit (benchmark::kMillisecond);
 BENCHMARK (timedSenderHandOver)->Unit (benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -6,7 +6,10 @@ void HandlerComp::queue (Entry entry)
         const juce::ScopedLock sl (lock);
         entries.add (entry);
     }
-    sendChangeMessage();
+
+    // Other threads (the MIDI input's) post no message: the processor's timer takes their entries.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        sendChangeMessage();
 }
 
 void HandlerComp::queueGestureBegin (int index)                { queue ({ Entry::begin, index, 0.0f }); }

@@ -4,7 +4,7 @@
 
 // The host-notification queue: gesture begins, parameter values and gesture ends on their way to
 // the host, in the order they were made. Filled from any thread, taken and emptied on the message
-// thread after a change message.
+// thread after a change message (sent only for what the message thread queues) or by a poll.
 class HandlerComp : public juce::Component,
                     public juce::ChangeBroadcaster
 {
@@ -21,7 +21,7 @@ public:
         float hostValue;   // for a value only
     };
 
-    // Any thread: append, then send a change message.
+    // Any thread: append; on the message thread a change message follows.
     void queueGestureBegin (int index);
     void queueGestureEnd (int index);
     void queueValue (int index, float hostValue);

@@ -91,7 +91,6 @@ void MidiCntrState::initialise()
 
     // Room for what the host-bound paths append between two blocks, so appends rarely allocate.
     hostMidiBuffer.ensureSize (4096);
-    eventQueue.ensureStorageAllocated (eventQueueCapacity);
 
     // Last: its callback may run at once and touches everything above.
     reopenSavedPort (true);
@@ -227,17 +226,38 @@ void MidiCntrState::postEvent (juce::uint32 code)
     if (listeners.isEmpty())
         return;
 
-    eventQueue.add (code);
+    if (eventFifo.getFreeSpace() > 0)
+        eventFifo.write (1).forEach ([this, code] (int index) { eventQueue[(size_t) index] = code; });
+    else
+        keepLostEvent (code);
 
     for (int i = listeners.size(); --i >= 0;)
         listeners.getUnchecked (i)->midiCntrStateChanged (this);
 }
 
+void MidiCntrState::keepLostEvent (juce::uint32 code)
+{
+    // What the window shows of a kind is its latest code, so a stalled message thread misses nothing.
+    const auto kind = MidiCntrEvent::kindOf (code);
+
+    if (kind == MidiCntrEvent::kindOf (MidiCntrEvent::parameterValue))
+        keepLostEvent (MidiCntrEvent::editBufferChanged);
+    else if (kind == MidiCntrEvent::kindOf (MidiCntrEvent::controller))
+        lostEvents[lostKinds + ((code >> 7) & 0x7f)] = code;
+    else
+        lostEvents[(size_t) kind % lostKinds] = code;
+}
+
 juce::Array<juce::uint32> MidiCntrState::takeEvents()
 {
-    const juce::ScopedLock sl (stateLock);
-    juce::Array<juce::uint32> taken (eventQueue);
-    eventQueue.clearQuick();   // keeps its storage, so posting from the audio thread rarely allocates
+    juce::Array<juce::uint32> taken;
+    eventFifo.read (eventFifo.getNumReady()).forEach ([this, &taken] (int index)
+                                                      { taken.add (eventQueue[(size_t) index]); });
+
+    for (auto& lost : lostEvents)
+        if (lost.load() != 0)
+            taken.add (lost.exchange (0));
+
     return taken;
 }
 

@@ -44,10 +44,13 @@ public:
     //==============================================================================================
     // Events and program selection
 
-    // Any thread: appends the code and calls the listeners, the last registered first.
+    // Any thread, no allocation: appends the code and calls the listeners, the last registered
+    // first. A code that finds the queue full is kept as the latest of its kind (of its number for
+    // a controller; a parameter value as a changed edit buffer, which holds every value).
     void postEvent (juce::uint32 code);
 
-    // Message thread: all codes posted so far, oldest first; the queue is empty afterwards.
+    // Message thread, without the state's lock: all codes queued so far, oldest first, then those
+    // kept from a full queue; both are empty afterwards.
     juce::Array<juce::uint32> takeEvents();
 
     void addListener (MidiCntrStateListener* listener);
@@ -262,8 +265,16 @@ private:
     void fillBanksFromImage (const juce::uint8* image);
     void timerCallback() override;
 
+    void keepLostEvent (juce::uint32 code);
+
+    // Written under stateLock, so the posters take turns as one writer; the message thread reads.
     static constexpr int eventQueueCapacity = 4096;
-    juce::Array<juce::uint32> eventQueue;
+    juce::AbstractFifo eventFifo { eventQueueCapacity };
+    std::array<juce::uint32, eventQueueCapacity> eventQueue {};
+
+    // Per kind, then per controller number, the latest code that found the queue full; 0: none.
+    static constexpr size_t lostKinds = 64;
+    std::array<std::atomic<juce::uint32>, lostKinds + 128> lostEvents {};
     juce::Array<MidiCntrStateListener*> listeners;
 
     juce::CriticalSection gestureLock;

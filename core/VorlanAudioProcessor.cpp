@@ -449,6 +449,7 @@ void VorlanAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* sour
 
 void VorlanAudioProcessor::timerCallback()
 {
+    drainHostQueue();
     controllerState.pendingHostValues.take ([this] (int index)
                                             { sendParamChangeMessageToListeners (index, getParameter (index)); });
 }

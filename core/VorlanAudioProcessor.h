@@ -117,8 +117,9 @@ private:
     Record restoredEditBuffer {};          // guarded by stateLock
     std::atomic<bool> restorePending { false };
 
-    // Message thread: tells the host the values that whole-program loads changed, without gestures:
-    // a load is no touch on a control, so hosts show the values and record no automation.
+    // Message thread: passes on what other threads queued for the host, then tells it the values
+    // that whole-program loads changed, without gestures: a load is no touch on a control, so
+    // hosts show the values and record no automation.
     void timerCallback() override;
 
     void drainHostQueue();

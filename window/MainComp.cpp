@@ -21,7 +21,7 @@ MainComp::~MainComp()
     // A host-slot dialog belongs to this window only; the host's program changes load again.
     midiCntrState->hostProgramMode = false;
 
-    cancelPendingUpdate();
+    stopTimer();
 }
 
 void MainComp::buildInterface()
@@ -53,6 +53,7 @@ void MainComp::buildInterface()
     currentPage = PageId::editor;
     listenToEditorPageButtons();
     refreshFromEditBuffer();
+    startTimer (eventPollMs);
     setSize (1607, 830);
 
     if (! midiCntrState->aboutShown)

@@ -19,6 +19,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <optional>
 
 class FileLoader;
@@ -43,7 +44,7 @@ class MainComp : public juce::Component,
                  public juce::ChangeListener,
                  public juce::ChangeBroadcaster,
                  public MidiCntrStateListener,
-                 private juce::AsyncUpdater
+                 private juce::Timer
 {
 public:
     explicit MainComp (MidiCntrState* state);
@@ -69,7 +70,8 @@ public:
     //==============================================================================================
     // Controller events (MainCompEvents.cpp)
 
-    // Any thread, with the state's lock held: only schedules the update.
+    // Any thread, with the state's lock held, no allocation: only marks that events wait. The audio
+    // and MIDI threads post no message; a timer takes the events on the message thread.
     void midiCntrStateChanged (MidiCntrState* state) override;
 
     // Acts on one event code.
@@ -84,8 +86,10 @@ public:
     // A program display shows the current bank and program with the edit buffer's name and category.
     void showCurrentProgram (LCD_Comp& display) const;
 
-    // Takes the queued codes now (tests; the framework calls it otherwise).
-    void handleEventsNow() { handleUpdateNowIfNeeded(); }
+    // Takes the queued codes now (tests; the timer calls it otherwise).
+    void handleEventsNow() { eventsWaiting = false; handleEvents(); }
+
+    static constexpr int eventPollMs = 20;
 
     static constexpr const char* onlineText = "SYN:  VIRODUV DSK ON-LINE";
     static constexpr const char* offlineText = "OFF-LINE";
@@ -225,7 +229,9 @@ private:
     // "Paste " and the clipboard program's name once a program has been copied.
     juce::String pasteItemText() const;
 
-    void handleAsyncUpdate() override;
+    void timerCallback() override;
+    void handleEvents();
+    std::atomic<bool> eventsWaiting { false };
 
     // The sequencer page (MainCompSequencer.cpp).
     void buildSequencerPage();

@@ -6,10 +6,16 @@
 
 void MainComp::midiCntrStateChanged (MidiCntrState*)
 {
-    triggerAsyncUpdate();
+    eventsWaiting = true;
 }
 
-void MainComp::handleAsyncUpdate()
+void MainComp::timerCallback()
+{
+    if (eventsWaiting.exchange (false))
+        handleEvents();
+}
+
+void MainComp::handleEvents()
 {
     // A burst of events (a dump stream, a host restoring its project) shows the edit buffer and
     // the program list once each, after the other events, as they are now.

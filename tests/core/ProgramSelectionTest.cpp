@@ -162,6 +162,42 @@ TEST_F (SelectionTest, NoteOffEventsCarryChannelAndNote)
     EXPECT_EQ (events.take(), (juce::Array<juce::uint32> { 0x0800003Cu, 0x0830007Fu }));
 }
 
+// The queue has a fixed room, so that no poster allocates. What finds it full (a message thread
+// stalled for long) is kept as the latest code of its kind, which is all the window shows of it.
+TEST_F (SelectionTest, AFullQueueKeepsTheLatestCodeOfEachKind)
+{
+    constexpr int posted = 5000;
+    for (int i = 0; i < posted; ++i)
+        state.postNoteOffEvent (1, i % 128);
+
+    using namespace MidiCntrEvent;
+    for (auto code : { makeChannelEvent (controller, 1, 1 * 128 + 5), makeChannelEvent (controller, 1, 74 * 128 + 3),
+                       makeChannelEvent (controller, 1, 1 * 128 + 9), makeChannelEvent (pitchBend, 1, 8192),
+                       makeParameterValue (16, 101), makeSlotReceived (2, 16), makeSlotReceived (2, 17),
+                       transferDone, globalsReceived })
+        state.postEvent (code);
+
+    const auto taken = events.take();
+    const auto lastNoteOff = makeChannelEvent (noteOff, 1, (posted - 1) % 128);
+    const juce::Array<juce::uint32> kept { lastNoteOff, makeChannelEvent (pitchBend, 1, 8192), editBufferChanged,
+                                           globalsReceived, transferDone, makeSlotReceived (2, 17),
+                                           makeChannelEvent (controller, 1, 1 * 128 + 9),
+                                           makeChannelEvent (controller, 1, 74 * 128 + 3) };
+    const auto queued = taken.size() - kept.size();
+
+    ASSERT_GT (queued, 1000);
+    ASSERT_LT (queued, posted);
+    for (int i = 0; i < queued; ++i)
+        ASSERT_EQ (taken[i], makeChannelEvent (noteOff, 1, i % 128)) << i;
+    EXPECT_EQ (juce::Array<juce::uint32> (taken.getRawDataPointer() + queued, kept.size()), kept);
+
+    // Emptied, it queues again in order.
+    EXPECT_TRUE (events.take().isEmpty());
+    state.postEvent (transferDone);
+    state.postEvent (makeSlotReceived (0, 3));
+    EXPECT_EQ (events.take(), (juce::Array<juce::uint32> { transferDone, makeSlotReceived (0, 3) }));
+}
+
 TEST (LatencyDelay, FollowsPresetAndRate)
 {
     FakePlatform platform;
