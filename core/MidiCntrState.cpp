@@ -271,6 +271,15 @@ void MidiCntrState::removeListener (MidiCntrStateListener* listener)
 {
     const juce::ScopedLock sl (stateLock);
     listeners.removeAllInstancesOf (listener);
+
+    // A closed window's unread codes (a transfer's done among them) must not reach the next one.
+    if (! listeners.isEmpty())
+        return;
+
+    eventFifo.reset();   // the writers hold the lock held here
+
+    for (auto& lost : lostEvents)
+        lost = 0;
 }
 
 void MidiCntrState::reloadEditBuffer()

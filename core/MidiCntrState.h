@@ -53,6 +53,7 @@ public:
     // kept from a full queue; both are empty afterwards.
     juce::Array<juce::uint32> takeEvents();
 
+    // Message thread. With the last listener gone, the codes it left unread are dropped.
     void addListener (MidiCntrStateListener* listener);
     void removeListener (MidiCntrStateListener* listener);
 

@@ -210,6 +210,35 @@ TEST_F (EditorTest, AReceiveOutlivesItsWindowAndATransmitStopsWithIt)
     EXPECT_EQ (state.transferOp, -1);
 }
 
+TEST_F (EditorTest, AWindowClosedBeforeItTookATransfersDoneLeavesItToNoOtherWindow)
+{
+    openFakePorts (state, platform, true);
+    FakeSynth synth { platform.midi, "id1" };
+
+    // The receive ends and the window closes before its next look at the events.
+    auto editor = open();
+    editor->getMainComp()->startTransfer (0, 2);
+    synth.pump();
+    EXPECT_FALSE (state.transferBusy);
+    editor.reset();
+
+    // The next window's receive runs to its end, whatever the first one left unread.
+    editor = open();
+    auto& main = *editor->getMainComp();
+    main.startTransfer (0, 1);
+    synth.pump (5);
+    main.handleEventsNow();
+    EXPECT_TRUE (state.transferBusy);
+    EXPECT_NE (main.transfers->progressBar, nullptr);
+
+    synth.pump();
+    main.handleEventsNow();
+    EXPECT_FALSE (state.transferBusy);
+    EXPECT_EQ (main.transfers->progressBar, nullptr);
+    EXPECT_EQ (state.programBanks[1]->getProgramName (127),
+               juce::String (reinterpret_cast<const char*> (synth.names[1][127].data()), 16));
+}
+
 TEST_F (EditorTest, HostProgramChangesNameTheSlotInTheHostSlotDialog)
 {
     auto editor = open();
