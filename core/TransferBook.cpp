@@ -96,11 +96,12 @@ bool TransferBook::takeLateAnswer (Reply reply, int bank, int slot)
         if (entry == 0 || keyIn (entry) != key)
             continue;
 
-        // Past the wait the answer is lost, and the message is the synthesizer's own.
-        const bool inTime = now - stoppedAtIn (entry) < lateAnswerWaitMs;
-
-        if (place.compare_exchange_strong (entry, 0) && inTime)
+        // Within the wait every copy is the stopped transfer's (a doubling cable sends two); past
+        // it the answer is lost, and the message is the synthesizer's own.
+        if (now - stoppedAtIn (entry) < lateAnswerWaitMs)
             return true;
+
+        place.compare_exchange_strong (entry, 0);
     }
 
     return false;

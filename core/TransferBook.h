@@ -34,8 +34,8 @@ public:
     // The reply answers the request noted last.
     bool answers (Reply reply, int bank, int slot) const;
 
-    // The reply is the late answer of a stopped transfer that came while it could still be on
-    // its way (true once).
+    // The reply is the late answer of a stopped transfer, or a copy of it, that came while it
+    // could still be on its way.
     bool takeLateAnswer (Reply reply, int bank, int slot);
 
     // How long after a stop its answer is still waited for: well above the 72 ms a dump takes on

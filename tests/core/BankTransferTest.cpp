@@ -220,10 +220,17 @@ TEST_F (TransferTest, TheAnswerOnItsWayAtCancelChangesNothingWhateverItIsAndWhat
             EXPECT_EQ (s.currentBank.load(), 0);
             EXPECT_EQ (s.currentProgram.load(), 10);
 
-            // Only that one answer is dropped: the same message sent later is the synthesizer's own.
+            // A second copy of the answer (a doubling cable) is dropped as well; the same message
+            // after the wait is the synthesizer's own.
             const auto again = c.request == 0x05 ? FakeSynth::programDump (2, 10, fs.programs[2][10])
                              : c.request == 0x10 ? FakeSynth::nameMessage (2, 10, fs.names[2][10])
                                                  : FakeSynth::comboDump (2, 10, fs.combos[2][10]);
+            p.midi.input ("id1")->deliver (juce::MidiMessage (again.data(), (int) again.size()));
+            EXPECT_EQ (snapshot(), before);
+            EXPECT_TRUE (e.take().isEmpty());
+            EXPECT_EQ (s.currentProgram.load(), 10);
+
+            p.now += TransferBook::lateAnswerWaitMs;
             p.midi.input ("id1")->deliver (juce::MidiMessage (again.data(), (int) again.size()));
             EXPECT_FALSE (e.take().isEmpty());
         }
