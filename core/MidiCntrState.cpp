@@ -554,7 +554,7 @@ void MidiCntrState::handleProgramDump (const SysexProtocol::Message& message)
                 return;
 
             if (! secondForm)
-                sendRequest (0x10, b, 0);   // the names of the same bank follow
+                sendTransferRequest (0x10, b, 0);   // the names of the same bank follow
             else if (! askNextBank (0x05, b, 1))
                 endTransfer ({ MidiCntrEvent::dumpBankDone, MidiCntrEvent::transferDone });
 
@@ -611,8 +611,17 @@ bool MidiCntrState::askNextSlot (int command, int bank, int slot)
     if (slot >= numSlots - 1)
         return false;
 
-    sendRequest (command, bank, slot + 1);
+    sendTransferRequest (command, bank, slot + 1);
     return true;
+}
+
+void MidiCntrState::sendTransferRequest (int command, int bank, int slot)
+{
+    sendRequest (command, bank, slot);
+
+    // A stop that came after this reply was taken has not seen the request: its answer is dropped too.
+    if (! transferBusy)
+        transferBook.stop();
 }
 
 bool MidiCntrState::askNextBank (int command, int bank, int lastBank)
@@ -620,7 +629,7 @@ bool MidiCntrState::askNextBank (int command, int bank, int lastBank)
     if (transferOp != allBanksOp || bank == lastBank)
         return false;
 
-    sendRequest (command, bank + 1, 0);
+    sendTransferRequest (command, bank + 1, 0);
     return true;
 }
 

@@ -248,6 +248,8 @@ private:
     bool askNextSlot (int command, int bank, int slot);
     // In all-banks mode asks for the next bank's first slot; false after the last bank.
     bool askNextBank (int command, int bank, int lastBank);
+    // The next request of a running transfer.
+    void sendTransferRequest (int command, int bank, int slot);
     void postEvents (std::initializer_list<juce::uint32> codes);
 
     // While a transfer runs, only the reply to its last request moves it on.

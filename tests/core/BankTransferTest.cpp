@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace
 {
 using Bytes = std::vector<juce::uint8>;
@@ -53,6 +55,22 @@ struct TransferTest : ::testing::Test, ConnectedState
     {
         return { 0xF0, 0x01, 0x20, 0x01, command, bank, slot, 0xF7 };
     }
+};
+
+// The user's CANCEL, landing while the MIDI input thread takes a reply and posts its slot event.
+struct CancelOnNextEvent final : MidiCntrStateListener
+{
+    explicit CancelOnNextEvent (MidiCntrState& s) : state (s) { state.addListener (this); }
+    ~CancelOnNextEvent() override { state.removeListener (this); }
+
+    void midiCntrStateChanged (MidiCntrState*) override
+    {
+        if (std::exchange (armed, false))
+            state.stopTransfer();
+    }
+
+    MidiCntrState& state;
+    bool armed = false;
 };
 }
 
@@ -234,6 +252,47 @@ TEST_F (TransferTest, TheAnswerOnItsWayAtCancelChangesNothingWhateverItIsAndWhat
             p.midi.input ("id1")->deliver (juce::MidiMessage (again.data(), (int) again.size()));
             EXPECT_FALSE (e.take().isEmpty());
         }
+}
+
+TEST_F (TransferTest, ACancelWhileAReplyMovesTheReceiveOnDropsTheAnswerToWhatItAskedNext)
+{
+    // Bank C comes in while bank B's slot 7 is current; the cancel lands as the reply of slot 10,
+    // or the last dump (the names follow), or combo slot 10 is taken.
+    struct Case { const char* name; int request; int cancelAtReply; };
+    const Case cases[] = { { "dump", 0x05, 11 }, { "last dump", 0x05, 128 }, { "combo", 0x21, 11 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        FakePlatform p;
+        MidiCntrState s { p };
+        openFakePorts (s, p, true);
+        RecordingStateListener e { s };
+        CancelOnNextEvent cancel { s };
+        FakeSynth fs { p.midi, "id1" };
+        s.currentBank = 1;
+        s.currentProgram = 7;
+
+        s.transferBusy = true;
+        s.transferOp = 0;
+        s.transferToBanks = true;
+        s.sendRequest (c.request, 2, 0);
+        EXPECT_EQ (fs.pump (c.cancelAtReply - 1), c.cancelAtReply - 1);
+        cancel.armed = true;
+        EXPECT_EQ (fs.pump (1), 1);
+        EXPECT_FALSE (s.transferBusy.load());
+        e.take();
+
+        const juce::Array<juce::Array<juce::uint8>> before { s.hostProgramStore->editBuffer, s.programBanks[1]->data,
+                                                             s.comboBanks[2]->data };
+        EXPECT_EQ (fs.pump(), 1);   // the request that went out as the cancel landed, and no more
+        EXPECT_EQ (fs.requests.size(), (size_t) c.cancelAtReply + 1);
+        EXPECT_EQ ((juce::Array<juce::Array<juce::uint8>> { s.hostProgramStore->editBuffer, s.programBanks[1]->data,
+                                                            s.comboBanks[2]->data }), before);
+        EXPECT_TRUE (e.take().isEmpty());
+        EXPECT_EQ (s.currentBank.load(), 1);
+        EXPECT_EQ (s.currentProgram.load(), 7);
+    }
 }
 
 TEST_F (TransferTest, AnAnswerLostAtCancelIsWaitedForOnlyWhileItCouldStillCome)
