@@ -593,6 +593,9 @@ void MidiCntrState::stopTransfer()
     // Dropped first, so that no reply arriving meanwhile is taken as the synthesizer's own.
     transferBook.stop();
     clearTransferFlags();
+
+    // A reply taken between the two saw the transfer still busy and asked for more: drop that answer too.
+    transferBook.stop();
 }
 
 void MidiCntrState::clearTransferFlags()
