@@ -251,12 +251,16 @@ void SeqClass::mouseDown (const juce::MouseEvent& e)
             beginGesture (step);
 
     dragging = true;
+    dragPoint = e.getPosition();
 }
 
 void SeqClass::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! dragging)
+    // The framework follows a wheel step with a drag that has not moved: the step stands.
+    if (! dragging || e.getPosition() == dragPoint)
         return;
+
+    dragPoint = e.getPosition();
 
     // Compared as the step would take it, so the shown value coming back sends nothing again.
     const auto v = fitted (valueAt (e.y));

@@ -112,6 +112,7 @@ private:
     std::array<bool, numSteps> gestureOpen {};
     int currentStep = -1;           // the step under the last press
     bool dragging = false;
+    juce::Point<int> dragPoint;     // where the held press last was
     juce::Array<SeqTrackEvent> events;
 
     float scale = 1.0f;

@@ -583,6 +583,33 @@ TEST_F (HostGestureTable, AStepDragSetsTheHeightUnderThePointerWhateverChangedTh
     }
 }
 
+TEST_F (HostGestureTable, AWheelWhileAStepIsHeldStaysInsideItsGestureAndKeepsItsStep)
+{
+    constexpr int track = 1, step = 4, index = 128 + 16 * track + step;
+    showSequencerPage();
+    auto& tr = sequencer().getTrack (track);
+    const auto at = [&] (int v) { return mouse->over (tr, { step * tr.getColumnWidth() + tr.getColumnWidth() / 2, heightOf (tr, v) }); };
+    settle();
+    host.log.clear();
+
+    mouse->press (onStep (tr, step, 0.9f));
+    pumpMessages (20);
+    mouse->drag (at (60));
+    pumpMessages (20);
+    mouse->wheel (at (60), 1.0f);   // the framework follows it with a drag to the same point
+    pumpMessages (20);
+    EXPECT_EQ (editByte (processor, index), 61);
+    mouse->drag (at (70));
+    pumpMessages (20);
+    mouse->release (at (70));
+    settle();
+
+    const juce::String expected[] { "begin " + juce::String (index), heardValue (processor, index, 60),
+                                    heardValue (processor, index, 61), heardValue (processor, index, 70),
+                                    "end " + juce::String (index) };
+    EXPECT_EQ (host.log, juce::StringArray (expected, 5));
+}
+
 // The host closes the editor and destroys the processor before the message loop turns again.
 TEST (HostGestureEnds, TheProcessorGoingInTheSameTurnAsItsEditorEndsEveryGestureStillOpen)
 {
