@@ -300,8 +300,9 @@ void SeqClass::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheel
     const auto ownGesture = ! gestureOpen[(size_t) step];
     beginGesture (step);
 
+    // From the latest value of the step: a drag's value may not be shown yet when the wheel comes.
     const auto direction = wheel.deltaY > 0.0f ? 1 : (wheel.deltaY < 0.0f ? -1 : 0);
-    const auto v = shownValues[(size_t) step] + direction * stepSize;
+    const auto v = dragValues[(size_t) step] + direction * stepSize;
 
     if (direction != 0 && v >= 0 && v <= stepMaximum)
     {

@@ -597,7 +597,8 @@ TEST_F (HostGestureTable, AWheelWhileAStepIsHeldStaysInsideItsGestureAndKeepsIts
     mouse->drag (at (60));
     pumpMessages (20);
     mouse->wheel (at (60), 1.0f);   // the framework follows it with a drag to the same point
-    pumpMessages (20);
+    for (int i = 0; i < 200 && editByte (processor, index) != 61; ++i)
+        pumpMessages (10);
     EXPECT_EQ (editByte (processor, index), 61);
     mouse->drag (at (70));
     pumpMessages (20);

@@ -18,19 +18,37 @@ void type (juce::Component& window, const juce::String& text)
 }
 } // namespace
 
-// In a real window: a click on the display's name opens the rename box with the name trimmed and
-// the keyboard focus in it; the keys typed land there and Return writes the program under that name.
-TEST (WriteDialogKeys, ClickTheNameTypeAndReturnWrites)
+// A window at the full frame with its output open, on the desktop as a host shows it.
+class WriteDialogKeys : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        openFakePorts (state, platform, true);
+        state.aboutShown = true;
+        processor.editorWidth = 1607;
+        processor.editorHeight = 860;
+        editor = showEditorOnDesktop (processor, juce::ComponentPeer::windowHasTitleBar);
+        ASSERT_NE (editor, nullptr);
+        ASSERT_NE (editor->getPeer(), nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (editor != nullptr)
+            editor->removeFromDesktop();
+    }
+
     FakePlatform platform;
     VorlanAudioProcessor processor { platform };
-    auto& state = processor.controllerState;
-    openFakePorts (state, platform, true);
-    state.aboutShown = true;
-    processor.editorWidth = 1607;
-    processor.editorHeight = 860;
-    auto editor = showEditorOnDesktop (processor, juce::ComponentPeer::windowHasTitleBar);
-    ASSERT_NE (editor->getPeer(), nullptr);
+    MidiCntrState& state = processor.controllerState;
+    std::unique_ptr<VorlanAudioProcessorEditor> editor;
+};
+
+// In a real window: a click on the display's name opens the rename box with the name trimmed and
+// the keyboard focus in it; the keys typed land there and Return writes the program under that name.
+TEST_F (WriteDialogKeys, ClickTheNameTypeAndReturnWrites)
+{
     auto& main = *editor->getMainComp();
 
     state.selectProgram (1, 20, false, false);
@@ -58,23 +76,12 @@ TEST (WriteDialogKeys, ClickTheNameTypeAndReturnWrites)
     pumpMessages (100);
     EXPECT_FALSE (main.writeDialogOpen);
     EXPECT_EQ (state.programBanks[1]->getProgramName (20), "Warm Pad 2      ");
-
-    editor->removeFromDesktop();
 }
 
 // The rename box opened in a wide window stays over the display when the window is made smallest
 // by its corner: its OK lies inside the window and takes the typed name.
-TEST (WriteDialogKeys, TheRenameBoxFollowsTheDisplayWhenTheWindowShrinks)
+TEST_F (WriteDialogKeys, TheRenameBoxFollowsTheDisplayWhenTheWindowShrinks)
 {
-    FakePlatform platform;
-    VorlanAudioProcessor processor { platform };
-    auto& state = processor.controllerState;
-    openFakePorts (state, platform, true);
-    state.aboutShown = true;
-    processor.editorWidth = 1607;
-    processor.editorHeight = 860;
-    auto editor = showEditorOnDesktop (processor, juce::ComponentPeer::windowHasTitleBar);
-    ASSERT_NE (editor->getPeer(), nullptr);
     auto& main = *editor->getMainComp();
 
     main.handleCommand (CommandId::writeDialog);
@@ -95,6 +102,4 @@ TEST (WriteDialogKeys, TheRenameBoxFollowsTheDisplayWhenTheWindowShrinks)
     windowclick::click (*editor, ok);
     EXPECT_FALSE (dialog.renameOpen);
     EXPECT_EQ (dialog.display->programName, "Short");
-
-    editor->removeFromDesktop();
 }
