@@ -1,5 +1,10 @@
 #include "core/HandlerComp.h"
 
+HandlerComp::HandlerComp()
+{
+    entries.ensureStorageAllocated (reservedEntries);
+}
+
 void HandlerComp::queue (Entry entry)
 {
     {
@@ -18,7 +23,15 @@ void HandlerComp::queueValue (int index, float hostValue)      { queue ({ Entry:
 
 juce::Array<HandlerComp::Entry> HandlerComp::take()
 {
+    {
+        const juce::ScopedLock sl (lock);
+        if (entries.isEmpty())
+            return {};
+    }
+
+    // The room is made here, outside the lock; the queue takes it in exchange for its entries.
     juce::Array<Entry> taken;
+    taken.ensureStorageAllocated (reservedEntries);
     const juce::ScopedLock sl (lock);
     taken.swapWith (entries);
     return taken;

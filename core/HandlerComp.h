@@ -9,7 +9,7 @@ class HandlerComp : public juce::Component,
                     public juce::ChangeBroadcaster
 {
 public:
-    HandlerComp() = default;
+    HandlerComp();
     ~HandlerComp() override = default;
 
     struct Entry
@@ -26,8 +26,12 @@ public:
     void queueGestureEnd (int index);
     void queueValue (int index, float hostValue);
 
-    // Message thread: everything queued so far, in order; the queue is empty afterwards.
+    // Message thread: everything queued so far, in order; the queue is empty afterwards and has
+    // room again for a burst, so that the threads filling it never allocate.
     juce::Array<Entry> take();
+
+    // Far more than the synthesizer's knobs can send between two of the message thread's takes.
+    static constexpr int reservedEntries = 1024;
 
 private:
     void queue (Entry entry);

@@ -88,6 +88,7 @@ void MidiCntrState::initialise()
         userDelays[i] = juce::jlimit (0, maxUserDelayMs, getSettingValue (userDelaySlots[i]));
 
     gestureFlags.insertMultiple (0, 0, ParameterRanges::tableSize);
+    pendingGestures.ensureStorageAllocated (ParameterRanges::tableSize);
 
     // Room for what the host-bound paths append between two blocks, so appends rarely allocate.
     hostMidiBuffer.ensureSize (4096);
@@ -202,7 +203,9 @@ void MidiCntrState::beginHostGesture (int index)
 
 void MidiCntrState::timerCallback()
 {
+    // Each parameter is pending at most once: with this room the MIDI input thread never allocates.
     juce::Array<int> ending;
+    ending.ensureStorageAllocated (ParameterRanges::tableSize);
 
     {
         const juce::ScopedLock sl (gestureLock);

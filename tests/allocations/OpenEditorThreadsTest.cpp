@@ -113,7 +113,7 @@ TEST_F (OpenEditorThreads, AudioBlocksWithBankProgramAndParameterChangesAllocate
     EXPECT_TRUE (pageShowsTheEditBuffer());
 }
 
-TEST_F (OpenEditorThreads, ProgramAndBankSelectionFromTheSynthesizerAllocatesNothing)
+TEST_F (OpenEditorThreads, SelectionsAndKnobMovesFromTheSynthesizerAllocateNothing)
 {
     constexpr int warmUp = 20, selections = 200;
     auto& midiInput = input();
@@ -124,10 +124,17 @@ TEST_F (OpenEditorThreads, ProgramAndBankSelectionFromTheSynthesizerAllocatesNot
         const auto bankSelect = juce::MidiMessage::controllerEvent (1, 32, i % 4);
         const auto programChange = juce::MidiMessage::programChange (1, (i * 7) % 128);
 
+        // Knob moves open a host gesture and queue a value each, a new parameter every time.
+        const auto parameter = (i * 5) % 100, value = i % 100;
+        const juce::uint8 knob[] { 0xF0, 0x01, 0x20, 0x01, 0x01, (juce::uint8) parameter,
+                                   (juce::uint8) (value & 0x0F), (juce::uint8) (value >> 4), 0xF7 };
+        const juce::MidiMessage knobMove (knob, (int) sizeof (knob));
+
         const auto counted = allocationsOnItsThread ([&]
         {
             midiInput.deliver (bankSelect);
             midiInput.deliver (programChange);
+            midiInput.deliver (knobMove);
         });
 
         if (i >= warmUp)
