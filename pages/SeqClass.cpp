@@ -121,11 +121,11 @@ juce::String SeqClass::noteName (int value)
 //==================================================================================================
 bool SeqClass::setValueIn (Steps& values, int step, int value)
 {
-    const auto c = juce::jlimit (0, stepMaximum, value);
+    const auto c = fitted (value);
     if (c == values[(size_t) step])
         return false;
 
-    values[(size_t) step] = fitted (value);
+    values[(size_t) step] = c;
     return true;
 }
 
@@ -162,9 +162,10 @@ void SeqClass::followShownValue (int step)
 }
 
 // The top strip's button: track 0 cycles value → RST → OFF → value, the others value → RST → value.
+// It goes on from the latest value of the step: a click before may not be shown yet.
 void SeqClass::toggleCode (int step)
 {
-    const auto shown = shownValues[(size_t) step];
+    const auto shown = dragValues[(size_t) step];
     auto& saved = savedValues[(size_t) step];
 
     if (track == 0 && shown == stepOff)
@@ -178,6 +179,7 @@ void SeqClass::toggleCode (int step)
         saved = shown;
         setEditValue (step, stepReset);
     }
+    dragValues[(size_t) step] = editValues[(size_t) step];
 }
 
 void SeqClass::repaintColumn (int step)

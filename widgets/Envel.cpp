@@ -87,6 +87,8 @@ void Envel::mouseDown (const juce::MouseEvent& e)
         send (StsReason::popupRequest);
         return;
     }
+    // A press before the last release's late end goes on with the same gesture.
+    stopTimer();
     activeHandle = handleAt (e.x, e.y);
     if (activeHandle < 0)
         return;

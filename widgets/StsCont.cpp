@@ -69,6 +69,7 @@ void StsCont::setup (int id, const juce::String& caption, int min, int max, int 
 void StsCont::setValue (int value, const juce::String& text)
 {
     const int v = juce::jmax (juce::jmin (value, maxValue), minValue);
+    proposedValue = v;
     if (v == currentValue)
         return;
     currentValue = v;
@@ -109,10 +110,16 @@ void StsCont::send (int reason)
     changes.push (reason, newValue);
 }
 
+void StsCont::propose (int value, int reason)
+{
+    proposedValue = value;
+    newValue = value;
+    send (reason);
+}
+
 void StsCont::toggle()
 {
-    newValue = currentValue == 0 ? 1 : 0;
-    send (StsReason::toggleClicked);
+    propose (proposedValue == 0 ? 1 : 0, StsReason::toggleClicked);
 }
 
 void StsCont::mouseDown (const juce::MouseEvent& e)
@@ -123,6 +130,8 @@ void StsCont::mouseDown (const juce::MouseEvent& e)
         send (StsReason::popupRequest);
         return;
     }
+    // A press before the last release's late end goes on with the same gesture.
+    stopTimer();
     mouseDownX = e.x;
     mouseDownY = e.y;
     const auto x = (float) e.x, y = (float) e.y;
@@ -149,8 +158,7 @@ void StsCont::mouseDown (const juce::MouseEvent& e)
         case StsContType::faceBox:
         case StsContType::faceBoxSmall:
             dragging = true;
-            dragStartValue = currentValue;
-            lastDragValue = currentValue;
+            dragStartValue = proposedValue;
             dragX = dragY = 0;
             send (StsReason::gestureBegin);
             break;
@@ -167,12 +175,9 @@ int StsCont::dragSteps() const
 
 void StsCont::proposeDragValue (int value, int reason)
 {
-    // Compared with the drag's own last proposal: the owner may not have applied it yet.
-    if (value == lastDragValue)
-        return;
-    lastDragValue = value;
-    newValue = value;
-    send (reason);
+    // Compared with the last proposal: the owner may not have applied it yet.
+    if (value != proposedValue)
+        propose (value, reason);
 }
 
 void StsCont::mouseDrag (const juce::MouseEvent& e)
@@ -212,20 +217,19 @@ void StsCont::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDet
     if (dragging)
         return wheelDuringDrag (direction);
 
+    // From the last proposal: a step still waiting for its delivery counts.
     int v;
     if (direction > 0)
-        v = juce::jmax (currentValue < maxValue ? currentValue + 1 : maxValue, minValue);
+        v = juce::jmax (proposedValue < maxValue ? proposedValue + 1 : maxValue, minValue);
     else
-        v = juce::jmax (juce::jmin (currentValue - 1, maxValue), minValue);
-    newValue = v;
-    if (v != currentValue)
-        send (StsReason::wheelStep);
+        v = juce::jmax (juce::jmin (proposedValue - 1, maxValue), minValue);
+    proposeDragValue (v, StsReason::wheelStep);
 }
 
 // The held drag takes the step and goes on from the stepped value, inside its own gesture.
 void StsCont::wheelDuringDrag (int direction)
 {
-    const int v = juce::jlimit (minValue, juce::jmax (minValue, maxValue), lastDragValue + direction);
+    const int v = juce::jlimit (minValue, juce::jmax (minValue, maxValue), proposedValue + direction);
     dragStartValue = v - dragSteps();
     proposeDragValue (v, StsReason::wheelStep);
 }

@@ -115,11 +115,12 @@ private:
     void send (int reason);
     void toggle();
     int dragSteps() const;                  // steps the pointer has moved since the press
-    void proposeDragValue (int value, int reason);
+    void propose (int value, int reason);
+    void proposeDragValue (int value, int reason);   // only a value that differs from the last proposal
     void wheelDuringDrag (int direction);
 
     int dragX = 0, dragY = 0;               // the last drag's distance from the press
-    int lastDragValue = 0;                  // what the held drag proposed last
+    int proposedValue = 0;                  // the last value proposed, or shown since
     ChangeQueue changes { [this] (int reason, int value)
                           {
                               changeReason = reason;

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 struct HostGestureTable : ::testing::Test
@@ -488,6 +490,82 @@ TEST_F (HostGestureTable, EventsHandledInOneTurnOfTheLoopAreAllHeard)
         EXPECT_TRUE (wholeGestures (host.log)) << host.log.joinIntoString (", ");
         EXPECT_EQ (host.count ("value"), c.values) << host.log.joinIntoString (", ");
         EXPECT_EQ (editByte (processor, 88), switchBefore);   // toggled twice, or never
+    }
+}
+
+TEST_F (HostGestureTable, APressBeforeTheLateEndHoldsTheGestureOpenUntilTheLastRelease)
+{
+    struct Case { const char* what; std::function<juce::Point<float> (T&)> at; std::function<void (T&)> showPage; };
+    const Case cases[] = {
+        { "knob", [] (T& t) { return t.on (t.pageControl (24), 20, 20); }, [] (T&) {} },
+        { "switch", [] (T& t) { return t.on (t.pageControl (88), 5, 5); }, [] (T&) {} },
+        { "envelope handle", [] (T& t) { return attackHandle (t, t.pageEnvelope (1)); }, [] (T&) {} },
+        { "sequencer Tempo", [] (T& t) { return t.on (tempo (t), 20, 20); }, [] (T& t) { t.showSequencerPage(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.showPage (*this);
+        settle();
+        host.log.clear();
+
+        const auto p = c.at (*this);
+        auto& control = *dynamic_cast<juce::Timer*> (editor->getComponentAt (p.toInt()));
+        click (p);
+        mouse->press (p);
+        runTheDueEndNow (control);   // the first release's end falls due while the button is down
+        pumpMessages (20);
+        EXPECT_EQ (host.count ("end"), 0) << host.log.joinIntoString (", ");
+        mouse->drag (p.translated (6, -6));
+        pumpMessages (20);
+        mouse->release (p.translated (6, -6));
+        settle();
+
+        // One gesture for each parameter: no begin after the first end.
+        const auto firstEnd = std::find_if (host.log.begin(), host.log.end(), [] (const auto& l) { return l.startsWith ("end"); });
+        EXPECT_TRUE (std::none_of (firstEnd, host.log.end(), [] (const auto& l) { return l.startsWith ("begin"); }))
+            << host.log.joinIntoString (", ");
+        EXPECT_TRUE (wholeGestures (host.log)) << host.log.joinIntoString (", ");
+        EXPECT_GT (host.count ("value"), 0) << host.log.joinIntoString (", ");
+    }
+}
+
+TEST_F (HostGestureTable, TwoClicksOrWheelStepsInOneTurnOfTheLoopAreBothApplied)
+{
+    struct Case { const char* what; int paramId; int change; std::function<void (T&)> play; std::function<void (T&)> showPage; };
+    const auto twoWheels = [] (std::function<StsCont& (T&)> knob)
+    {
+        return [=] (T& t) { const auto p = t.on (knob (t), 20, 20); t.mouse->wheel (p, 1.0f); t.mouse->wheel (p, 1.0f); };
+    };
+    const auto noPage = [] (T&) {};
+    const Case cases[] = {
+        { "switch clicked twice", 88, 0, [] (T& t)
+          { const auto p = t.on (t.pageControl (88), 5, 5);
+            t.mouse->press (p); t.mouse->release (p); t.mouse->press (p); t.mouse->release (p); }, noPage },
+        { "knob wheel", 24, 2, twoWheels ([] (T& t) -> StsCont& { return t.pageControl (24); }), noPage },
+        { "overlay knob wheel", 24, 2, twoWheels ([] (T& t) -> StsCont& {
+              return *t.overlayOver (t.pageControl (24)).paramControls[24]; }), noPage },
+        { "sequencer Tempo wheel", 66, 2, twoWheels (tempo), [] (T& t) { t.showSequencerPage(); } },
+        { "step's RST strip clicked twice", 128 + 16 + 6, 0, [] (T& t)
+          { const auto p = t.onStep (t.sequencer().getTrack (1), 6, 0.02f);
+            t.mouse->press (p); t.mouse->release (p); t.mouse->press (p); t.mouse->release (p); }, noPage },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.showPage (*this);
+        settle();
+        host.log.clear();
+        const int before = editByte (processor, c.paramId);
+
+        c.play (*this);
+        settle();
+
+        EXPECT_EQ (editByte (processor, c.paramId), before + c.change);
+        EXPECT_EQ (host.count ("value"), 2) << host.log.joinIntoString (", ");
+        EXPECT_TRUE (wholeGestures (host.log)) << host.log.joinIntoString (", ");
     }
 }
 

@@ -130,8 +130,9 @@ TEST (StsCont, SwitchesToggleInTheirZone)
           { { Step::press, 24, 5, { "64 1" } }, { Step::press, 25, 5, {} }, { Step::release, 25, 5, {} },
             { Step::wait, 0, 0, { "66" } } } },
         { "left, on", StsContType::switchLeft, 128, 1, { { Step::press, 0, 5, { "64 0" } } } },
+        // The second click goes on from the first, which no owner has shown.
         { "centred", StsContType::switchCentred, 62, 0,
-          { { Step::press, 21, 5, {} }, { Step::press, 22, 5, { "64 1" } }, { Step::press, 40, 5, { "64 1" } },
+          { { Step::press, 21, 5, {} }, { Step::press, 22, 5, { "64 1" } }, { Step::press, 40, 5, { "64 0" } },
             { Step::press, 41, 5, {} } } },
     };
     for (const auto& c : cases)
