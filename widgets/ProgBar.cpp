@@ -13,7 +13,7 @@ std::unique_ptr<juce::TextButton> makeBar (juce::Colour colour, juce::Colour onC
 }
 } // namespace
 
-ProgBar::ProgBar (int ownerWidth, int ownerHeight) : juce::ComponentMovementWatcher (this)
+ProgBar::ProgBar (int ownerWidth, int ownerHeight)
 {
     barBack = makeBar (juce::Colour (0xff767681), juce::Colour (0xff9b9ba6));
     addAndMakeVisible (*barBack);
@@ -52,25 +52,6 @@ void ProgBar::setProgress (int v, const juce::String& t)
     text = t;
     label->setText (t, juce::dontSendNotification);
     barFill->setSize (3 * value, barFill->getHeight());
-}
-
-void ProgBar::holdInput()
-{
-    holdsInput = true;
-    if (! isCurrentlyModal (false))
-        enterModalState (true, nullptr, false);
-}
-
-void ProgBar::releaseInput()
-{
-    holdsInput = false;
-    exitModalState (0);
-}
-
-void ProgBar::takeInputOnScreen()
-{
-    if (holdsInput && isShowing())
-        holdInput();
 }
 
 ProgBar::~ProgBar()

@@ -4,8 +4,7 @@
 
 // The progress overlay of a bank transfer: a dimming veil over its owner with a bar, a label and
 // "CANCEL" (command 999). The owner reports each step with setProgress. Message thread only.
-class ProgBar : public juce::Component,
-                private juce::ComponentMovementWatcher
+class ProgBar : public juce::Component
 {
 public:
     // Covers an owner of the given size; the 400 x 40 box is centred in it, again whenever the
@@ -20,13 +19,6 @@ public:
     // bar grows to 3 x value (a full bank fills 381 of the 384 pixels).
     void setProgress (int v, const juce::String& t);
 
-    // Modal from now on, and again whenever it comes on screen: the framework ends a modal state
-    // that goes off screen, as when a window opened during a transfer is put on the desktop.
-    void holdInput();
-
-    // No longer modal.
-    void releaseInput();
-
     static constexpr int cancelCommand = 999;
 
     int value = 0;
@@ -40,14 +32,5 @@ public:
     int boxX = 0, boxHeight = 40, boxY = 0, boxWidth = 400;
 
 private:
-    using juce::ComponentMovementWatcher::componentMovedOrResized;
-    using juce::ComponentMovementWatcher::componentVisibilityChanged;
-    void componentMovedOrResized (bool, bool) override {}
-    void componentPeerChanged() override        { takeInputOnScreen(); }
-    void componentVisibilityChanged() override  { takeInputOnScreen(); }
-    void takeInputOnScreen();
-
-    bool holdsInput = false;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProgBar)
 };

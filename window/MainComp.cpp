@@ -4,7 +4,7 @@
 #include "pages/SeqPanel.h"
 #include "widgets/StyledMenu.h"
 
-MainComp::MainComp (MidiCntrState* state) : midiCntrState (state)
+MainComp::MainComp (MidiCntrState* state) : juce::ComponentMovementWatcher (this), midiCntrState (state)
 {
 }
 

@@ -30,7 +30,7 @@ class SeqPanel;
 // out from one scale (width / 1607), dispatches the change messages of its children and follows the
 // controller state's events on the message thread. Its behaviour is split by concern:
 //   MainComp.cpp          construction, buildInterface, teardown
-//   MainCompLayout.cpp    updateLayout, resized, the front-to-back order
+//   MainCompLayout.cpp    updateLayout, resized, the front-to-back order and the dialogs' modal state
 //   MainCompEvents.cpp    controller events and the refresh from the edit buffer
 //   MainCompChanges.cpp   change handling, channel, program and program-list menus
 //   MainCompCommands.cpp  button commands, EDIT, FILE and Send menus, copy and paste
@@ -44,7 +44,8 @@ class MainComp : public juce::Component,
                  public juce::ChangeListener,
                  public juce::ChangeBroadcaster,
                  public MidiCntrStateListener,
-                 private juce::Timer
+                 private juce::Timer,
+                 private juce::ComponentMovementWatcher
 {
 public:
     explicit MainComp (MidiCntrState* state);
@@ -252,6 +253,15 @@ private:
     // The one owner of the front-to-back order of the children (MainCompLayout.cpp): pages, bar,
     // group focus overlay, drawer, then whatever takes the user's clicks.
     void orderFrontToBack();
+
+    // The framework ends the modal state of a dialog whose window goes off screen (hidden,
+    // minimised, its native window made again); back on screen, each open dialog takes it again.
+    using juce::ComponentMovementWatcher::componentMovedOrResized;
+    using juce::ComponentMovementWatcher::componentVisibilityChanged;
+    void componentMovedOrResized (bool, bool) override {}
+    void componentPeerChanged() override        { retakeModalInput(); }
+    void componentVisibilityChanged() override  { retakeModalInput(); }
+    void retakeModalInput();
 
     // The editor page and the group focus overlay (MainCompEditorPage.cpp).
     void buildEditorPages();

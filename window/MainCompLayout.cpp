@@ -52,6 +52,33 @@ void MainComp::orderFrontToBack()
             child->toFront (false);
 }
 
+void MainComp::retakeModalInput()
+{
+    if (! isShowing())
+        return;
+
+    // Back to front as above, each with whether it takes the keyboard focus: the newest modal
+    // component takes the clicks, so once one enters again, every dialog in front of it does too.
+    const std::pair<juce::Component*, bool> modalBackToFront[] {
+        { transfers->progressBar.get(), true }, { aboutPanel.get(), true },
+        { hostSlotDialog.get(), false }, { messageBox.get(), false }
+    };
+
+    bool entering = false;
+    for (auto [dialog, takesFocus] : modalBackToFront)
+    {
+        if (dialog == nullptr)
+            continue;
+
+        entering = entering || ! dialog->isCurrentlyModal (false);
+        if (entering)
+        {
+            dialog->exitModalState (0);
+            dialog->enterModalState (takesFocus, nullptr, false);
+        }
+    }
+}
+
 juce::Rectangle<int> MainComp::pageArea() const
 {
     const int top = AppBar::height;

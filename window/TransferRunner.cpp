@@ -19,7 +19,7 @@ TransferRunner::~TransferRunner()
     if (progressBar == nullptr)
         return;
 
-    progressBar->releaseInput();
+    progressBar->exitModalState (0);
 
     // A transmit stops with its window; a receive goes on and ends itself.
     if (state.transferOp >= TransferOp::transmitBank)
@@ -78,7 +78,7 @@ void TransferRunner::showOverlay()
     owner.addChildComponent (*progressBar);
     progressBar->setAlwaysOnTop (true);
     progressBar->cancelButton->addChangeListener (&cancelListener);
-    progressBar->holdInput();
+    progressBar->enterModalState (true, nullptr, false);
 }
 
 void TransferRunner::advanceTransmit()
@@ -133,7 +133,7 @@ void TransferRunner::finish()
         return;
 
     progressBar->setVisible (false);
-    progressBar->releaseInput();
+    progressBar->exitModalState (0);
     progressBar.reset();
 }
 

@@ -8,17 +8,31 @@
 
 #include <gtest/gtest.h>
 
+namespace
+{
+// A processor whose ports reach a fake synthesizer, its about box already seen.
+struct SynthOnPorts
+{
+    SynthOnPorts()
+    {
+        state.aboutShown = true;
+        openFakePorts (state, platform, true);
+    }
+
+    FakePlatform platform;
+    VorlanAudioProcessor processor { platform };
+    MidiCntrState& state = processor.controllerState;
+    FakeSynth synth { platform.midi, "id1" };
+};
+} // namespace
+
 // The progress overlay of a receive, in a window on the desktop: it takes the clicks meant for
 // the bank page beneath, and after the window shrinks to its smallest it still covers it all with
 // CANCEL in reach.
 TEST (TransferWindow, TheOverlayTakesTheClicksAndFollowsAResize)
 {
-    FakePlatform platform;
-    VorlanAudioProcessor processor { platform };
-    auto& state = processor.controllerState;
-    state.aboutShown = true;
-    openFakePorts (state, platform, true);
-    FakeSynth synth { platform.midi, "id1" };
+    SynthOnPorts setup;
+    auto& [platform, processor, state, synth] = setup;
 
     auto editor = showEditorOnDesktop (processor);
     ASSERT_NE (editor, nullptr);
@@ -66,12 +80,8 @@ TEST (TransferWindow, TheOverlayTakesTheClicksAndFollowsAResize)
 // the overlay at the slot stored last, then the rest of the bank, or CANCEL clicked by the user.
 TEST (TransferWindow, AWindowOpenedDuringAReceiveShowsItToItsEndOrCancelsIt)
 {
-    FakePlatform platform;
-    VorlanAudioProcessor processor { platform };
-    auto& state = processor.controllerState;
-    state.aboutShown = true;
-    openFakePorts (state, platform, true);
-    FakeSynth synth { platform.midi, "id1" };
+    SynthOnPorts setup;
+    auto& [platform, processor, state, synth] = setup;
     const auto overlayOf = [] (VorlanAudioProcessorEditor& e) { return e.getMainComp()->transfers->progressBar.get(); };
 
     auto editor = showEditorOnDesktop (processor);
@@ -130,4 +140,77 @@ TEST (TransferWindow, AWindowOpenedDuringAReceiveShowsItToItsEndOrCancelsIt)
     EXPECT_EQ (state.currentProgram, 0);
 
     editor->removeFromDesktop();
+}
+
+// A question comes over a receive's overlay, and the host takes the window off the screen and puts
+// it back (hidden and shown; its native window made again), or the window was opened while the
+// receive ran. The question stays in front and its OK closes it; then CANCEL stops the receive.
+TEST (TransferWindow, AQuestionOverAReceiveClosesByItsOkWhateverTheHostDidWithTheWindow)
+{
+    using Editor = VorlanAudioProcessorEditor;
+    struct Case
+    {
+        const char* name;
+        void (*hide) (Editor&);
+        void (*show) (Editor&);
+        bool askedWhileHidden;
+        bool windowOpenedDuringTheReceive;
+    };
+    const auto stay = [] (Editor&) {};
+    const auto hide = [] (Editor& e) { e.setVisible (false); };
+    const auto show = [] (Editor& e) { e.setVisible (true); };
+    const Case cases[] {
+        { "nothing", stay, stay, false, false },
+        { "hidden and shown", hide, show, false, false },
+        { "hidden, asked, shown", hide, show, true, false },
+        { "taken off and put back", [] (Editor& e) { e.removeFromDesktop(); }, [] (Editor& e) { e.addToDesktop (0); },
+          false, false },
+        { "native window made again", stay, [] (Editor& e) { e.addToDesktop (juce::ComponentPeer::windowHasTitleBar); },
+          false, false },
+        { "opened during the receive", stay, stay, false, true },
+        { "opened during the receive, hidden and shown", hide, show, false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SynthOnPorts setup;
+        auto& [platform, processor, state, synth] = setup;
+
+        auto editor = showEditorOnDesktop (processor);
+        editor->getMainComp()->startTransfer (0, 1);
+        synth.pump (20);
+        if (c.windowOpenedDuringTheReceive)
+        {
+            editor.reset();
+            editor = showEditorOnDesktop (processor);
+        }
+        auto& main = *editor->getMainComp();
+        ASSERT_NE (main.transfers->progressBar, nullptr);
+
+        bool agreed = false;
+        const auto ask = [&] { main.askQuestion ("Replace x.syx?", [&agreed] { agreed = true; }); };
+        if (! c.askedWhileHidden)
+            ask();
+        c.hide (*editor);
+        pumpMessages (50);
+        if (c.askedWhileHidden)
+            ask();
+        c.show (*editor);
+        pumpMessages (100);
+
+        auto& ok = *main.messageBox->okButton;
+        ASSERT_TRUE (windowclick::isUnder (*editor, windowclick::centreOf (*editor, ok), &ok));
+        windowclick::click (*editor, windowclick::centreOf (*editor, ok));
+        ASSERT_EQ (main.messageBox, nullptr);
+        EXPECT_TRUE (agreed);
+
+        auto& cancel = *main.transfers->progressBar->cancelButton;
+        ASSERT_TRUE (windowclick::isUnder (*editor, windowclick::centreOf (*editor, cancel), &cancel));
+        windowclick::click (*editor, windowclick::centreOf (*editor, cancel));
+        EXPECT_EQ (main.transfers->progressBar, nullptr);
+        EXPECT_FALSE (state.transferBusy);
+
+        editor->removeFromDesktop();
+    }
 }
