@@ -34,11 +34,13 @@ bool isWholeMessage (const juce::uint8* bytes, int size, int position, juce::uin
         && std::all_of (bytes + position + 1, bytes + position + length - 1, [] (auto b) { return b < 0x80; });
 }
 
-// A whole program dump of that length, in either of the synthesizer's forms, starts at position.
-bool isDump (const juce::uint8* bytes, int size, int position, int length)
+// A whole program dump of that length, in either of the synthesizer's forms, starts at position;
+// with dataBytesOnly, only one whose bytes between F0 and F7 are all data bytes.
+bool isDump (const juce::uint8* bytes, int size, int position, int length, bool dataBytesOnly = false)
 {
+    const auto check = dataBytesOnly ? isWholeMessage : isMessage;
     return std::any_of (std::begin (dumpCommands), std::end (dumpCommands),
-                        [&] (auto command) { return isMessage (bytes, size, position, command, length); });
+                        [&] (auto command) { return check (bytes, size, position, command, length); });
 }
 
 // The length of the whole program dump, in either form and of data bytes only, that starts at
@@ -46,9 +48,8 @@ bool isDump (const juce::uint8* bytes, int size, int position, int length)
 int dumpLengthAt (const juce::uint8* bytes, int size, int position)
 {
     for (auto length : { editBufferDumpSize, programDumpSize })
-        for (auto command : dumpCommands)
-            if (isWholeMessage (bytes, size, position, command, length))
-                return length;
+        if (isDump (bytes, size, position, length, true))
+            return length;
 
     return 0;
 }

@@ -7,8 +7,9 @@
 class MidiCntrState;
 
 // The group focus overlay: a second set of the 18 section panels, one of which it shows alone at
-// scale 1 (smaller where the area is too small), centred over a dark veil. Its edits take the editor page's road. A click on the veil
-// sends its change message (the owner closes it). Message thread only.
+// scale 1 (smaller where the area is too small), centred over a dark veil. Its edits take the
+// editor page's road. A click on the veil sends its change message (the owner closes it). Message
+// thread only.
 class FlashPanel : public juce::Component,
                    public juce::ChangeBroadcaster
 {

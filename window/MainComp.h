@@ -27,8 +27,9 @@ class LCD_Comp;
 class SeqPanel;
 
 // The editor's one child: builds the user interface from the controller state it is given, lays it
-// out from one scale (width / 1607), dispatches the change messages of its children and follows the
-// controller state's events on the message thread. Its behaviour is split by concern:
+// out from one scale (the tighter of width / 1607 and height / 860), dispatches the change messages
+// of its children and follows the controller state's events on the message thread. Its behaviour is
+// split by concern:
 //   MainComp.cpp          construction, buildInterface, teardown
 //   MainCompLayout.cpp    updateLayout, resized, the front-to-back order and the dialogs' modal state
 //   MainCompEvents.cpp    controller events and the refresh from the edit buffer
