@@ -7,6 +7,7 @@
 #include "tests/support/EditorOnDesktop.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/PeerMouse.h"
+#include "tests/support/SysexBytes.h"
 #include "tests/support/RecordingListener.h"
 #include "tests/support/TestEnvironment.h"
 #include "window/CommandIds.h"
@@ -436,6 +437,10 @@ TEST_F (HostGestureTable, AWheelOverAnotherKnobGoesToTheHeldOneInsideItsGesture)
     settle();
 
     EXPECT_EQ (host.log.joinIntoString (", ").indexOf (" 25"), -1) << host.log.joinIntoString (", ");
+    // The pointer's move to the other knob drags the held one first; the wheel's step follows it.
+    const int last = editByte (processor, 24);
+    EXPECT_EQ (host.log[host.log.size() - 2], heardValue (processor, 24, last)) << host.log.joinIntoString (", ");
+    EXPECT_TRUE (host.log.contains (heardValue (processor, 24, last + 1))) << host.log.joinIntoString (", ");
     EXPECT_EQ (host.count ("begin"), 1);
     EXPECT_EQ (host.log[host.log.size() - 1], "end 24");
     EXPECT_TRUE (wholeGestures (host.log)) << host.log.joinIntoString (", ");
@@ -451,7 +456,9 @@ TEST_F (HostGestureTable, EventsHandledInOneTurnOfTheLoopAreAllHeard)
         {
             const auto p = at (t);
             t.click (p);
-            runTheDueEndNow (*dynamic_cast<juce::Timer*> (t.editor->getComponentAt (p.toInt())));
+            auto& control = *dynamic_cast<juce::Timer*> (t.editor->getComponentAt (p.toInt()));
+            EXPECT_TRUE (control.isTimerRunning());   // the click's late end is pending
+            runTheDueEndNow (control);
             t.mouse->press (p, buttons);
             pumpMessages (20);
             t.mouse->release (p);
@@ -461,19 +468,22 @@ TEST_F (HostGestureTable, EventsHandledInOneTurnOfTheLoopAreAllHeard)
     const auto knob = [] (T& t) { return t.on (t.pageControl (24), 20, 20); };
     const auto handle = [] (T& t) { return attackHandle (t, t.pageEnvelope (1)); };
 
-    struct Case { const char* what; int values; std::function<void (T&)> play; };
+    // gestures: how many begins the host hears (the envelope drives four parameters); the end that
+    // fell due closes the first.
+    struct Case { const char* what; int values; int gestures; std::function<void (T&)> play; };
     const Case cases[] = {
-        { "switch pressed again, then its end", 2, [] (T& t)
+        { "switch end, then a press again", 2, 2, [] (T& t)
           { const auto p = t.on (t.pageControl (88), 5, 5);
             t.click (p);
-            t.mouse->press (p);
+            EXPECT_TRUE (t.pageControl (88).isTimerRunning());   // the click's late end is pending
             runTheDueEndNow (t.pageControl (88));
+            t.mouse->press (p);
             pumpMessages (20);
             t.mouse->release (p); } },
-        { "knob end, then a right press", 0, popupAfterEnd (knob, right) },
-        { "knob end, then a ctrl press", 0, popupAfterEnd (knob, ctrlLeft) },
-        { "envelope end, then a right press", 0, popupAfterEnd (handle, right) },
-        { "overlay knob end, then a right press", 0, popupAfterEnd ([] (T& t)
+        { "knob end, then a right press", 0, 1, popupAfterEnd (knob, right) },
+        { "knob end, then a ctrl press", 0, 1, popupAfterEnd (knob, ctrlLeft) },
+        { "envelope end, then a right press", 0, 4, popupAfterEnd (handle, right) },
+        { "overlay knob end, then a right press", 0, 1, popupAfterEnd ([] (T& t)
               { return t.on (*t.overlayOver (t.pageControl (24)).paramControls[24], 20, 20); }, right) },
     };
 
@@ -489,6 +499,7 @@ TEST_F (HostGestureTable, EventsHandledInOneTurnOfTheLoopAreAllHeard)
 
         EXPECT_TRUE (wholeGestures (host.log)) << host.log.joinIntoString (", ");
         EXPECT_EQ (host.count ("value"), c.values) << host.log.joinIntoString (", ");
+        EXPECT_EQ (host.count ("begin"), c.gestures) << host.log.joinIntoString (", ");
         EXPECT_EQ (editByte (processor, 88), switchBefore);   // toggled twice, or never
     }
 }
@@ -571,21 +582,25 @@ TEST_F (HostGestureTable, TwoClicksOrWheelStepsInOneTurnOfTheLoopAreBothApplied)
 
 TEST_F (HostGestureTable, ChoosingTheValueAMenuHoldsTellsTheHostNothing)
 {
-    struct Case { const char* what; std::function<StsCont& (T&)> box; std::function<void (T&)> showPage; };
+    // The overlay's box is the editor page's parameter: the entry holds already when it opens.
+    struct Case { const char* what; std::function<StsCont& (T&)> box; std::function<void (T&)> showPage; int firstValues; };
     const Case cases[] = {
-        { "editor page", [] (T& t) -> StsCont& { return t.pageControl (43); }, [] (T&) {} },
+        { "editor page", [] (T& t) -> StsCont& { return t.pageControl (43); }, [] (T&) {}, 1 },
         { "group focus overlay", [] (T& t) -> StsCont& { return *t.overlayOver (t.pageControl (43)).paramControls[43]; },
-          [] (T&) {} },
+          [] (T&) {}, 0 },
         { "sequencer Clock Divide", [] (T& t) -> StsCont& { return *t.sequencer().clockDivideControl; },
-          [] (T& t) { t.showSequencerPage(); } },
+          [] (T& t) { t.showSequencerPage(); }, 1 },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         c.showPage (*this);
+        settle();
+        host.log.clear();
         menuChoice (c.box, 20) (*this);   // the same entry twice: the second time it holds already
         settle();
+        EXPECT_EQ (host.count ("value"), c.firstValues) << host.log.joinIntoString (", ");
         const int paramId = c.box (*this).paramId;
         const int chosen = editByte (processor, paramId);
         host.log.clear();
@@ -622,8 +637,8 @@ void dragStepTo (T& t, SeqClass& track, int step, int v)
 
 void setStepFromSynth (T& t, int stepIndex, int v)
 {
-    const juce::uint8 data[] { 0x01, 0x20, 0x01, 0x08, (juce::uint8) stepIndex, (juce::uint8) (v % 16), (juce::uint8) (v / 16) };
-    t.processor.controllerState.handleIncomingMidiMessage (nullptr, juce::MidiMessage::createSysExMessage (data, (int) sizeof (data)));
+    const auto bytes = synthMessage ({ 0x08, (juce::uint8) stepIndex, (juce::uint8) (v % 16), (juce::uint8) (v / 16) });
+    t.processor.controllerState.handleIncomingMidiMessage (nullptr, juce::MidiMessage (bytes.data(), (int) bytes.size()));
     pumpMessages (50);
 }
 } // namespace
@@ -703,8 +718,8 @@ TEST (HostGestureEnds, TheProcessorGoingInTheSameTurnAsItsEditorEndsEveryGesture
     pumpMessages (20);
 
     // A burst from the synthesizer, still inside its quiet time.
-    const juce::uint8 data[] { 0x01, 0x20, 0x01, 0x01, 3, 5, 2 };
-    processor->controllerState.handleIncomingMidiMessage (nullptr, juce::MidiMessage::createSysExMessage (data, (int) sizeof (data)));
+    const auto burst = synthMessage ({ 0x01, 3, 5, 2 });
+    processor->controllerState.handleIncomingMidiMessage (nullptr, juce::MidiMessage (burst.data(), (int) burst.size()));
     pumpMessages (50);
 
     // A knob held, with a value the host has not heard yet.

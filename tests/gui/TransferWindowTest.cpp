@@ -99,7 +99,8 @@ TEST (TransferWindow, AWindowOpenedDuringAReceiveShowsItToItsEndOrCancelsIt)
     EXPECT_TRUE (state.transferBusy);
 
     synth.pump();
-    pumpMessages (50);
+    for (int turn = 0; turn < 100 && overlayOf (*editor) != nullptr; ++turn)   // the window's next polls
+        pumpMessages (20);
     EXPECT_EQ (overlayOf (*editor), nullptr);
     EXPECT_EQ (editor->getMainComp()->messageBox, nullptr);
     for (int slot = 0; slot < 128; ++slot)

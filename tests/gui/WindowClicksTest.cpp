@@ -199,6 +199,12 @@ TEST_F (WindowClicks, EveryPairOfBarDialogsClosesFrontFirst)
             click (first.opener (main()));
             click (second.opener (main()));
 
+            // What the second command opened comes in front (the bank page opens behind on purpose).
+            if (auto* opened = second.closer (main()); opened != nullptr && juce::String (second.name) != "BANK")
+            {
+                EXPECT_TRUE (under (centre (*opened), opened)) << second.name << " opened behind";
+            }
+
             // The dialog in front is the one whose closing button a click reaches; it must close.
             for (auto dialogs = shown(); ! dialogs.empty(); dialogs = shown())
             {
@@ -232,7 +238,9 @@ TEST_F (WindowClicks, AMessageComesInFrontOfEveryDialogAndThenBothClose)
             ASSERT_EQ (main().messageBox.get(), nullptr);
             EXPECT_EQ (agreed, question);
 
-            click (*dialog.closer (main()));
+            auto& closer = *dialog.closer (main());
+            EXPECT_TRUE (under (centre (closer), &closer));
+            click (closer);
             ASSERT_EQ (dialog.closer (main()), nullptr);
         }
 }

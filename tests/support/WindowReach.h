@@ -2,6 +2,7 @@
 
 #include "pages/SeqClass.h"
 #include "widgets/Check_But.h"
+#include "widgets/Envel.h"
 #include "widgets/LCD_Comp.h"
 #include "widgets/OctaveKeyClass.h"
 #include "widgets/RateSlider.h"
@@ -30,7 +31,7 @@ inline bool isControl (juce::Component& c)
         || dynamic_cast<LCD_Comp*> (&c) != nullptr || dynamic_cast<RenameCnt*> (&c) != nullptr
         || dynamic_cast<StsLabel*> (&c) != nullptr || dynamic_cast<SeqClass*> (&c) != nullptr
         || dynamic_cast<WheelCnt*> (&c) != nullptr || dynamic_cast<VelIndClass*> (&c) != nullptr
-        || dynamic_cast<OctaveKeyClass*> (&c) != nullptr;
+        || dynamic_cast<OctaveKeyClass*> (&c) != nullptr || dynamic_cast<Envel*> (&c) != nullptr;
 }
 
 inline juce::String describe (juce::Component& c)
