@@ -10,7 +10,6 @@ namespace
 {
 constexpr int numProgramBanks = 4;
 constexpr int numComboBanks = 3;
-constexpr int numSlots = 128;
 constexpr int numSteps = 64;
 
 bool sevenBitBetween (const juce::uint8* bytes, int from, int to)
