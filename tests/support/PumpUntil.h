@@ -1,0 +1,39 @@
+#pragma once
+
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+// Runs the message loop until the condition holds, however late a timer or another thread acts on a
+// loaded machine; fails, naming what was awaited, when it still does not hold after timeoutMs.
+//     ASSERT_TRUE (pumpUntil ([&] { return queue.isEmpty(); }, "the queued events to be taken"));
+// Only a check that nothing happens pumps a fixed time instead.
+inline ::testing::AssertionResult pumpUntil (const std::function<bool()>& condition, const juce::String& awaited,
+                                             int timeoutMs = 5000)
+{
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    for (;;)
+    {
+        if (condition())
+            return ::testing::AssertionSuccess();
+        const auto waited = juce::Time::getMillisecondCounterHiRes() - start;
+        if (waited >= timeoutMs)
+            return ::testing::AssertionFailure() << "still waiting for " << awaited << " after "
+                                                 << juce::roundToInt (waited) << " ms";
+        pumpMessages (5);
+    }
+}
+
+// Runs the message loop until every message posted before the call (change messages, async
+// updates, calls posted by other threads) has been delivered, since the loop delivers in order.
+// What those deliveries post in turn, and timers, may still be on their way.
+inline ::testing::AssertionResult pumpUntilDelivered (int timeoutMs = 5000)
+{
+    auto delivered = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+    return pumpUntil ([delivered] { return delivered->load(); }, "the messages posted before to be delivered", timeoutMs);
+}
