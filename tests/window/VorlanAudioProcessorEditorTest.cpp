@@ -2,6 +2,7 @@
 #include "tests/support/FakePlatform.h"
 #include "tests/support/FakePorts.h"
 #include "tests/support/FakeSynth.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TestEnvironment.h"
 #include "window/VorlanAudioProcessorEditor.h"
 
@@ -30,6 +31,12 @@ struct EditorTest : ::testing::Test
             if (auto* c = dynamic_cast<ChildType*> (child))
                 return c;
         return nullptr;
+    }
+
+    // The open editor has taken every host program notice (a change message away).
+    ::testing::AssertionResult noticesTaken()
+    {
+        return pumpUntil ([this] { return state.editorByteQueue.isEmpty(); }, "the editor to take the program notices");
     }
 
     static void drag (juce::Component& component, juce::Point<float> by)
@@ -94,8 +101,11 @@ TEST_F (EditorTest, ReopensAtTheLastSizeAndFollowsEventsOnlyWhileOpen)
     auto editor = open();
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1000, 600));
 
+    // The main component takes the queue: the wheel shows the controller posted after the change.
     state.postEvent (MidiCntrEvent::editBufferChanged);
-    pumpMessages (50);                            // the main component takes the queue
+    state.postEvent (MidiCntrEvent::controller | (1 << 7) | 100);
+    auto& wheel = *editor->getMainComp()->keyboardDrawer->modWheel;
+    ASSERT_TRUE (pumpUntil ([&] { return juce::roundToInt (wheel.value) == 100; }, "the mod wheel to show 100"));
     EXPECT_TRUE (state.takeEvents().isEmpty());
 }
 
@@ -107,14 +117,12 @@ TEST_F (EditorTest, TakesTheHostProgramNoticesWhateverTheMode)
     processor.setCurrentProgram (3);
     processor.setCurrentProgram (4);
     EXPECT_EQ (state.editorByteQueue.size(), 2);
-    pumpMessages (50);
-    EXPECT_TRUE (state.editorByteQueue.isEmpty());
+    EXPECT_TRUE (noticesTaken());
     EXPECT_EQ (processor.getCurrentProgram(), 4);
 
     state.editorByteQueue.add (7);                // not a notice: dropped
     processor.sendChangeMessage();
-    pumpMessages (50);
-    EXPECT_TRUE (state.editorByteQueue.isEmpty());
+    EXPECT_TRUE (noticesTaken());
 }
 
 TEST_F (EditorTest, AReplyArrivingWhileAWindowOpensIsNeverTakenAsTheSynthesizersOwn)
@@ -250,13 +258,13 @@ TEST_F (EditorTest, HostProgramChangesNameTheSlotInTheHostSlotDialog)
     // Two changes before the editor hears of them: the dialog ends on the latest.
     processor.setCurrentProgram (8);
     processor.setCurrentProgram (9);
-    pumpMessages (50);
+    ASSERT_TRUE (noticesTaken());
     EXPECT_EQ (main.hostSlotDialog->slot, 9);
     EXPECT_EQ (main.hostSlotDialog->slotLabel->getText(), "9: " + state.hostProgramStore->getProgramName (9));
 
     main.changeListenerCallback (main.hostSlotDialog->cancelButton.get());
     processor.setCurrentProgram (2);
-    pumpMessages (50);
+    ASSERT_TRUE (noticesTaken());
     EXPECT_EQ (main.hostSlotDialog, nullptr);
     EXPECT_EQ (processor.getCurrentProgram(), 2);
 }
