@@ -105,31 +105,34 @@ TEST_F (MessagesKeepWork, ANameBeingTypedGoesOnAfterAMessageComesAndGoes)
     };
 
     for (const auto& source : sources)
-    {
-        SCOPED_TRACE (source.name);
-        main().handleCommand (CommandId::writeDialog);
-        ASSERT_TRUE (main().writeDialogOpen);
-        auto& dialog = *main().writeDialog;
-        const int bank = dialog.display->bank, slot = dialog.display->program;
+        for (const bool caretBack : { false, true })
+        {
+            SCOPED_TRACE (juce::String (source.name) + (caretBack ? ", caret one back" : ", caret at the end"));
+            main().handleCommand (CommandId::writeDialog);
+            ASSERT_TRUE (main().writeDialogOpen);
+            auto& dialog = *main().writeDialog;
+            const int bank = dialog.display->bank, slot = dialog.display->program;
 
-        windowclick::click (*editor, editor->getLocalPoint (dialog.display.get(), juce::Point<int> (90, 35)));
-        ASSERT_TRUE (dialog.renameOpen);
-        auto& name = *dialog.renameBox->nameEditor;
-        ASSERT_TRUE (pollUntil ([&name] { return name.hasKeyboardFocus (false); }));
-        type ("Abc");
-        ASSERT_EQ (name.getText(), "Abc");
+            windowclick::click (*editor, editor->getLocalPoint (dialog.display.get(), juce::Point<int> (90, 35)));
+            ASSERT_TRUE (dialog.renameOpen);
+            auto& name = *dialog.renameBox->nameEditor;
+            ASSERT_TRUE (pollUntil ([&name] { return name.hasKeyboardFocus (false); }));
+            type ("Abc");
+            if (caretBack)
+                editor->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::leftKey));
+            ASSERT_EQ (name.getText(), "Abc");
 
-        source.arrive();
-        ASSERT_TRUE (pollUntil ([&] { return shownText() == source.notice; })) << shownText();
-        ASSERT_TRUE (clickOn (*main().messageBox->okButton));
-        ASSERT_EQ (main().messageBox, nullptr);
+            source.arrive();
+            ASSERT_TRUE (pollUntil ([&] { return shownText() == source.notice; })) << shownText();
+            ASSERT_TRUE (clickOn (*main().messageBox->okButton));
+            ASSERT_EQ (main().messageBox, nullptr);
 
-        ASSERT_TRUE (pollUntil ([&name] { return name.hasKeyboardFocus (false); })) << "the focus stayed away";
-        type ("d");
-        editor->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
-        ASSERT_TRUE (pollUntil ([this] { return ! main().writeDialogOpen; }));
-        EXPECT_EQ (state.programBanks[bank]->getProgramName (slot), "Abcd            ");
-    }
+            ASSERT_TRUE (pollUntil ([&name] { return name.hasKeyboardFocus (false); })) << "the focus stayed away";
+            type ("d");
+            editor->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+            ASSERT_TRUE (pollUntil ([this] { return ! main().writeDialogOpen; }));
+            EXPECT_EQ (state.programBanks[bank]->getProgramName (slot), caretBack ? "Abdc            " : "Abcd            ");
+        }
 }
 
 // A notice that arrives while the overwrite question is open waits behind it: the question's
