@@ -29,3 +29,9 @@ void RenameCnt::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff221414));
 }
+
+void RenameCnt::focusOfChildComponentChanged (FocusChangeType)
+{
+    if (nameEditor != nullptr && nameEditor->hasKeyboardFocus (false))
+        nameEditor->setSelectAllWhenFocused (false);
+}

@@ -13,6 +13,10 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override {}
 
+    // Once the name editor has had the focus it keeps its caret and text when the focus comes back
+    // (after a message box, say): selecting the whole name greets the box's first opening only.
+    void focusOfChildComponentChanged (FocusChangeType) override;
+
     static constexpr int okCommand = 1111;
     static constexpr int cancelCommand = 1113;
 

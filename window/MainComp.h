@@ -20,6 +20,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <deque>
 #include <optional>
 
 class FileLoader;
@@ -166,10 +167,12 @@ public:
     // or the host program slot.
     void showOverlay (int overlay, bool show, int argument);
 
-    // The message box with that text.
+    // The message box with that text. It takes the place of an unread notice; while a question is
+    // open it waits and shows once the question is answered.
     void showMessage (const juce::String& text);
 
-    // The message box with that question, OK and CANCEL; OK runs onOk once the box has closed.
+    // The message box with that question, OK and CANCEL; OK runs onOk once the box has closed. A
+    // question is never replaced: one arriving while another is open waits its turn.
     void askQuestion (const juce::String& text, std::function<void()> onOk);
 
     // Names the host program slot in the host-slot dialog, when it exists.
@@ -210,6 +213,15 @@ public:
     bool clipboardFull = false;
     std::unique_ptr<MsgCont> messageBox;
     std::function<void()> messageBoxOk;   // what OK does in a question; nothing for a notice
+
+    // Boxes that arrived while a question was open, oldest first; at most one notice among them.
+    struct WaitingBox
+    {
+        juce::String text;
+        bool question = false;
+        std::function<void()> onOk;
+    };
+    std::deque<WaitingBox> waitingBoxes;
     std::unique_ptr<MIDI_Setup> midiPage;
     std::unique_ptr<GLOBAL_Setup> globalSetup;
     bool messageBoxOpen = false;
@@ -286,8 +298,10 @@ private:
 
     void openHostSlotDialog (int slot);
     void closeHostSlotDialog (bool store);
-    void openMessageBox (const juce::String& text, bool question);
+    void openMessageBox (const juce::String& text, bool question, std::function<void()> onOk);
     void closeMessageBox();
+    void waitBehindQuestion (WaitingBox box);
+    void showWaitingBox();
     void layoutOverlays();
 
     void askForSaveFile (const juce::String& title, const juce::String& patterns, const juce::String& name,

@@ -46,6 +46,8 @@ bool MainComp::handleDialogChange (juce::ChangeBroadcaster* source)
     {
         auto onOk = source == messageBox->okButton.get() ? std::move (messageBoxOk) : nullptr;
         closeMessageBox();
+        // What waited is shown first, so a notice the answer brings (a failed write) is the newest.
+        showWaitingBox();
         if (onOk != nullptr)
             onOk();
         return true;

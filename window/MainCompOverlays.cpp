@@ -106,22 +106,26 @@ void MainComp::showHostSlot (int slot, const juce::String& slotName)
 //==================================================================================================
 void MainComp::showMessage (const juce::String& text)
 {
-    openMessageBox (text, false);
+    openMessageBox (text, false, nullptr);
 }
 
 void MainComp::askQuestion (const juce::String& text, std::function<void()> onOk)
 {
-    openMessageBox (text, true);
-    messageBoxOk = std::move (onOk);
+    openMessageBox (text, true, std::move (onOk));
 }
 
-void MainComp::openMessageBox (const juce::String& text, bool question)
+void MainComp::openMessageBox (const juce::String& text, bool question, std::function<void()> onOk)
 {
-    // One box at a time: a newer one takes the place of an unread one.
+    // An unanswered question holds the user's work (a file about to be written): it stays.
+    if (messageBox != nullptr && messageBox->isQuestion)
+        return waitBehindQuestion ({ text, question, std::move (onOk) });
+
+    // One box at a time: a newer one takes the place of an unread notice.
     if (messageBox != nullptr)
         closeMessageBox();
 
     messageBox = std::make_unique<MsgCont> (text, question);
+    messageBoxOk = std::move (onOk);
     messageBox->layout (getWidth(), getHeight());
     addAndMakeVisible (*messageBox);
     messageBoxOpen = true;
@@ -130,6 +134,27 @@ void MainComp::openMessageBox (const juce::String& text, bool question)
     messageBox->cancelButton->addChangeListener (this);
     messageBox->enterModalState (false, nullptr, false);
     orderFrontToBack();
+}
+
+void MainComp::waitBehindQuestion (WaitingBox box)
+{
+    // As on screen, a newer notice takes the place of one not yet read.
+    if (! box.question)
+        waitingBoxes.erase (std::remove_if (waitingBoxes.begin(), waitingBoxes.end(),
+                                            [] (const WaitingBox& w) { return ! w.question; }),
+                            waitingBoxes.end());
+
+    waitingBoxes.push_back (std::move (box));
+}
+
+void MainComp::showWaitingBox()
+{
+    if (waitingBoxes.empty())
+        return;
+
+    auto next = std::move (waitingBoxes.front());
+    waitingBoxes.pop_front();
+    openMessageBox (next.text, next.question, std::move (next.onOk));
 }
 
 void MainComp::closeMessageBox()

@@ -1,10 +1,6 @@
-#include "core/VorlanAudioProcessor.h"
-#include "tests/support/EditorOnDesktop.h"
-#include "tests/support/FakePlatform.h"
-#include "tests/support/FakePorts.h"
+#include "tests/support/FullFrameWindowFixture.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WindowClick.h"
-#include "window/VorlanAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -18,32 +14,7 @@ void type (juce::Component& window, const juce::String& text)
 }
 } // namespace
 
-// A window at the full frame with its output open, on the desktop as a host shows it.
-class WriteDialogKeys : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        openFakePorts (state, platform, true);
-        state.aboutShown = true;
-        processor.editorWidth = 1607;
-        processor.editorHeight = 860;
-        editor = showEditorOnDesktop (processor, juce::ComponentPeer::windowHasTitleBar);
-        ASSERT_NE (editor, nullptr);
-        ASSERT_NE (editor->getPeer(), nullptr);
-    }
-
-    void TearDown() override
-    {
-        if (editor != nullptr)
-            editor->removeFromDesktop();
-    }
-
-    FakePlatform platform;
-    VorlanAudioProcessor processor { platform };
-    MidiCntrState& state = processor.controllerState;
-    std::unique_ptr<VorlanAudioProcessorEditor> editor;
-};
+using WriteDialogKeys = FullFrameWindowFixture;
 
 // In a real window: a click on the display's name opens the rename box with the name trimmed and
 // the keyboard focus in it; the keys typed land there and Return writes the program under that name.
