@@ -540,14 +540,13 @@ void MidiCntrState::handleProgramDump (const SysexProtocol::Message& message)
 
     if (message.form == SysexProtocol::Message::Form::programSlot)
     {
-        if (transferBook.takeLateAnswer (TransferBook::Reply::programDump, b, p))
+        const auto fate = judgeReply (TransferBook::Reply::programDump, b, p);
+
+        if (fate == ReplyFate::setAside)
             return;
 
-        if (transferToBanks)
+        if (fate == ReplyFate::partOfTransfer)
         {
-            if (! takesReply (TransferBook::Reply::programDump, b, p))
-                return;
-
             {
                 const juce::ScopedLock sl (stateLock);
                 programBanks[b]->setProgram (p, data);
@@ -578,9 +577,44 @@ void MidiCntrState::handleProgramDump (const SysexProtocol::Message& message)
     postEvent (secondForm ? MidiCntrEvent::dumpEditBuffer : MidiCntrEvent::editBufferChanged);
 }
 
-bool MidiCntrState::takesReply (TransferBook::Reply reply, int bank, int slot) const
+MidiCntrState::ReplyFate MidiCntrState::judgeReply (TransferBook::Reply reply, int bank, int slot)
 {
-    return ! transferBusy || transferBook.answers (reply, bank, slot);
+    // A stop sets the answer aside, then clears the flags: looks at the two that straddle a stop
+    // are made again, so that the reply is judged as before the stop or as after it, never half.
+    for (;;)
+    {
+        const auto stops = stopSequence.load();
+        const auto fate = (stops & 1) != 0 ? judgeAsAfterTheStop (reply, bank, slot)
+                                           : judgeWithNoStopUnderWay (reply, bank, slot);
+
+        if (stopSequence.load() == stops)
+            return fate;
+    }
+}
+
+MidiCntrState::ReplyFate MidiCntrState::judgeWithNoStopUnderWay (TransferBook::Reply reply, int bank, int slot)
+{
+    if (transferBook.takeLateAnswer (reply, bank, slot))
+        return ReplyFate::setAside;
+
+    if (whileJudgingReply)
+        whileJudgingReply();
+
+    if (! transferToBanks)
+        return ReplyFate::synthesizersOwn;
+
+    // While a transfer runs, only the reply to its last request moves it on.
+    return ! transferBusy || transferBook.answers (reply, bank, slot) ? ReplyFate::partOfTransfer
+                                                                      : ReplyFate::setAside;
+}
+
+MidiCntrState::ReplyFate MidiCntrState::judgeAsAfterTheStop (TransferBook::Reply reply, int bank, int slot)
+{
+    // The stop under way sets the last request's answer aside, wherever it stands yet; with its
+    // flags cleared, anything else is the synthesizer's own.
+    return transferBook.answers (reply, bank, slot) || transferBook.takeLateAnswer (reply, bank, slot)
+               ? ReplyFate::setAside
+               : ReplyFate::synthesizersOwn;
 }
 
 void MidiCntrState::endTransfer (std::initializer_list<juce::uint32> codes)
@@ -593,12 +627,16 @@ void MidiCntrState::endTransfer (std::initializer_list<juce::uint32> codes)
 
 void MidiCntrState::stopTransfer()
 {
+    ++stopSequence;
+
     // Dropped first, so that no reply arriving meanwhile is taken as the synthesizer's own.
     transferBook.stop();
     clearTransferFlags();
 
     // A reply taken between the two saw the transfer still busy and asked for more: drop that answer too.
     transferBook.stop();
+
+    ++stopSequence;
 }
 
 void MidiCntrState::clearTransferFlags()
@@ -650,14 +688,13 @@ void MidiCntrState::handleName (const SysexProtocol::Message& message)
     const auto b = message.bank, p = message.slot;
     const auto text = SysexProtocol::nameText (b, p, message.nameBytes);
 
-    if (transferBook.takeLateAnswer (TransferBook::Reply::name, b, p))
+    const auto fate = judgeReply (TransferBook::Reply::name, b, p);
+
+    if (fate == ReplyFate::setAside)
         return;
 
-    if (transferToBanks)
+    if (fate == ReplyFate::partOfTransfer)
     {
-        if (! takesReply (TransferBook::Reply::name, b, p))
-            return;
-
         {
             const juce::ScopedLock sl (stateLock);
             programBanks[b]->setProgramName (p, text);
@@ -695,10 +732,9 @@ void MidiCntrState::handleComboDump (const SysexProtocol::Message& message)
     {
         const auto b = message.bank, p = message.slot;
 
-        if (transferBook.takeLateAnswer (TransferBook::Reply::comboDump, b, p))
-            return;
+        const auto fate = judgeReply (TransferBook::Reply::comboDump, b, p);
 
-        if (transferToBanks && ! takesReply (TransferBook::Reply::comboDump, b, p))
+        if (fate == ReplyFate::setAside)
             return;
 
         const auto data = Syn_Combo::decodeSysexData (message.packed, message.packedSize);
@@ -708,7 +744,7 @@ void MidiCntrState::handleComboDump (const SysexProtocol::Message& message)
             comboBanks[b]->setCombo (p, data);
         }
 
-        if (transferToBanks)
+        if (fate == ReplyFate::partOfTransfer)
         {
             // Combo bank C is the last.
             if (transferBusy && ! askNextSlot (0x21, b, p) && ! askNextBank (0x21, b, 2))

@@ -141,6 +141,10 @@ public:
     // last request is dropped when it comes, then the flags clear.
     void stopTransfer();
 
+    // Tests: called on the MIDI input thread while a slot reply is judged, after the look at the
+    // stopped transfers' answers and before the look at the transfer flags.
+    std::function<void()> whileJudgingReply;
+
     std::atomic<int> currentHostProgram { 0 };
     std::atomic<bool> hostProgramMode { false };
 
@@ -180,7 +184,7 @@ public:
     // MIDI input thread: one complete received message; anything that fails its checks is ignored.
     void parseSysex (const juce::uint8* message, int length);
 
-    // Any thread: a request (05, 06, 0E, 10, 21) or a framed body to the synthesizer, at once,
+    // Any thread: a request (05, 06, 0B, 0E, 10, 21) or a framed body to the synthesizer, at once,
     // while the output is open; dropped otherwise (the body's send is then false).
     void sendRequest (int command, int first, int second);
     bool sendSysexBody (const juce::MemoryBlock& body);
@@ -252,8 +256,17 @@ private:
     void sendTransferRequest (int command, int bank, int slot);
     void postEvents (std::initializer_list<juce::uint32> codes);
 
-    // While a transfer runs, only the reply to its last request moves it on.
-    bool takesReply (TransferBook::Reply reply, int bank, int slot) const;
+    // What a slot reply (a program dump, a name, a combo dump) is: the running receive's, the
+    // answer of a stopped transfer or one the running receive did not ask for (both dropped), or
+    // the synthesizer's own. Judged whole against one state of the stops.
+    enum class ReplyFate { partOfTransfer, setAside, synthesizersOwn };
+    ReplyFate judgeReply (TransferBook::Reply reply, int bank, int slot);
+    ReplyFate judgeWithNoStopUnderWay (TransferBook::Reply reply, int bank, int slot);
+    ReplyFate judgeAsAfterTheStop (TransferBook::Reply reply, int bank, int slot);
+
+    // Odd while a stop runs; the count of stops begun and ended. A judgement that saw it change is
+    // made again.
+    std::atomic<std::uint32_t> stopSequence { 0 };
     void endTransfer (std::initializer_list<juce::uint32> codes);
     void clearTransferFlags();
 

@@ -39,6 +39,9 @@ juce::Array<juce::uint8> request (int command, int first, int second)
         case 0x06: case 0x0E:
             bytes.add ((juce::uint8) command);
             break;
+        case 0x0B:
+            bytes.add ((juce::uint8) command, (juce::uint8) second);
+            break;
         default:
             return {};
     }

@@ -15,7 +15,8 @@ namespace SysexProtocol
     // The longest message the synthesizer sends (a program dump into a bank slot).
     constexpr int longestMessage = 228;
 
-    // The request message (05, 06, 0E, 10 or 21 with its data bytes); empty for any other command.
+    // The request message (05, 06, 0E, 10 or 21 with its data bytes, 0B with the second only);
+    // empty for any other command.
     juce::Array<juce::uint8> request (int command, int first, int second);
 
     // Header, the body's bytes as they are, F7.

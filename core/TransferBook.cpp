@@ -59,24 +59,28 @@ void TransferBook::clear()
 
 void TransferBook::stop()
 {
-    const auto key = asked.exchange (none);
+    auto key = asked.load();
 
     if (key == none)
         return;
 
-    // An empty place, else the one stopped longest ago: its answer is the least likely to come.
+    // The place this answer already has (another thread stopping at the same time), else an empty
+    // place, else the one stopped longest ago: its answer is the least likely to come.
     const auto now = clock.millisecondCounter();
-    const auto ageOf = [now] (std::uint64_t entry)
+    const auto ageOf = [now, key] (std::uint64_t entry) -> std::uint64_t
     {
-        return entry == 0 ? std::numeric_limits<std::uint32_t>::max() : now - stoppedAtIn (entry);
+        constexpr std::uint64_t anyAge = std::numeric_limits<std::uint32_t>::max();
+        return keyIn (entry) == key ? anyAge + 2 : entry == 0 ? anyAge + 1 : now - stoppedAtIn (entry);
     };
 
-    auto* oldest = &setAside.front();
+    auto* chosen = &setAside.front();
     for (auto& place : setAside)
-        if (ageOf (place.load()) > ageOf (oldest->load()))
-            oldest = &place;
+        if (ageOf (place.load()) > ageOf (chosen->load()))
+            chosen = &place;
 
-    *oldest = entryOf (key, now);
+    // Set aside before it is forgotten, so that at every moment the answer is asked or set aside.
+    *chosen = entryOf (key, now);
+    asked.compare_exchange_strong (key, none);
 }
 
 bool TransferBook::answers (Reply reply, int bank, int slot) const

@@ -28,7 +28,7 @@ public:
 
     // The transfer stops: the answer to the request noted last may still be on its way and is
     // dropped when it comes in time, whatever it is. With nothing asked, what earlier stops set
-    // aside stays set aside.
+    // aside stays set aside. While it runs, that answer is always found asked or set aside.
     void stop();
 
     // The reply answers the request noted last.

@@ -62,6 +62,9 @@ void MainComp::buildInterface()
     keyboardDrawer->setVisible (true);
     midiCntrState->aboutShown = true;
 
+    // The globals are asked for again below: only an answer from now on counts.
+    midiCntrState->globalsReceived = false;
+
     // No listener is registered yet, so a posted off-line event would be dropped: show it here.
     handleStateEvent (MidiCntrEvent::offline);
     midiCntrState->sendRequest (globalsRequest, 0, 0);

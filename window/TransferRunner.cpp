@@ -4,7 +4,18 @@
 
 namespace
 {
-constexpr int programRequest = 0x05;
+// The request a receive starts with; 0 for any operation that is not a receive.
+int firstRequestOf (int op)
+{
+    switch (op)
+    {
+        case TransferOp::receiveBank: case TransferOp::receiveAllBanks:  return 0x05;
+        case 1: case 8:                                                  return 0x21;   // a combo bank
+        case 2: case 9:                                                  return 0x10;   // a bank's names
+        case 3: case 10:                                                 return 0x0B;
+        default:                                                         return 0;
+    }
+}
 } // namespace
 
 TransferRunner::TransferRunner (MidiCntrState& s, juce::Component& o, juce::ChangeListener& c,
@@ -21,17 +32,14 @@ TransferRunner::~TransferRunner()
 
     progressBar->exitModalState (0);
 
-    // A transmit stops with its window; a receive goes on and ends itself.
-    if (state.transferOp >= TransferOp::transmitBank)
+    // A receive goes on and ends itself; a transmit, or a transfer that asked nothing, stops with its window.
+    if (firstRequestOf (state.transferOp) == 0)
         state.stopTransfer();
 }
 
 void TransferRunner::start (int op, int bank)
 {
-    const bool receive = op == TransferOp::receiveBank || op == TransferOp::receiveAllBanks;
-    const bool transmit = op == TransferOp::transmitBank || op == TransferOp::transmitAllBanks;
-
-    if (progressBar != nullptr || ! juce::isPositiveAndBelow (bank, state.programBanks.size()) || ! (receive || transmit))
+    if (progressBar != nullptr || ! juce::isPositiveAndBelow (bank, state.programBanks.size()))
         return;
 
     if (state.portControl == nullptr || ! state.portControl->outputOpen)
@@ -46,13 +54,19 @@ void TransferRunner::start (int op, int bank)
     state.transferBusy = true;
     state.transferOp = op;
 
-    if (receive)
+    if (const auto request = firstRequestOf (op); request != 0)
     {
         state.transferToBanks = true;
-        state.sendRequest (programRequest, op == TransferOp::receiveAllBanks ? 0 : bank, 0);
-        return;
+        state.sendRequest (request, op == TransferOp::receiveAllBanks ? 0 : bank, 0);
     }
+    else if (op == TransferOp::transmitBank || op == TransferOp::transmitAllBanks)
+    {
+        startTransmit (op, bank);
+    }
+}
 
+void TransferRunner::startTransmit (int op, int bank)
+{
     const int first = op == TransferOp::transmitAllBanks ? 0 : bank;
     const int last = op == TransferOp::transmitAllBanks ? state.programBanks.size() - 1 : bank;
     transmitter = std::make_unique<BankTransmitter> (state, first, last);

@@ -7,7 +7,8 @@
 
 class MidiCntrState;
 
-// The operations of MainComp::startTransfer.
+// The operations of MainComp::startTransfer that the bank page's menu starts. Start takes more:
+// 1 and 8 receive combo bank b, 2 and 9 the names of bank b, 3 and 10 send request 0B.
 namespace TransferOp
 {
 enum : int { receiveBank = 0, receiveAllBanks = 7, transmitBank = 100, transmitAllBanks = 107 };
@@ -25,8 +26,9 @@ public:
                     std::function<void (const juce::String&)> showMessage);
     ~TransferRunner() override;
 
-    // Operation 0 receives bank b, 7 all banks, 100 transmits bank b, 107 all banks. With no MIDI
-    // output open nothing starts and the message says so.
+    // Operation 0 receives bank b, 7 all banks, 100 transmits bank b, 107 all banks; the others
+    // above. Any other operation shows the overlay and marks the transfer, and sends nothing. With
+    // no MIDI output open nothing starts and the message says so.
     void start (int op, int bank);
 
     // A transfer that runs with no overlay (a receive whose window closed) shows it here, at the
@@ -57,6 +59,7 @@ public:
 private:
     void timerCallback() override { advanceTransmit(); }
     void showOverlay();
+    void startTransmit (int op, int bank);
     void reportClosedOutput (int sent, int total);
 
     MidiCntrState& state;

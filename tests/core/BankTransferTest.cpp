@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <utility>
 
 namespace
@@ -56,6 +58,17 @@ struct TransferTest : ::testing::Test, ConnectedState
         return { 0xF0, 0x01, 0x20, 0x01, command, bank, slot, 0xF7 };
     }
 };
+
+// The edit buffer, the program banks and the combo banks: all that a reply can write.
+juce::Array<juce::Array<juce::uint8>> everythingReceivable (const MidiCntrState& s)
+{
+    juce::Array<juce::Array<juce::uint8>> all { s.hostProgramStore->editBuffer };
+    for (auto* bank : s.programBanks)
+        all.add (bank->data);
+    for (auto* bank : s.comboBanks)
+        all.add (bank->data);
+    return all;
+}
 
 // The user's CANCEL, landing while the MIDI input thread takes a reply and posts its slot event.
 struct CancelOnNextEvent final : MidiCntrStateListener
@@ -220,15 +233,7 @@ TEST_F (TransferTest, TheAnswerOnItsWayAtCancelChangesNothingWhateverItIsAndWhat
             }
             e.take();
 
-            const auto snapshot = [&s]
-            {
-                juce::Array<juce::Array<juce::uint8>> all { s.hostProgramStore->editBuffer };
-                for (auto* bank : s.programBanks)
-                    all.add (bank->data);
-                for (auto* bank : s.comboBanks)
-                    all.add (bank->data);
-                return all;
-            };
+            const auto snapshot = [&s] { return everythingReceivable (s); };
             const auto before = snapshot();
 
             fs.releaseHeld();
@@ -345,6 +350,90 @@ TEST_F (TransferTest, AnAnswerLostAtCancelIsWaitedForOnlyWhileItCouldStillCome)
             EXPECT_EQ (s.programBanks[0]->getProgramName (10) == nameBefore, c.dropped);
         }
     }
+}
+
+TEST_F (TransferTest, AReplyTheStopFallsUponIsSetAsideNeverTakenAsTheSynthesizersOwn)
+{
+    // Bank A, slot 10 is current while bank C comes in; the cancel lands while the reply of slot
+    // 79 (a dump, a name or a combo dump) is being judged, after the look at the answers stopped
+    // transfers set aside and before the look at the transfer flags.
+    struct Case { const char* name; int request; int repliesBefore; };
+    const Case cases[] = { { "dump", 0x05, 79 }, { "name", 0x05, 128 + 79 }, { "combo", 0x21, 79 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ConnectedState connected { true };
+        auto& s = connected.state;
+        auto& e = connected.events;
+        FakeSynth fs { connected.platform.midi, "id1" };
+        s.currentProgram = 10;
+
+        s.transferBusy = true;
+        s.transferOp = 0;
+        s.transferToBanks = true;
+        s.sendRequest (c.request, 2, 0);
+        EXPECT_EQ (fs.pump (c.repliesBefore), c.repliesBefore);
+        e.take();
+
+        const auto snapshot = [&s] { return everythingReceivable (s); };
+        const auto before = snapshot();
+
+        bool armed = true;
+        s.whileJudgingReply = [&]
+        {
+            if (std::exchange (armed, false))
+                s.stopTransfer();
+        };
+
+        EXPECT_EQ (fs.pump (1), 1);
+        EXPECT_FALSE (armed);
+        EXPECT_FALSE (s.transferBusy.load());
+        EXPECT_EQ (snapshot(), before);
+        EXPECT_TRUE (e.take().isEmpty());
+        EXPECT_EQ (s.currentBank.load(), 0);
+        EXPECT_EQ (s.currentProgram.load(), 10);
+        EXPECT_EQ (fs.pump(), 0);   // nothing more is asked
+    }
+}
+
+TEST_F (TransferTest, AReplyJudgedWhileTheStopIsUnderWayIsSetAside)
+{
+    // The cancel has begun on the message thread and not yet set aside the request of bank C,
+    // slot 79, when its dump is judged on the MIDI input thread (this one).
+    const auto inputThread = std::this_thread::get_id();
+    std::atomic<bool> stopUnderWay { false }, replyJudged { false };
+    const auto waitFor = [] (const std::atomic<bool>& flag)
+    {
+        for (int i = 0; i < 5000 && ! flag; ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        return flag.load();
+    };
+
+    startReceive (0, 2);
+    EXPECT_EQ (synth.pump (79), 79);
+    events.take();
+    const auto slotBefore = state.programBanks[2]->getProgram (79);
+
+    // The stop reads the clock as it sets the answer aside: it waits there for the judgement.
+    platform.onClockRead = [&]
+    {
+        if (std::this_thread::get_id() != inputThread && ! stopUnderWay.exchange (true))
+            waitFor (replyJudged);
+    };
+
+    std::thread cancel ([this] { stop(); });
+    const bool reached = waitFor (stopUnderWay);
+    EXPECT_TRUE (reached) << "the stop never read the clock";
+    EXPECT_EQ (synth.pump (1), 1);
+    replyJudged = true;
+    cancel.join();
+
+    EXPECT_EQ (state.programBanks[2]->getProgram (79), slotBefore);
+    EXPECT_TRUE (events.take().isEmpty());
+    EXPECT_EQ (synth.pump(), 0);   // nothing more was asked
+    EXPECT_EQ (synth.requests.size(), 80u);
+    EXPECT_FALSE (state.transferBusy.load());
 }
 
 TEST_F (TransferTest, ALateReplyNeverMovesANewTransferOn)

@@ -4,6 +4,7 @@
 #include "tests/support/FakeMidiBackend.h"
 
 #include <atomic>
+#include <functional>
 
 // A platform whose display, host, clock and settings folder a test sets.
 class FakePlatform final : public Platform
@@ -20,7 +21,15 @@ public:
 
     std::optional<int> userAreaWidth() const override   { return displayWidth; }
     bool hostIsLogic() const override                   { return logic; }
-    juce::uint32 millisecondCounter() const override    { return now; }
+    juce::uint32 millisecondCounter() const override
+    {
+        if (onClockRead)
+            onClockRead();
+        return now;
+    }
+
+    // Called on the reading thread whenever the clock is read: a test can hold a thread there.
+    std::function<void()> onClockRead;
     juce::File settingsFolder() const override          { return folder; }
 
     FakeMidiBackend midi;

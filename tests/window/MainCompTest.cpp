@@ -28,6 +28,16 @@ TEST_F (MainCompTest, BuildingAsksForTheGlobalsAndShowsOffLine)
     EXPECT_TRUE (state.aboutShown);
 }
 
+TEST_F (MainCompTest, AWindowBuiltAgainWaitsForTheGlobalsAgain)
+{
+    toSynth();
+    state.globalsReceived = true;
+    MainComp next { &state };
+    next.buildInterface();
+    EXPECT_FALSE (state.globalsReceived);
+    EXPECT_EQ (toSynth(), (std::vector<Bytes> { { 0xF0, 0x01, 0x20, 0x01, 0x0E, 0xF7 } }));
+}
+
 // The pages and the drawer scale by the tighter side; the bar spans the width at its own pixels.
 TEST_F (MainCompTest, LayoutFollowsTheTighterSide)
 {

@@ -208,11 +208,108 @@ TEST_F (BankTransfers, TransmitIsPacedToTheCableAndDoneComesAfterTheLastDump)
     EXPECT_EQ (main.messageBox, nullptr);
 }
 
+TEST_F (BankTransfers, OperationsNoMenuStartsAskWhatTheirRowSaysAndAnyOtherAsksNothing)
+{
+    // A combo bank and a bank's names run to their end; request 0B gets no answer from this
+    // synthesizer, and an operation of no row asks nothing: both wait for CANCEL.
+    enum class Kind { combos, names, nothingAnswers };
+    struct Case { int op, bank; Bytes first; Kind kind; };
+    const Bytes request0B { 0xF0, 0x01, 0x20, 0x01, 0x0B, 0x00, 0xF7 };
+    const Case cases[] = {
+        { 1, 2, request (0x21, 2, 0), Kind::combos },
+        { 8, 0, request (0x21, 0, 0), Kind::combos },
+        { 2, 3, request (0x10, 3, 0), Kind::names },
+        { 9, 1, request (0x10, 1, 0), Kind::names },
+        { 3, 2, request0B, Kind::nothingAnswers },
+        { 10, 0, request0B, Kind::nothingAnswers },
+        { 4, 1, {}, Kind::nothingAnswers },
+        { 6, 0, {}, Kind::nothingAnswers },
+        { 99, 3, {}, Kind::nothingAnswers },
+        { 250, 0, {}, Kind::nothingAnswers },
+    };
+    state.currentBank = 1;
+    state.currentProgram = 7;
+    const auto editBefore = state.hostProgramStore->editBuffer;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.op);
+        synth.requests.clear();
+        main.startTransfer (c.op, c.bank);
+        ASSERT_NE (overlay(), nullptr);
+        EXPECT_TRUE (overlay()->isCurrentlyModal());
+        EXPECT_TRUE (state.transferBusy);
+        EXPECT_EQ (state.transferOp, c.op);
+        EXPECT_EQ (state.transferToBanks, ! c.first.empty());
+
+        const auto texts = pumpWithProgress();
+        const auto letter = juce::String::charToString ((juce::juce_wchar) ('A' + c.bank));
+        main.handleEventsNow();
+
+        if (c.kind == Kind::nothingAnswers)
+        {
+            EXPECT_EQ (synth.requests, c.first.empty() ? std::vector<Bytes> {} : std::vector<Bytes> { c.first });
+            ASSERT_NE (overlay(), nullptr);
+            EXPECT_EQ (overlay()->label->getText(), "-");
+            cancel();
+        }
+        else
+        {
+            ASSERT_EQ (synth.requests.size(), 128u);
+            EXPECT_EQ (synth.requests.front(), c.first);
+            EXPECT_EQ (texts.size(), 127);   // the last reply closes the overlay
+            EXPECT_EQ (texts[126], letter + ":127 378");
+        }
+
+        EXPECT_EQ (overlay(), nullptr);
+        EXPECT_FALSE (state.transferBusy);
+        EXPECT_FALSE (state.transferToBanks);
+        EXPECT_EQ (state.transferOp, -1);
+
+        for (int slot : { 0, 127 })
+        {
+            if (c.kind == Kind::combos)
+            {
+                const auto& combo = synth.combos[(size_t) c.bank][(size_t) slot];
+                EXPECT_TRUE (std::equal (combo.begin(), combo.end(), state.comboBanks[c.bank]->data.begin() + 80 * slot));
+            }
+            else if (c.kind == Kind::names)
+            {
+                const auto& name = synth.names[(size_t) c.bank][(size_t) slot];
+                EXPECT_EQ (state.programBanks[c.bank]->getProgramName (slot),
+                           juce::String (reinterpret_cast<const char*> (name.data()), name.size()));
+            }
+        }
+
+        EXPECT_EQ (state.hostProgramStore->editBuffer, editBefore);
+        EXPECT_EQ (state.currentBank, 1);
+        EXPECT_EQ (state.currentProgram, 7);
+    }
+}
+
+TEST_F (BankTransfers, AClosingWindowStopsATransferThatCannotEndByItself)
+{
+    // A receive goes on to its end; a transmit stops with its window, and so does an operation that asked nothing.
+    struct Case { int op; bool goesOn; };
+    for (const auto& c : { Case { 2, true }, Case { 3, true }, Case { 100, false }, Case { 4, false }, Case { 250, false } })
+    {
+        SCOPED_TRACE (c.op);
+        {
+            MainComp window { &state };
+            window.buildInterface();
+            window.startTransfer (c.op, 1);
+            ASSERT_TRUE (state.transferBusy);
+        }
+        EXPECT_EQ (state.transferBusy, c.goesOn);
+        state.stopTransfer();
+    }
+}
+
 TEST_F (BankTransfers, WithTheOutputClosedNothingStartsAndTheMessageSaysSo)
 {
     state.portControl->outputOpen = false;
 
-    for (int op : { 0, 7, 100, 107 })
+    for (int op : { 0, 7, 100, 107, 1, 2, 3, 8, 9, 10, 4 })
     {
         SCOPED_TRACE (op);
         main.startTransfer (op, 0);
