@@ -296,7 +296,8 @@ int SeqClass::dragValue (const juce::MouseEvent& e)
     }
     if (! byWay || vScale <= 0.0f)
         return fitted (valueAt (e.y));
-    const auto steps = (int) std::lround ((float) (wayStartY - e.getScreenY()) / (1.25f * vScale));
+    const auto from = getLocalPoint (nullptr, juce::Point<int> (0, wayStartY)).y;   // in the pixels of the layout now
+    const auto steps = (int) std::lround ((float) (from - e.y) / (1.25f * vScale));
     return fitted (juce::jlimit (0, 100, wayStartValue + steps));
 }
 

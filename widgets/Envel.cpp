@@ -118,8 +118,9 @@ void Envel::mouseDrag (const juce::MouseEvent& e)
         }
     };
     const auto tMax = (float) timeMax, lMax = (float) levelMax;
-    // The pointer in the pixels the press was made in.
-    const auto x = pressX + e.getScreenX() - pressOnScreen.x, y = pressY + e.getScreenY() - pressOnScreen.y;
+    // The pointer's way from the press, in the pixels of the layout now, counted from the press's point.
+    const auto press = getLocalPoint (nullptr, pressOnScreen);
+    const auto x = pressX + e.x - press.x, y = pressY + e.y - press.y;
 
     if (x != lastDragX)
     {

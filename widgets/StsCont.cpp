@@ -186,8 +186,9 @@ void StsCont::mouseDrag (const juce::MouseEvent& e)
 {
     if (! dragging)
         return;
-    dragX = e.getScreenX() - pressOnScreen.x;
-    dragY = e.getScreenY() - pressOnScreen.y;
+    const auto press = getLocalPoint (nullptr, pressOnScreen);   // in the pixels of the layout now
+    dragX = e.x - press.x;
+    dragY = e.y - press.y;
     proposeDragValue (juce::jlimit (minValue, juce::jmax (minValue, maxValue), dragStartValue + dragSteps()),
                       StsReason::valueDragged);
 }

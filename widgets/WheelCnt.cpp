@@ -62,7 +62,7 @@ void WheelCnt::mouseDown (const juce::MouseEvent& e)
 
 void WheelCnt::mouseDrag (const juce::MouseEvent& e)
 {
-    dragSteps = dragStartY - e.getScreenY();
+    dragSteps = getLocalPoint (nullptr, juce::Point<int> (0, dragStartY)).y - e.y;   // in the pixels of the layout now
     const int v = dragStartValue + dragSteps;
     if ((float) v != value)
         setWheelValue (v, true);

@@ -41,6 +41,7 @@ struct HeldControls : ::testing::Test
     Envel& pageEnvelope (int graph) const { return *main().editorPanel->controlSet.envelopes[(size_t) graph]; }
     SeqPanel& sequencer() const { return *main().seqPanel; }
     KeyBrd& drawer() const { return *main().keyboardDrawer; }
+    StsCont& overlayControl (int paramId) const { return *main().flashPanel->controlSet.paramControls[paramId]; }
 
     void showSequencerPage() const
     {
@@ -224,15 +225,24 @@ TEST_F (HeldControls, AResizeWhileAControlIsHeldMovesNoValue)
         host.log.clear();
         const auto start = c.values (*this);
 
-        // Waits until the control shows what ok asks for and the host has heard it.
+        // Waits until the control shows what ok asks for, the host has heard it and the window has
+        // shown what the host heard (the group focus overlay's copy of a program parameter shows
+        // nothing else), so no word of an earlier value is still on its way.
         const auto shows = [&] (std::function<bool (int before, int now)> ok, const std::vector<int>& before)
         {
             return eventually ([&]
             {
                 const auto now = c.values (*this);
                 for (size_t i = 0; i < now.size(); ++i)
-                    if (! ok (before[i], now[i]) || (i < c.heard.size() && editByte (c.heard[i]) != now[i]))
+                {
+                    if (! ok (before[i], now[i]))
                         return false;
+                    if (i >= c.heard.size())
+                        continue;
+                    const int p = c.heard[i];
+                    if (editByte (p) != now[i] || (p < 128 && overlayControl (p).currentValue != now[i]))
+                        return false;
+                }
                 return true;
             });
         };
