@@ -5,6 +5,8 @@
 
 #include <VorlanBinaryData.h>
 
+#include <cmath>
+
 namespace
 {
 constexpr int firstStepIndex = 128;
@@ -253,19 +255,21 @@ void SeqClass::mouseDown (const juce::MouseEvent& e)
             beginGesture (step);
 
     dragging = true;
-    dragPoint = e.getPosition();
+    dragPoint = e.getScreenPosition();
+    heldPlace = getScreenBounds();
+    heldValue = dragValues[(size_t) currentStep];
+    byWay = false;
 }
 
 void SeqClass::mouseDrag (const juce::MouseEvent& e)
 {
     // The framework follows a wheel step with a drag that has not moved: the step stands.
-    if (! dragging || e.getPosition() == dragPoint)
+    if (! dragging || e.getScreenPosition() == dragPoint)
         return;
 
-    dragPoint = e.getPosition();
-
-    // Compared as the step would take it, so the shown value coming back sends nothing again.
-    const auto v = fitted (valueAt (e.y));
+    const auto v = dragValue (e);
+    dragPoint = e.getScreenPosition();
+    heldValue = v;
 
     if (drawMode == SeqDrawMode::pen)
         currentStep = columnAt (e.x);
@@ -277,6 +281,24 @@ void SeqClass::mouseDrag (const juce::MouseEvent& e)
     dragValues[(size_t) step] = v;
     setEditValue (step, v);
     queueEvent (stepValue, step, editValues[(size_t) step]);
+}
+
+// Compared as the step would take it, so the shown value coming back sends nothing again.
+int SeqClass::dragValue (const juce::MouseEvent& e)
+{
+    if (getScreenBounds() != heldPlace)
+    {
+        heldPlace = getScreenBounds();
+        byWay = true;
+        // The step's latest value counts, a wheel step during the hold included.
+        wayStartValue = currentStep >= 0 ? dragValues[(size_t) currentStep] : heldValue;
+        wayStartY = dragPoint.y;
+    }
+    if (! byWay || vScale <= 0.0f)
+        return fitted (valueAt (e.y));
+    const auto from = getLocalPoint (nullptr, juce::Point<int> (0, wayStartY)).y;   // in the pixels of the layout now
+    const auto steps = (int) std::lround ((float) (from - e.y) / (1.25f * vScale));
+    return fitted (juce::jlimit (0, 100, wayStartValue + steps));
 }
 
 void SeqClass::mouseUp (const juce::MouseEvent&)

@@ -93,6 +93,7 @@ private:
     void followShownValue (int step);
     void toggleCode (int step);
     void repaintColumn (int step);
+    int dragValue (const juce::MouseEvent&);   // what a drag to the event's point proposes, fitted
 
     // Host gestures stay balanced: a begin only for a step without an open one, an end only for an
     // open one.
@@ -112,7 +113,14 @@ private:
     std::array<bool, numSteps> gestureOpen {};
     int currentStep = -1;           // the step under the last press
     bool dragging = false;
-    juce::Point<int> dragPoint;     // where the held press last was
+    juce::Point<int> dragPoint;     // where the held press last was, on the screen
+    // Laid out anew under a held press, the track takes the drag on from the value it holds,
+    // moved by the pointer's way since, instead of the height under the pointer: the value moves
+    // only with the pointer.
+    juce::Rectangle<int> heldPlace; // where the track lay on the screen while held
+    int heldValue = 0;              // the value the drag last came to
+    bool byWay = false;             // the drag counts the pointer's way from wayStartY
+    int wayStartValue = 0, wayStartY = 0;
     juce::Array<SeqTrackEvent> events;
 
     float scale = 1.0f;

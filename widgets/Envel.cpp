@@ -82,7 +82,8 @@ void Envel::mouseMove (const juce::MouseEvent& e)
 void Envel::mouseDown (const juce::MouseEvent& e)
 {
     dragging = false;
-    if (isPopupClick (e))
+    popupPress = isPopupClick (e);
+    if (popupPress)
     {
         send (StsReason::popupRequest);
         return;
@@ -94,6 +95,7 @@ void Envel::mouseDown (const juce::MouseEvent& e)
         return;
     pressX = e.x;
     pressY = e.y;
+    pressOnScreen = e.getScreenPosition();
     dragging = true;
     startValues[0] = attack;
     startValues[1] = decay;
@@ -116,11 +118,14 @@ void Envel::mouseDrag (const juce::MouseEvent& e)
         }
     };
     const auto tMax = (float) timeMax, lMax = (float) levelMax;
+    // The pointer's way from the press, in the pixels of the layout now, counted from the press's point.
+    const auto press = getLocalPoint (nullptr, pressOnScreen);
+    const auto x = pressX + e.x - press.x, y = pressY + e.y - press.y;
 
-    if (e.x != lastDragX)
+    if (x != lastDragX)
     {
-        lastDragX = e.x;
-        const auto steps = (float) std::lround ((float) (e.x - pressX) / 1.5f);
+        lastDragX = x;
+        const auto steps = (float) std::lround ((float) (x - pressX) / 1.5f);
         if (activeHandle == 0)
             update (attack, juce::jlimit (0.0f, tMax, startValues[0] + steps));
         else if (activeHandle == 1)
@@ -128,12 +133,12 @@ void Envel::mouseDrag (const juce::MouseEvent& e)
         else if (activeHandle == 2)
             update (release, juce::jlimit (0.0f, tMax, startValues[3] + steps));
     }
-    if (e.y != lastDragY)
+    if (y != lastDragY)
     {
-        lastDragY = e.y;
+        lastDragY = y;
         if (activeHandle == 1)
         {
-            const auto steps = (float) std::lround ((float) (pressY - e.y) / 1.5f);
+            const auto steps = (float) std::lround ((float) (pressY - y) / 1.5f);
             update (sustain, juce::jlimit (0.0f, lMax, startValues[2] + steps));
         }
     }
@@ -145,9 +150,10 @@ void Envel::mouseDrag (const juce::MouseEvent& e)
     }
 }
 
-void Envel::mouseUp (const juce::MouseEvent& e)
+void Envel::mouseUp (const juce::MouseEvent&)
 {
-    if (! isPopupClick (e))
+    // A release ends what its press began, whatever key or button is down by then.
+    if (! popupPress)
         startTimer (gestureEndDelayMs);
 }
 

@@ -61,6 +61,11 @@ public:
 private:
     void send (int reason);
 
+    // Where the press was on the screen: a drag counts from there, so a layout changed under a held
+    // handle moves no value; the values move only with the pointer.
+    juce::Point<int> pressOnScreen;
+    bool popupPress = false;   // the press asked for the popup menu and began nothing
+
     ChangeQueue changes { [this] (int reason, int)
                           {
                               changeReason = reason;

@@ -124,7 +124,8 @@ void StsCont::toggle()
 
 void StsCont::mouseDown (const juce::MouseEvent& e)
 {
-    if (isPopupClick (e))
+    popupPress = isPopupClick (e);
+    if (popupPress)
     {
         dragging = false;
         send (StsReason::popupRequest);
@@ -134,6 +135,7 @@ void StsCont::mouseDown (const juce::MouseEvent& e)
     stopTimer();
     mouseDownX = e.x;
     mouseDownY = e.y;
+    pressOnScreen = e.getScreenPosition();
     const auto x = (float) e.x, y = (float) e.y;
 
     switch (controlType)
@@ -184,18 +186,20 @@ void StsCont::mouseDrag (const juce::MouseEvent& e)
 {
     if (! dragging)
         return;
-    dragX = e.x - mouseDownX;
-    dragY = e.y - mouseDownY;
+    const auto press = getLocalPoint (nullptr, pressOnScreen);   // in the pixels of the layout now
+    dragX = e.x - press.x;
+    dragY = e.y - press.y;
     proposeDragValue (juce::jlimit (minValue, juce::jmax (minValue, maxValue), dragStartValue + dragSteps()),
                       StsReason::valueDragged);
 }
 
 void StsCont::mouseUp (const juce::MouseEvent& e)
 {
-    if (isPopupClick (e))
+    // A release ends what its press began, whatever key or button is down by then.
+    if (popupPress)
         return;
     const bool box = controlType == StsContType::valueBox || controlType == StsContType::valueBox2;
-    if (box && clickArmed && (float) e.y < 18.0f * scale)
+    if (box && clickArmed && ! isPopupClick (e) && (float) e.y < 18.0f * scale)
         send (StsReason::valueMenu);
     dragging = false;
     clickArmed = false;

@@ -120,6 +120,10 @@ private:
     void wheelDuringDrag (int direction);
 
     int dragX = 0, dragY = 0;               // the last drag's distance from the press
+    // Where the press was on the screen: a drag counts from there, so a layout changed under a held
+    // press moves no value; the value moves only with the pointer.
+    juce::Point<int> pressOnScreen;
+    bool popupPress = false;                // the press asked for the popup menu and began nothing
     int proposedValue = 0;                  // the last value proposed, or shown since
     ChangeQueue changes { [this] (int reason, int value)
                           {

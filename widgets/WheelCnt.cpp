@@ -54,14 +54,16 @@ void WheelCnt::sendValue (int v)
 
 void WheelCnt::mouseDown (const juce::MouseEvent& e)
 {
-    dragStartY = e.y;
+    dragStartY = e.getScreenY();
     dragStartValue = (int) value;
+    dragSteps = 0;
     held = true;
 }
 
 void WheelCnt::mouseDrag (const juce::MouseEvent& e)
 {
-    const int v = dragStartY - e.y + dragStartValue;
+    dragSteps = getLocalPoint (nullptr, juce::Point<int> (0, dragStartY)).y - e.y;   // in the pixels of the layout now
+    const int v = dragStartValue + dragSteps;
     if ((float) v != value)
         setWheelValue (v, true);
 }
@@ -79,6 +81,9 @@ void WheelCnt::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDe
         setWheelValue ((int) (value + 1.0f), true);
     else if (wheel.deltaY < 0.0f)
         setWheelValue ((int) (value - 1.0f), true);
+    // A held drag goes on from the stepped value.
+    if (held)
+        dragStartValue = (int) value - dragSteps;
 }
 
 void WheelCnt::paint (juce::Graphics& g)

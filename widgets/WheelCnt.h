@@ -34,12 +34,16 @@ public:
     bool isPitchWheel = false;
     juce::Rectangle<float> baseBounds;
     juce::Image filmStrip;
+    // The press's height on the screen: a drag counts from there, so a layout changed under a held
+    // wheel moves no value; the value moves only with the pointer.
     int dragStartY = 0;
     int dragStartValue = 0;
     bool held = false;   // the mouse is down on the wheel
 
 private:
     void sendValue (int v);
+
+    int dragSteps = 0;   // the last drag's steps from the press
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WheelCnt)
 };
