@@ -39,6 +39,9 @@ const ControlSpec controlSpecs[] {
 
 constexpr int editButtonTops[SeqPanel::numTracks] { 105, 270, 435, 600 };
 
+// How far down each view draws at scale 1: the last panel's edge, its outline included.
+constexpr int fourTrackViewHeight = 656, singleTrackViewHeight = 629;
+
 std::unique_ptr<StsBut> makeButton (const char* caption, int command)
 {
     auto button = std::make_unique<StsBut> (caption, command, StsButType::plain);
@@ -143,7 +146,7 @@ void SeqPanel::showAllTracks()
         tracks[(size_t) t]->viewMode = SeqViewMode::editAll;
     }
 
-    layoutAllTracks (scale);
+    layoutAllTracks (windowScale);
     repaint();
 }
 
@@ -173,13 +176,13 @@ void SeqPanel::showSingleTrack (int track)
         each.baseBounds = t == track ? enlargedTrack : firstThumbnail.translated (thumbnailSpacing * t, 0);
     }
 
-    layoutSingleTrack (scale);
+    layoutSingleTrack (windowScale);
     repaint();
 }
 
 void SeqPanel::layoutAllTracks (float newScale)
 {
-    placeControls (newScale);
+    placeControls (newScale, fourTrackViewHeight);
     placeButton (*programButton, { 1076, 12, 110, 30 }, 15.0f);
     for (int t = 0; t < numTracks; ++t)
         placeButton (*editButtons[(size_t) t], { 40, editButtonTops[t], 60, 18 }, t == 0 ? 10.0f : 11.0f);
@@ -188,14 +191,17 @@ void SeqPanel::layoutAllTracks (float newScale)
 
 void SeqPanel::layoutSingleTrack (float newScale)
 {
-    placeControls (newScale);
+    placeControls (newScale, singleTrackViewHeight);
     placeButton (*drawModeButton, { 980, 12, 72, 26 }, 12.0f);
     placeButton (*okButton, { 980, 46, 72, 26 }, 13.0f);
 }
 
-void SeqPanel::placeControls (float newScale)
+void SeqPanel::placeControls (float newScale, int viewHeight)
 {
-    scale = newScale;
+    // A page shorter than the window's scale allows (the bar above it keeps its pixels) draws the
+    // view smaller, so its last track ends above the keyboard drawer.
+    windowScale = newScale;
+    scale = getHeight() > 0 ? juce::jmin (newScale, (float) getHeight() / (float) viewHeight) : newScale;
 
     for (auto* control : controls)
     {

@@ -38,7 +38,8 @@ public:
     // The single-track view of a track (0 to 3), the others as thumbnails above it.
     void showSingleTrack (int track);
 
-    // Lay the page's controls, tracks and buttons out for the view at a scale.
+    // Lay the page's controls, tracks and buttons out for the view at the window's scale, or smaller
+    // where the page is too short for the view at that scale.
     void layoutAllTracks (float newScale);
     void layoutSingleTrack (float newScale);
 
@@ -61,7 +62,8 @@ public:
     int reasonTrack = 0;
     bool singleTrackView = false;
     int selectedTrack = 0;
-    float scale = 1.0f;
+    float scale = 1.0f;         // the view's, at most the window's
+    float windowScale = 1.0f;
 
     std::array<std::unique_ptr<StsCont>, numTracks> destinationControls;
     std::unique_ptr<StsCont> tempoControl, clockDivideControl;
@@ -83,7 +85,7 @@ private:
     // already shows is no change: the host is told nothing.
     void showAndSend (StsCont& control, int value, bool step = false);
 
-    void placeControls (float newScale);
+    void placeControls (float newScale, int viewHeight);
     void placeButton (StsBut& button, juce::Rectangle<int> base, float captionHeight);
     void paintPanel (juce::Graphics&, juce::Rectangle<float> area) const;
     void paintFourTrackView (juce::Graphics&) const;

@@ -29,10 +29,26 @@ void AboutPanel::mouseDown (const juce::MouseEvent&)
     sendChangeMessage();
 }
 
+juce::Point<int> AboutPanel::pictureSize() const
+{
+    return { juce::jmax (boxWidth, logoX + logoImage.getWidth()), juce::jmax (boxHeight, logoY + logoImage.getHeight()) };
+}
+
+juce::Rectangle<int> AboutPanel::pictureArea() const
+{
+    const auto size = pictureSize().toFloat() * pictureScale;
+    return juce::Rectangle<float> ((float) boxX, (float) boxY, size.x, size.y).getSmallestIntegerContainer();
+}
+
 void AboutPanel::resized()
 {
-    boxX = juce::jlimit (0, homeX, (getWidth() - boxWidth) / 2);
-    boxY = juce::jlimit (0, homeY, (getHeight() - boxHeight) / 2);
+    constexpr int margin = 8;   // around a picture drawn smaller
+    const auto size = pictureSize();
+    pictureScale = juce::jlimit (0.1f, 1.0f, juce::jmin ((float) (getWidth() - 2 * margin) / (float) size.x,
+                                                     (float) (getHeight() - 2 * margin) / (float) size.y));
+    const auto shown = size.toFloat() * pictureScale;
+    boxX = juce::jlimit (0, homeX, (int) (((float) getWidth() - shown.x) / 2.0f));
+    boxY = juce::jlimit (0, homeY, (int) (((float) getHeight() - shown.y) / 2.0f));
 }
 
 void AboutPanel::timerCallback()
@@ -46,12 +62,14 @@ void AboutPanel::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0x55000000));
 
+    g.addTransform (juce::AffineTransform::scale (pictureScale).translated ((float) boxX, (float) boxY));
+
     g.setColour (juce::Colour (0xff000000));
-    g.drawImage (boxImage, boxX, boxY, boxWidth, boxHeight, 0, 0, boxWidth, boxHeight);
+    g.drawImage (boxImage, 0, 0, boxWidth, boxHeight, 0, 0, boxWidth, boxHeight);
 
     g.setColour (juce::Colour (0xff95b3f3));
     g.setFont (ArialFont::get (15.0f));
-    g.drawText ("Version: " + version, boxX + 36, boxY + 120, 200, 30, juce::Justification::centredLeft, true);
+    g.drawText ("Version: " + version, 36, 120, 200, 30, juce::Justification::centredLeft, true);
 
-    g.drawImageAt (logoImage, boxX + 50, boxY + 282);
+    g.drawImageAt (logoImage, logoX, logoY);
 }

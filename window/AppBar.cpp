@@ -1,11 +1,21 @@
 #include "window/AppBar.h"
 
+#include "widgets/ArialFont.h"
 #include "window/CommandIds.h"
+
+#include <cmath>
 
 namespace
 {
-const juce::Rectangle<int> channelArea { 674, 3, 57, 15 }, statusArea { 754, 2, 300, 15 };
-constexpr int edgeMargin = 4;
+const juce::Rectangle<int> writeArea { 462, 2, 52, 18 }, seqArea { 555, 4, 38, 16 }, rstArea { 597, 4, 38, 16 },
+    channelArea { 674, 3, 57, 15 }, statusArea { 754, 2, 300, 15 };
+constexpr int edgeMargin = 4, closedGap = 4;
+
+// The status's last word: "ON-LINE" or "OFF-LINE", what a narrow bar still shows of it.
+juce::String lastWord (const juce::String& text)
+{
+    return text.trimEnd().fromLastOccurrenceOf (" ", false, false);
+}
 } // namespace
 
 AppBar::AppBar (MidiCntrState& state) : midiCntrState (&state)
@@ -20,9 +30,9 @@ AppBar::AppBar (MidiCntrState& state) : midiCntrState (&state)
     hostButton = makeButton ("Host", CommandId::hostSlot, imageButton, { 293, 2, 52, 18 });
     sendButton = makeButton ("Send", CommandId::sendMenu, imageButton, { 351, 2, 52, 18 });
     recvButton = makeButton ("Recv", CommandId::receiveEditBuffer, imageButton, { 404, 2, 52, 18 });
-    writeButton = makeButton ("WRITE", CommandId::writeDialog, imageButton, { 462, 2, 52, 18 });
-    seqButton = makeButton ("SEQ", CommandId::sequencerStart, smallImageButton, { 555, 4, 38, 16 });
-    rstButton = makeButton ("RST", CommandId::reset, smallImageButton, { 597, 4, 38, 16 });
+    writeButton = makeButton ("WRITE", CommandId::writeDialog, imageButton, writeArea);
+    seqButton = makeButton ("SEQ", CommandId::sequencerStart, smallImageButton, seqArea);
+    rstButton = makeButton ("RST", CommandId::reset, smallImageButton, rstArea);
 
     channelLabel = std::make_unique<StsLabel>();
     channelLabel->fontName = "Arial";
@@ -52,11 +62,29 @@ AppBar::~AppBar() = default;
 
 void AppBar::resized()
 {
-    // The two labels end inside a narrow window: the channel moves left, the status is cut short.
+    // In a narrow window the status keeps room for its text: SEQ, RST and the channel close up
+    // towards WRITE to make it, and where even that leaves too little the status shows only its
+    // last word.
     const int right = getWidth() - edgeMargin;
-    channelLabel->setTopLeftPosition (juce::jmin (channelArea.getX(), right - channelArea.getWidth()),
-                                      channelArea.getY());
-    statusLabel->setSize (juce::jlimit (0, statusArea.getWidth(), right - statusArea.getX()), statusArea.getHeight());
+    const int leftmostStatus = writeArea.getRight() + seqArea.getWidth() + rstArea.getWidth()
+                             + channelArea.getWidth() + 4 * closedGap;
+    const auto room = [this] (const juce::String& text)
+    {
+        const auto font = ArialFont::named (statusLabel->fontName, statusLabel->fontHeight, statusLabel->fontStyle);
+        return (int) std::ceil (font.getStringWidthFloat (text)) + 1;
+    };
+
+    statusLabel->text = right - leftmostStatus >= room (statusText) ? statusText : lastWord (statusText);
+    const int statusX = juce::jmin (statusArea.getX(), right - room (statusLabel->text));
+    statusLabel->setBounds (statusX, statusArea.getY(), juce::jlimit (0, statusArea.getWidth(), right - statusX),
+                            statusArea.getHeight());
+
+    const int channelX = juce::jmin (channelArea.getX(), statusX - closedGap - channelArea.getWidth());
+    channelLabel->setTopLeftPosition (channelX, channelArea.getY());
+    const int rstX = juce::jmin (rstArea.getX(), channelX - closedGap - rstArea.getWidth());
+    rstButton->setTopLeftPosition (rstX, rstArea.getY());
+    seqButton->setTopLeftPosition (juce::jmin (seqArea.getX(), rstX - closedGap - seqArea.getWidth()), seqArea.getY());
+    statusLabel->repaint();
 }
 
 std::unique_ptr<StsBut> AppBar::makeButton (const juce::String& caption, int command, int type,
@@ -91,6 +119,6 @@ void AppBar::showChannel (int channel)
 
 void AppBar::showStatus (const juce::String& text)
 {
-    statusLabel->text = text;
-    statusLabel->repaint();
+    statusText = text;
+    resized();
 }

@@ -6,8 +6,8 @@
 class MidiCntrState;
 
 // The button bar along the top of the window: eleven command buttons, the device-channel label and
-// the synthesizer's status text, at fixed pixel positions except that the labels keep inside a narrow
-// window. It has no behaviour of its own: the main component listens to its buttons and the channel
+// the synthesizer's status text, at fixed pixel positions except that in a narrow window the status
+// keeps room for its text. It has no behaviour of its own: the main component listens to its buttons and the channel
 // label.
 // Message thread only.
 class AppBar : public juce::Component,
@@ -26,7 +26,7 @@ public:
     // "Chan: " and the channel.
     void showChannel (int channel);
 
-    // The synthesizer's on-line status.
+    // The synthesizer's on-line status; a narrow bar shows its last word.
     void showStatus (const juce::String& text);
 
     static constexpr int height = 28;
@@ -36,6 +36,7 @@ public:
         midiButton, sendButton, recvButton, writeButton, globalButton;
     std::unique_ptr<StsLabel> channelLabel;
     std::unique_ptr<StsLabel> statusLabel;
+    juce::String statusText;   // the whole status, whatever part of it the label shows
 
 private:
     std::unique_ptr<StsBut> makeButton (const juce::String& caption, int command, int type,

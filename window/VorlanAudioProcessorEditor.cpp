@@ -32,6 +32,7 @@ VorlanAudioProcessorEditor::VorlanAudioProcessorEditor (VorlanAudioProcessor& p)
 VorlanAudioProcessorEditor::~VorlanAudioProcessorEditor()
 {
     vorlanProcessor.removeChangeListener (this);
+    windowLimits.reset();
     resizeCorner.reset();
     mainComp.reset();
 }
@@ -54,6 +55,18 @@ void VorlanAudioProcessorEditor::resized()
 
     vorlanProcessor.editorWidth = width;
     vorlanProcessor.editorHeight = height;
+}
+
+void VorlanAudioProcessorEditor::parentHierarchyChanged()
+{
+    // The Standalone's window has limits of its own; they follow the editor's from here on.
+    auto* window = dynamic_cast<juce::ResizableWindow*> (getTopLevelComponent());
+    if (window == nullptr)
+        windowLimits.reset();
+    else if (windowLimits == nullptr || windowLimits->getWindow() != window)
+        windowLimits = std::make_unique<WindowLimits> (*window, *this);
+    else
+        windowLimits->update();
 }
 
 void VorlanAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* source)

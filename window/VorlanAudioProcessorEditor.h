@@ -1,6 +1,7 @@
 #pragma once
 
 #include "window/MainComp.h"
+#include "window/WindowLimits.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -17,6 +18,7 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void parentHierarchyChanged() override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     static constexpr int minWidth = 730, maxWidth = 1928, minHeight = 377, maxHeight = 996;
@@ -31,6 +33,7 @@ private:
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
     std::unique_ptr<MainComp> mainComp;
     std::unique_ptr<juce::ResizableCornerComponent> resizeCorner;
+    std::unique_ptr<WindowLimits> windowLimits;   // while a top-level window of the framework holds the editor
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VorlanAudioProcessorEditor)
 };

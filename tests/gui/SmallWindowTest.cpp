@@ -2,9 +2,11 @@
 #include "pages/SeqPanel.h"
 #include "tests/support/EditorOnDesktop.h"
 #include "tests/support/FakePorts.h"
+#include "tests/support/FakeSynth.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WindowClick.h"
 #include "tests/support/WindowReach.h"
+#include "widgets/ArialFont.h"
 #include "window/VorlanAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,9 @@ namespace
 // shapes wider or taller than the layout's.
 const juce::Point<int> windowSizes[] { { 1607, 860 }, { 730, 377 },  { 964, 516 },  { 1928, 996 },
                                        { 730, 996 },  { 1928, 377 }, { 1000, 377 }, { 1607, 600 } };
+
+// The sizes the window opens at on the displays of the narrower widths.
+const juce::Point<int> openingSizes[] { { 1526, 817 }, { 1365, 731 }, { 1205, 645 }, { 1124, 602 } };
 
 struct Overlay
 {
@@ -57,6 +62,7 @@ struct SmallWindow : ::testing::Test
 
     FakePlatform platform;
     VorlanAudioProcessor processor { platform };
+    FakeSynth synth { platform.midi, "id1" };
     std::unique_ptr<VorlanAudioProcessorEditor> editor;
 };
 
@@ -175,7 +181,7 @@ TEST_F (SmallWindow, EveryControlIsInsideAndOnTopAtEverySize)
     }
 }
 
-// The about box has no button: its box picture lies inside the window.
+// The about box has no button: its picture, the box and the logo below it, lies inside the window.
 TEST_F (SmallWindow, AboutBoxInsideTheWindow)
 {
     for (const auto size : windowSizes)
@@ -184,9 +190,94 @@ TEST_F (SmallWindow, AboutBoxInsideTheWindow)
         resize (size);
         main().showOverlay (OverlayId::about, true, 0);
         auto& about = *main().aboutPanel;
-        EXPECT_TRUE (editor->getLocalBounds().contains ({ about.boxX, about.boxY, about.boxWidth, about.boxHeight }));
+        const auto picture = editor->getLocalArea (&about, about.pictureArea());
+        EXPECT_TRUE (editor->getLocalBounds().contains (picture)) << "picture at " << picture.toString();
+        if (size == juce::Point<int> (730, 377))
+            saveShot ("about-730x377.png");
         main().showOverlay (OverlayId::about, false, 0);
     }
+}
+
+// In the four-track view every step's value readout lies above the keyboard drawer, where a click
+// reaches its track: the lowest readouts (value 0) along each track's bottom edge.
+TEST_F (SmallWindow, EveryTracksReadoutsLieAboveTheDrawer)
+{
+    auto& m = main();
+    clickCentreOf (*m.editorPanel->controlSet.panel (PanelTables::seq).seqButton);
+    ASSERT_EQ (m.currentPage, PageId::sequencer);
+    ASSERT_FALSE (m.seqPanel->singleTrackView);
+    for (int t = 0; t < SeqPanel::numTracks; ++t)
+        m.seqPanel->getTrack (t).setSteps (juce::Array<juce::uint8> (juce::uint8 (0)));
+
+    std::vector<juce::Point<int>> sizes (std::begin (windowSizes), std::end (windowSizes));
+    sizes.insert (sizes.end(), std::begin (openingSizes), std::end (openingSizes));
+    for (const auto size : sizes)
+    {
+        SCOPED_TRACE (size.toString());
+        resize (size);
+        for (int t = 0; t < SeqPanel::numTracks; ++t)
+        {
+            auto& track = m.seqPanel->getTrack (t);
+            const auto area = editor->getLocalArea (m.seqPanel.get(), track.getBounds());
+            EXPECT_TRUE (editor->getLocalBounds().contains (area)) << "track " << t << " at " << area.toString();
+            for (int step = 0; step < SeqClass::numSteps; ++step)
+            {
+                const auto readout = editor->getLocalPoint (
+                    &track, juce::Point<int> (step * track.getColumnWidth() + track.getColumnWidth() / 2, track.getHeight() - 2));
+                EXPECT_TRUE (windowclick::isUnder (*editor, readout, &track))
+                    << "track " << t << ", step " << step << " at " << readout.toString() << " lies under "
+                    << (editor->getComponentAt (readout) != nullptr ? windowreach::describe (*editor->getComponentAt (readout))
+                                                                    : juce::String ("nothing"));
+            }
+        }
+        if (size == juce::Point<int> (1124, 602))
+            saveShot ("window-seq-four-1124x602.png");
+    }
+}
+
+// The bar shows whether the synthesizer answers, readable at every width: its status text lies
+// whole inside its label, which lies inside the window with nothing over it and no other part of
+// the bar beside it overlapping.
+TEST_F (SmallWindow, TheStatusIsReadableAtEveryWidth)
+{
+    auto& bar = *main().appBar;
+    const auto expectReadable = [&] (const juce::String& word)
+    {
+        for (const auto size : windowSizes)
+        {
+            SCOPED_TRACE (word + " at " + size.toString());
+            resize (size);
+            const auto& label = *bar.statusLabel;
+            EXPECT_TRUE (label.text.endsWith (word)) << label.text;
+            const auto font = ArialFont::named (label.fontName, label.fontHeight, label.fontStyle);
+            EXPECT_LE (font.getStringWidthFloat (label.text), (float) label.getWidth()) << label.text;
+            EXPECT_EQ (windowreach::unreachableControls (*editor, bar).joinIntoString ("\n"), juce::String());
+
+            for (auto* a : bar.getChildren())
+                for (auto* b : bar.getChildren())
+                    if (a != b && a->isVisible() && b->isVisible())
+                    {
+                        EXPECT_FALSE (a->getBounds().intersects (b->getBounds()))
+                            << windowreach::describe (*a) << " overlaps " << windowreach::describe (*b);
+                    }
+        }
+    };
+
+    const auto waitForStatus = [&bar] (const juce::String& text)
+    {
+        for (int waited = 0; bar.statusText != text && waited < 5000; waited += 20)
+            pumpMessages (20);
+        ASSERT_EQ (bar.statusText, text);
+    };
+
+    waitForStatus (MainComp::offlineText);
+    expectReadable ("OFF-LINE");
+
+    synth.pump();
+    waitForStatus (MainComp::onlineText);
+    expectReadable ("ON-LINE");
+    resize ({ 730, 377 });
+    saveShot ("window-730x377.png");
 }
 
 // At the smallest window the OK of the bank page, the global dialog and the MIDI page close them; the

@@ -31,9 +31,12 @@ TEST_F (SequencerPage, CommandsSwitchBetweenTheEditorAndTheSequencerPage)
     EXPECT_EQ (page().getBounds(), main.pageArea());
     EXPECT_EQ (page().getTrack (1).getBounds(), juce::Rectangle<int> (123, 167, 522, 155));
 
+    // At 964 x 516 the window's scale (0.6) would take the four tracks under the drawer: the view
+    // is drawn at the page's height over the view's (383 / 656).
     main.setSize (964, 516);
     EXPECT_EQ (page().getBounds(), main.pageArea());
-    EXPECT_EQ (page().getTrack (1).getBounds(), juce::Rectangle<int> (73, 100, 313, 92));
+    EXPECT_EQ (page().getTrack (1).getBounds(), juce::Rectangle<int> (71, 97, 304, 90));
+    EXPECT_LE (page().getTrack (3).getBottom(), page().getHeight());
 
     click (*page().programButton);
     EXPECT_EQ (main.currentPage, PageId::editor);

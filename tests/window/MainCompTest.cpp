@@ -41,14 +41,14 @@ TEST_F (MainCompTest, AWindowBuiltAgainWaitsForTheGlobalsAgain)
 // The pages and the drawer scale by the tighter side; the bar spans the width at its own pixels.
 TEST_F (MainCompTest, LayoutFollowsTheTighterSide)
 {
-    struct Case { int width, height; float scale; Rect drawer, pages, channel, status; };
+    struct Case { int width, height; float scale; Rect drawer, pages, status; };
     const Case cases[] = {
-        { 1607, 860, 1.0f, { 0, 686, 1607, 172 }, { 0, 28, 1607, 658 }, { 674, 3, 57, 15 }, { 754, 2, 300, 15 } },
-        { 964, 516, 964.0f / 1607.0f, { 0, 411, 964, 103 }, { 0, 28, 964, 383 }, { 674, 3, 57, 15 }, { 754, 2, 206, 15 } },
-        { 730, 996, 730.0f / 1607.0f, { 0, 311, 730, 78 }, { 0, 28, 730, 283 }, { 669, 3, 57, 15 }, { 754, 2, 0, 15 } },
-        { 730, 377, 377.0f / 860.0f, { 0, 300, 704, 75 }, { 0, 28, 730, 272 }, { 669, 3, 57, 15 }, { 754, 2, 0, 15 } },
-        { 1928, 377, 377.0f / 860.0f, { 0, 300, 704, 75 }, { 0, 28, 1928, 272 }, { 674, 3, 57, 15 }, { 754, 2, 300, 15 } },
-        { 1607, 600, 600.0f / 860.0f, { 0, 478, 1121, 119 }, { 0, 28, 1607, 450 }, { 674, 3, 57, 15 }, { 754, 2, 300, 15 } },
+        { 1607, 860, 1.0f, { 0, 686, 1607, 172 }, { 0, 28, 1607, 658 }, { 754, 2, 300, 15 } },
+        { 964, 516, 964.0f / 1607.0f, { 0, 411, 964, 103 }, { 0, 28, 964, 383 }, { 754, 2, 206, 15 } },
+        { 730, 996, 730.0f / 1607.0f, { 0, 311, 730, 78 }, { 0, 28, 730, 283 }, {} },
+        { 730, 377, 377.0f / 860.0f, { 0, 300, 704, 75 }, { 0, 28, 730, 272 }, {} },
+        { 1928, 377, 377.0f / 860.0f, { 0, 300, 704, 75 }, { 0, 28, 1928, 272 }, { 754, 2, 300, 15 } },
+        { 1607, 600, 600.0f / 860.0f, { 0, 478, 1121, 119 }, { 0, 28, 1607, 450 }, { 754, 2, 300, 15 } },
     };
 
     for (const auto& c : cases)
@@ -62,12 +62,27 @@ TEST_F (MainCompTest, LayoutFollowsTheTighterSide)
         EXPECT_EQ (state.getSetting (6), juce::String (c.width));
         EXPECT_EQ (state.getSetting (7), juce::String (c.height));
 
-        // The bar's buttons keep their pixels at every width; its labels end inside the window.
-        EXPECT_EQ (main.appBar->bankButton->getBounds(), Rect (18, 2, 52, 18));
-        EXPECT_EQ (main.appBar->writeButton->getBounds(), Rect (462, 2, 52, 18));
-        EXPECT_EQ (main.appBar->rstButton->getBounds(), Rect (597, 4, 38, 16));
-        EXPECT_EQ (main.appBar->channelLabel->getBounds(), c.channel);
-        EXPECT_EQ (main.appBar->statusLabel->getBounds(), c.status);
+        // The command buttons keep their pixels at every width.
+        auto& bar = *main.appBar;
+        EXPECT_EQ (bar.bankButton->getBounds(), Rect (18, 2, 52, 18));
+        EXPECT_EQ (bar.writeButton->getBounds(), Rect (462, 2, 52, 18));
+        if (! c.status.isEmpty())
+        {
+            EXPECT_EQ (bar.seqButton->getBounds(), Rect (555, 4, 38, 16));
+            EXPECT_EQ (bar.rstButton->getBounds(), Rect (597, 4, 38, 16));
+            EXPECT_EQ (bar.channelLabel->getBounds(), Rect (674, 3, 57, 15));
+            EXPECT_EQ (bar.statusLabel->getBounds(), c.status);
+            continue;
+        }
+
+        // Too narrow for the status at its place: it ends 4 pixels inside the window, and SEQ, RST and
+        // the channel close up towards WRITE, 4 pixels apart, to make room for its text.
+        EXPECT_EQ (bar.statusLabel->getRight(), c.width - 4);
+        EXPECT_GE (bar.statusLabel->getWidth(), 40);
+        EXPECT_EQ (bar.channelLabel->getRight() + 4, bar.statusLabel->getX());
+        EXPECT_EQ (bar.rstButton->getRight() + 4, bar.channelLabel->getX());
+        EXPECT_EQ (bar.seqButton->getRight() + 4, bar.rstButton->getX());
+        EXPECT_GT (bar.seqButton->getX(), bar.writeButton->getRight());
     }
 }
 

@@ -1,0 +1,124 @@
+#include "tests/support/SizeHints.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/WindowClick.h"
+#include "window/VorlanAudioProcessorEditor.h"
+
+// The framework's Standalone window needs its audio utilities declared first.
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const juce::Point<int> smallestEditor { 730, 377 }, largestEditor { 1928, 996 };
+
+// The Standalone app's window, made as the app makes it, with the plug-in inside.
+struct StandaloneWindow : ::testing::Test
+{
+    StandaloneWindow()
+    {
+        window.setVisible (true);
+        pumpMessages (100);
+        closeTheAboutBox();
+    }
+
+    // The first opening's about box takes every click: a click closes it.
+    void closeTheAboutBox()
+    {
+        auto& main = *editor()->getMainComp();
+        if (main.aboutPanel != nullptr)
+            windowclick::click (window, windowclick::centreOf (window, *main.aboutPanel));
+        for (int waited = 0; main.aboutPanel != nullptr && waited < 5000; waited += 20)
+            pumpMessages (20);
+        ASSERT_EQ (main.aboutPanel, nullptr);
+    }
+
+    VorlanAudioProcessorEditor* editor() const
+    {
+        return dynamic_cast<VorlanAudioProcessorEditor*> (window.getAudioProcessor()->getActiveEditor());
+    }
+
+    // What the window adds around the editor: its title bar, border and any notice bar.
+    juce::Point<int> frame() const
+    {
+        return { window.getWidth() - editor()->getWidth(), window.getHeight() - editor()->getHeight() };
+    }
+
+    // The hints once they carry the window's present size and its limits, or the last read after a
+    // few seconds: the framework writes each new size into them, with no limits.
+    std::optional<SizeHints> hintsOfThePresentSize()
+    {
+        std::optional<SizeHints> hints;
+        for (int waited = 0; waited < 5000; waited += 20)
+        {
+            hints = readSizeHints (window.getPeer()->getNativeHandle());
+            if (hints && hints->size == window.getBounds().getBottomRight() - window.getPosition() && hints->minimum)
+                return hints;
+            pumpMessages (20);
+        }
+        return hints;
+    }
+
+    // The hints tell the window manager the editor's limits plus the frame around it.
+    void expectTheEditorsLimits()
+    {
+        ASSERT_NE (editor(), nullptr);
+        const auto hints = hintsOfThePresentSize();
+        ASSERT_TRUE (hints.has_value()) << "the window gives no size hints";
+        SCOPED_TRACE (hints->toString() + ", window " + window.getBounds().toString() + ", frame " + frame().toString());
+        EXPECT_EQ (hints->size, juce::Point<int> (window.getWidth(), window.getHeight()));
+        EXPECT_EQ (hints->minimum, std::optional (smallestEditor + frame()));
+        EXPECT_EQ (hints->maximum, std::optional (largestEditor + frame()));
+    }
+
+    // A drag of the editor's resize corner by a distance, with the mouse.
+    void dragTheCorner (juce::Point<int> distance)
+    {
+        auto& e = *editor();
+        const auto corner = window.getLocalPoint (&e, juce::Point<int> (e.getWidth() - 6, e.getHeight() - 6));
+        ASSERT_TRUE (windowclick::isUnder (window, corner, &e));
+        windowclick::drag (window, corner, corner + distance);
+    }
+
+    juce::StandaloneFilterWindow window { "Vorlan Viroduv", juce::Colours::black, nullptr, false };
+};
+} // namespace
+
+// A window manager's resize keeps to what the window says: the editor's limits plus the window's
+// title bar and border, from the start and after each resize the user makes.
+TEST_F (StandaloneWindow, TellsTheWindowManagerTheEditorsLimits)
+{
+    SCOPED_TRACE ("opened");
+    expectTheEditorsLimits();
+
+    const auto before = editor()->getBounds().getBottomRight() - editor()->getPosition();
+    dragTheCorner ({ -120, -60 });
+    ASSERT_EQ (editor()->getWidth(), before.x - 120);
+    SCOPED_TRACE ("the corner dragged");
+    expectTheEditorsLimits();
+
+    dragTheCorner ({ -3000, -3000 });
+    ASSERT_EQ (juce::Point<int> (editor()->getWidth(), editor()->getHeight()), smallestEditor);
+    SCOPED_TRACE ("the corner dragged to the smallest size");
+    expectTheEditorsLimits();
+}
+
+// The limits follow the frame (a taller title bar) and a new editor (the app's reset makes one).
+TEST_F (StandaloneWindow, TheLimitsFollowTheFrameAndANewEditor)
+{
+    const auto frameBefore = frame();
+    window.setTitleBarHeight (window.getTitleBarHeight() + 12);
+    ASSERT_EQ (frame().y, frameBefore.y + 12);
+    SCOPED_TRACE ("a taller title bar");
+    expectTheEditorsLimits();
+
+    juce::Component::SafePointer<juce::Component> oldEditor (editor());
+    window.resetToDefaultState();
+    pumpMessages (100);
+    ASSERT_EQ (oldEditor, nullptr);
+    closeTheAboutBox();
+    SCOPED_TRACE ("a new editor");
+    expectTheEditorsLimits();
+}
