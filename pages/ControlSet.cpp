@@ -206,11 +206,13 @@ void ControlSet::handleEnvelopeChange (Envel& graph)
                 gestures.end (p);
             break;
         case StsReason::valueDragged:
-            for (int i = 0; i < 4; ++i)
-            {
-                auto& control = *paramControls[params[(size_t) i]];
-                apply (control, juce::jlimit (control.minValue, control.maxValue, (int) envelopeValue (graph, i)));
-            }
+            // The values as the drag moved them: the graph may show an older word from the host by now.
+            for (size_t i = 0; i < params.size(); ++i)
+                if (const auto moved = graph.movedValues[i])
+                {
+                    auto& control = *paramControls[params[i]];
+                    apply (control, juce::jlimit (control.minValue, control.maxValue, (int) *moved));
+                }
             break;
         default:
             break;

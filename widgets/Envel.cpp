@@ -4,6 +4,7 @@
 
 #include <VorlanBinaryData.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -67,10 +68,10 @@ int Envel::handleAt (int xi, int yi) const
     return -1;
 }
 
-void Envel::send (int reason)
+void Envel::send (int reason, const Moved& moved)
 {
     changeReason = reason;
-    changes.push (reason, 0);
+    changes.push (reason, moved);
 }
 
 void Envel::mouseMove (const juce::MouseEvent& e)
@@ -108,13 +109,13 @@ void Envel::mouseDrag (const juce::MouseEvent& e)
 {
     if (isPopupClick (e) || ! dragging)
         return;
-    bool changed = false;
-    auto update = [&changed] (float& target, float v)
+    Moved moved;
+    auto update = [&moved] (size_t index, float& target, float v)
     {
         if (v != target)
         {
             target = v;
-            changed = true;
+            moved[index] = v;
         }
     };
     const auto tMax = (float) timeMax, lMax = (float) levelMax;
@@ -127,11 +128,11 @@ void Envel::mouseDrag (const juce::MouseEvent& e)
         lastDragX = x;
         const auto steps = (float) std::lround ((float) (x - pressX) / 1.5f);
         if (activeHandle == 0)
-            update (attack, juce::jlimit (0.0f, tMax, startValues[0] + steps));
+            update (0, attack, juce::jlimit (0.0f, tMax, startValues[0] + steps));
         else if (activeHandle == 1)
-            update (decay, juce::jlimit (0.0f, tMax, startValues[1] + steps));
+            update (1, decay, juce::jlimit (0.0f, tMax, startValues[1] + steps));
         else if (activeHandle == 2)
-            update (release, juce::jlimit (0.0f, tMax, startValues[3] + steps));
+            update (3, release, juce::jlimit (0.0f, tMax, startValues[3] + steps));
     }
     if (y != lastDragY)
     {
@@ -139,14 +140,14 @@ void Envel::mouseDrag (const juce::MouseEvent& e)
         if (activeHandle == 1)
         {
             const auto steps = (float) std::lround ((float) (pressY - y) / 1.5f);
-            update (sustain, juce::jlimit (0.0f, lMax, startValues[2] + steps));
+            update (2, sustain, juce::jlimit (0.0f, lMax, startValues[2] + steps));
         }
     }
-    if (changed)
+    if (std::any_of (moved.begin(), moved.end(), [] (const auto& v) { return v.has_value(); }))
     {
         rebuildPath();
         repaint();
-        send (StsReason::valueDragged);
+        send (StsReason::valueDragged, moved);
     }
 }
 

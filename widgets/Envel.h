@@ -4,10 +4,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+#include <optional>
+
 // An ADSR envelope drawn as a filled outline whose three handles the user drags. It moves its own
 // values while dragging and reports each change with a StsReason code; the owner applies them to
 // the knobs, the host and the synthesizer. Every change is delivered as a message of its own, in
-// order, with changeReason as it was sent. Message thread only.
+// order, with changeReason and movedValues as they were sent. Message thread only.
 class Envel : public juce::Component,
               public juce::ChangeBroadcaster,
               public juce::Timer
@@ -33,7 +36,12 @@ public:
     // Delivers the changes sent so far now.
     void dispatchPendingChanges() { changes.flush(); }
 
+    // The values a change moved, as it moved them, in the order attack, decay, sustain, release; the
+    // others are empty. The owner may write the values again before the change is delivered.
+    using Moved = std::array<std::optional<float>, 4>;
+
     int changeReason = 0;
+    Moved movedValues;
     float attack = 30.0f, decay = 30.0f, sustain = 30.0f, release = 30.0f;
     int envelopeId = 0;
     float scale = 1.0f;
@@ -59,18 +67,19 @@ public:
     static constexpr int gestureEndDelayMs = 100;
 
 private:
-    void send (int reason);
+    void send (int reason, const Moved& moved = {});
 
     // Where the press was on the screen: a drag counts from there, so a layout changed under a held
     // handle moves no value; the values move only with the pointer.
     juce::Point<int> pressOnScreen;
     bool popupPress = false;   // the press asked for the popup menu and began nothing
 
-    ChangeQueue changes { [this] (int reason, int)
-                          {
-                              changeReason = reason;
-                              sendSynchronousChangeMessage();
-                          } };
+    ChangeQueue<Moved> changes { [this] (int reason, const Moved& moved)
+                                 {
+                                     changeReason = reason;
+                                     movedValues = moved;
+                                     sendSynchronousChangeMessage();
+                                 } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Envel)
 };

@@ -125,12 +125,12 @@ private:
     juce::Point<int> pressOnScreen;
     bool popupPress = false;                // the press asked for the popup menu and began nothing
     int proposedValue = 0;                  // the last value proposed, or shown since
-    ChangeQueue changes { [this] (int reason, int value)
-                          {
-                              changeReason = reason;
-                              newValue = value;
-                              sendSynchronousChangeMessage();
-                          } };
+    ChangeQueue<int> changes { [this] (int reason, int value)
+                               {
+                                   changeReason = reason;
+                                   newValue = value;
+                                   sendSynchronousChangeMessage();
+                               } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StsCont)
 };

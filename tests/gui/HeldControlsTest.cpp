@@ -1,11 +1,13 @@
 // A control held by the mouse while something else happens: a key or a second button goes down
 // before the release, the window changes size, the mouse wheel turns. Driven through a real window;
 // what counts is what the host hears and the value the control ends at.
+#include "core/MidiCntrEvent.h"
 #include "core/VorlanAudioProcessor.h"
 #include "pages/SeqPanel.h"
 #include "tests/support/EditorOnDesktop.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/PeerMouse.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/RecordingListener.h"
 #include "tests/support/TestEnvironment.h"
 #include "widgets/KeyBrd.h"
@@ -16,14 +18,6 @@
 
 namespace
 {
-// Runs the message loop until the condition holds, for a few seconds at most.
-bool eventually (const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 500 && ! condition(); ++i)
-        pumpMessages (10);
-    return condition();
-}
-
 struct HeldControls : ::testing::Test
 {
     HeldControls()
@@ -46,7 +40,7 @@ struct HeldControls : ::testing::Test
     void showSequencerPage() const
     {
         main().handleCommand (PageId::sequencer);
-        ASSERT_TRUE (eventually ([this] { return sequencer().isShowing(); }));
+        ASSERT_TRUE (pumpUntil ([this] { return sequencer().isShowing(); }, "the sequencer page to show"));
     }
 
     // A point of a control given at its unscaled size.
@@ -93,9 +87,10 @@ struct HeldControls : ::testing::Test
     }
 
     // Waits until the host has heard the end of every gesture it heard begin.
-    bool gesturesEnded() const
+    ::testing::AssertionResult gesturesEnded() const
     {
-        return eventually ([this] { return ! host.log.isEmpty() && wholeGestures (host.log); });
+        return pumpUntil ([this] { return ! host.log.isEmpty() && wholeGestures (host.log); },
+                          "the host to hear the end of every gesture begun");
     }
 
     static void holdCtrl()
@@ -159,7 +154,7 @@ TEST_F (HeldControls, AReleaseEndsTheDragWhateverKeyOrButtonIsDown)
             SCOPED_TRACE (juce::String (kind.what) + (release == Release::ctrlHeld ? ", Ctrl held" : ", right button joined"));
             if (kind.sequencerPage)
                 showSequencerPage();
-            EXPECT_TRUE (eventually ([this] { return wholeGestures (host.log); })) << "left open before";
+            EXPECT_TRUE (pumpUntil ([this] { return wholeGestures (host.log); }, "the gestures left open before to end"));
             host.log.clear();
 
             const auto p = kind.press (*this);
@@ -221,30 +216,21 @@ TEST_F (HeldControls, AResizeWhileAControlIsHeldMovesNoValue)
         editor->setSize (1607, 860);
         if (c.sequencerPage)
             showSequencerPage();
-        ASSERT_TRUE (eventually ([this] { return wholeGestures (host.log); }));
+        ASSERT_TRUE (pumpUntil ([this] { return wholeGestures (host.log); }, "the gestures left open before to end"));
         host.log.clear();
         const auto start = c.values (*this);
 
-        // Waits until the control shows what ok asks for, the host has heard it and the window has
-        // shown what the host heard (the group focus overlay's copy of a program parameter shows
-        // nothing else), so no word of an earlier value is still on its way.
+        // Waits until the control shows what ok asks for and the host has heard it.
         const auto shows = [&] (std::function<bool (int before, int now)> ok, const std::vector<int>& before)
         {
-            return eventually ([&]
+            return pumpUntil ([&]
             {
                 const auto now = c.values (*this);
                 for (size_t i = 0; i < now.size(); ++i)
-                {
-                    if (! ok (before[i], now[i]))
+                    if (! ok (before[i], now[i]) || (i < c.heard.size() && editByte (c.heard[i]) != now[i]))
                         return false;
-                    if (i >= c.heard.size())
-                        continue;
-                    const int p = c.heard[i];
-                    if (editByte (p) != now[i] || (p < 128 && overlayControl (p).currentValue != now[i]))
-                        return false;
-                }
                 return true;
-            });
+            }, "the control to show the value the pointer asks for, and the host to hear it");
         };
         const auto rose = [&c] (int before, int now) { return c.rise > 0 ? now == before + c.rise : now > before; };
         const auto same = [] (int before, int now) { return now == before; };
@@ -258,7 +244,7 @@ TEST_F (HeldControls, AResizeWhileAControlIsHeldMovesNoValue)
         const auto placed = control->getScreenBounds();
 
         editor->setSize (1200, 642);   // as a host resizes its editor
-        ASSERT_TRUE (eventually ([&] { return control->getScreenBounds() != placed; }));
+        ASSERT_TRUE (pumpUntil ([&] { return control->getScreenBounds() != placed; }, "the control to move with the new size"));
 
         // On from the point the resize found the pointer at, and back to it.
         mouse->drag (p + c.drag * 2.0f);
@@ -302,4 +288,38 @@ TEST_F (HeldControls, AWheelStepOnAHeldWheelStandsAndTheDragGoesOnFromIt)
         EXPECT_EQ ((int) wheel.value, c.start + 14 + step);
         mouse->release (p.translated (0, -14));
     }
+}
+
+TEST_F (HeldControls, AnEnvelopeHandleKeepsItsLastStepWhenTheHostsWordOfTheStepBeforeComesFirst)
+{
+    constexpr int attackIndex = 26;
+    editor->setSize (1607, 860);
+    auto& graph = pageEnvelope (0);
+    auto& knob = pageControl (attackIndex);
+    const int start = (int) graph.attack;
+    // The page's attack, its copy in the group focus overlay, the graph and the host all at value.
+    const auto everywhere = [&] (int value)
+    {
+        return pumpUntil ([&]
+        {
+            return (int) graph.attack == value && knob.currentValue == value && editByte (attackIndex) == value
+                && overlayControl (attackIndex).currentValue == value;
+        }, "the attack to stand at " + juce::String (value) + " on the page, in the overlay and for the host");
+    };
+
+    const auto p = onAttack (graph);
+    mouse->press (p);
+    mouse->drag (p.translated (6.0f, 0.0f));
+    ASSERT_TRUE (everywhere (start + 4));
+
+    // The next step waits for its delivery while the window's poll first takes the host's word of
+    // the step before (as it comes when the poll runs first) and shows it.
+    mouse->drag (p.translated (12.0f, 0.0f));
+    processor.controllerState.postEvent (MidiCntrEvent::makeParameterValue (attackIndex, start + 4));
+    main().handleEventsNow();
+
+    EXPECT_TRUE (everywhere (start + 8));
+    mouse->release (p.translated (12.0f, 0.0f));
+    EXPECT_TRUE (gesturesEnded()) << host.log.joinIntoString (", ");
+    EXPECT_EQ (heardValues (attackIndex).getLast(), start + 8) << host.log.joinIntoString (", ");
 }

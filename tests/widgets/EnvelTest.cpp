@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace widgettest;
 
 namespace
@@ -12,10 +14,18 @@ namespace
 struct EnvelTest : ::testing::Test
 {
     Envel graph;
+    // A change as the listener finds it: the reason, the graph's values as they stand, and what
+    // the change moved (a dash for a value it left alone) when it moved something.
     ChangeLog log { graph, [this] {
-        return juce::String (graph.changeReason) + " " + juce::String ((int) graph.attack) + " "
-             + juce::String ((int) graph.decay) + " " + juce::String ((int) graph.sustain) + " "
-             + juce::String ((int) graph.release);
+        auto line = juce::String (graph.changeReason) + " " + juce::String ((int) graph.attack) + " "
+                  + juce::String ((int) graph.decay) + " " + juce::String ((int) graph.sustain) + " "
+                  + juce::String ((int) graph.release);
+        if (std::none_of (graph.movedValues.begin(), graph.movedValues.end(), [] (const auto& v) { return v.has_value(); }))
+            return line;
+        line << " moves";
+        for (const auto& v : graph.movedValues)
+            line << " " << (v ? juce::String ((int) *v) : juce::String ("-"));
+        return line;
     }, [this] { graph.dispatchPendingChanges(); } };
 
     void SetUp() override { graph.setBounds (18, 85, 218, 65); }
@@ -74,12 +84,26 @@ TEST_F (EnvelTest, DraggingMovesOneStepPerPixelAndAHalf)
     const int sx = (int) graph.pointX[2] + 3, sy = (int) graph.pointY[2];
     down (graph, sx, sy);
     drag (graph, sx, sy - 6);
-    EXPECT_EQ (log.take().joinIntoString (" | "), "67 110 30 34 30 | 1 110 30 34 30");
+    EXPECT_EQ (log.take().joinIntoString (" | "), "67 110 30 34 30 | 1 110 30 34 30 moves - - 34 -");
     drag (graph, sx, sy + 200);
     EXPECT_EQ (graph.sustain, 0.0f);
     log.take();
     drag (graph, sx, sy + 201);
     EXPECT_TRUE (log.take().isEmpty());
+}
+
+TEST_F (EnvelTest, AChangeCarriesWhatItMovedWhateverTheOwnerWritesBeforeItIsDelivered)
+{
+    const auto h = attackHandle();
+    down (graph, h.x, h.y);
+    drag (graph, h.x + 6, h.y - 3);
+    graph.attack = 30.0f;   // the owner shows an older value before the change is delivered
+    EXPECT_EQ (log.take().joinIntoString (" | "), "67 30 30 30 30 | 1 30 30 30 30 moves 34 - - -");
+
+    const int sx = (int) graph.pointX[2] + 3, sy = (int) graph.pointY[2];
+    down (graph, sx, sy);
+    drag (graph, sx + 3, sy - 3);
+    EXPECT_EQ (log.take().joinIntoString (" | "), "67 30 32 32 30 | 1 30 32 32 30 moves - 32 32 -");
 }
 
 TEST_F (EnvelTest, ReleaseEndsTheGestureLaterAndCtrlClickAsksForAMenu)
