@@ -1,6 +1,7 @@
 #include "core/MidiCntrState.h"
 #include "core/PortFile.h"
 #include "core/SettingsFile.h"
+#include "core/SettingsFolderLock.h"
 #include "model/BankImage.h"
 #include "model/FactorySets.h"
 #include "tests/support/FakePlatform.h"
@@ -218,6 +219,25 @@ TEST_F (SharedFolderTest, StartUpRemovesWhatInterruptedWritesLeft)
     EXPECT_TRUE (beingWritten.exists());
     for (const auto& file : unrelated)
         EXPECT_TRUE (file.exists()) << file.getFileName();
+}
+
+// A holder of the folder that never lets go (a process stopped in a debugger) delays the save
+// of an instance going away, and the save then goes ahead without the lock.
+TEST_F (SharedFolderTest, AStuckHolderOfTheFolderDelaysASaveButLosesNothing)
+{
+    platform.folderLockWaitMs = 50;
+    auto state = start();
+    rename (2, 5, "Mine") (*state);
+    state->setSetting (46, "1");
+
+    {
+        const SettingsFolderLock stuck (platform.folder);
+        ASSERT_TRUE (stuck.isHeld());
+        state.reset();
+    }
+
+    EXPECT_EQ (savedName (2, 5), "Mine            ");
+    EXPECT_EQ (savedSlots()[46], "1");
 }
 
 namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Platform.h"
+#include "core/SettingsFolderLock.h"
 #include "tests/support/FakeMidiBackend.h"
 
 #include <atomic>
@@ -22,6 +23,13 @@ public:
     bool hostIsLogic() const override                   { return logic; }
     juce::uint32 millisecondCounter() const override    { return now; }
     juce::File settingsFolder() const override          { return folder; }
+
+    // How long the settings folder's lock waits for another holder.
+    int folderLockWaitMs = SettingsFolderLock::defaultWaitMs;
+    std::unique_ptr<SettingsFolderLock> lockSettingsFolder() const override
+    {
+        return std::make_unique<SettingsFolderLock> (folder, folderLockWaitMs);
+    }
 
     FakeMidiBackend midi;
     MidiBackend& midiBackend() override                 { return midi; }
