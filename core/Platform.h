@@ -27,8 +27,7 @@ public:
     virtual juce::File settingsFolder() const = 0;
 
     // Keeps every other instance, in this process or another, off the settings folder's files
-    // while the lock lives; it waits a bounded time for one (see SettingsFolderLock). Nothing
-    // where there is no settings folder.
+    // while the lock lives; it waits a bounded time for one (see SettingsFolderLock).
     virtual std::unique_ptr<SettingsFolderLock> lockSettingsFolder() const;
 
     // The platform of the running system.

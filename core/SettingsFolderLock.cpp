@@ -7,18 +7,12 @@
  #include <unistd.h>
 #endif
 
-namespace
-{
-const juce::String lockFileName (".vorlan-lock");
-constexpr int retryMs = 2;
-}
-
 #if JUCE_WINDOWS
 // A named mutex there: the name stands for the folder.
 SettingsFolderLock::SettingsFolderLock (const juce::File& folder, int waitMs)
     : lock ("VorlanPrefs-" + juce::String::toHexString (folder.getFullPathName().toLowerCase().hashCode64()))
 {
-    held = lock.enter (waitMs);
+    held = folder != juce::File() && lock.enter (waitMs);
 }
 
 SettingsFolderLock::~SettingsFolderLock()
@@ -30,11 +24,17 @@ SettingsFolderLock::~SettingsFolderLock()
 bool SettingsFolderLock::isHeld() const { return held; }
 
 #else
+namespace
+{
+const juce::String lockFileName (".vorlan-lock");
+constexpr int retryMs = 2;
+}
+
 // flock locks belong to the open file, not to the process: two holders in one process exclude
 // each other too, and one letting go never frees another's lock.
 SettingsFolderLock::SettingsFolderLock (const juce::File& folder, int waitMs)
 {
-    if (folder.createDirectory().failed())
+    if (folder == juce::File() || folder.createDirectory().failed())
         return;
 
     handle = open (folder.getChildFile (lockFileName).getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);

@@ -18,7 +18,8 @@ public:
     explicit SettingsFolderLock (const juce::File& folder, int waitMs = defaultWaitMs);
     ~SettingsFolderLock();
 
-    // False when the time ran out or the lock file could not be made.
+    // False when the time ran out or the lock file could not be made, and for the empty file (no
+    // settings folder: nothing to lock).
     bool isHeld() const;
 
 private:

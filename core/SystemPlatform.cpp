@@ -65,10 +65,5 @@ Platform& Platform::system()
 
 std::unique_ptr<SettingsFolderLock> Platform::lockSettingsFolder() const
 {
-    const auto folder = settingsFolder();
-
-    if (folder == juce::File())
-        return nullptr;
-
-    return std::make_unique<SettingsFolderLock> (folder);
+    return std::make_unique<SettingsFolderLock> (settingsFolder());
 }

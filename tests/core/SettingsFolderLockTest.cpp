@@ -25,6 +25,7 @@ TEST (SettingsFolderLock, OneHolderAtATimeAndABoundedWait)
     const auto plainFile = TestEnvironment::home().getChildFile ("plain-file");
     ASSERT_TRUE (plainFile.replaceWithText ("not a folder"));
     EXPECT_FALSE (SettingsFolderLock (plainFile.getChildFile ("prefs")).isHeld());
+    EXPECT_FALSE (SettingsFolderLock (juce::File()).isHeld());
 
     folder.deleteRecursively();
     plainFile.deleteFile();
