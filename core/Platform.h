@@ -3,7 +3,9 @@
 #include <juce_core/juce_core.h>
 
 class MidiBackend;
+class SettingsFolderLock;
 
+#include <memory>
 #include <optional>
 
 // The machine services the plug-in reads: display, host, clock and settings folder. The plug-in
@@ -23,6 +25,10 @@ public:
 
     // The folder that holds the settings, port and bank files.
     virtual juce::File settingsFolder() const = 0;
+
+    // Keeps every other instance, in this process or another, off the settings folder's files
+    // while the lock lives; it waits a bounded time for one (see SettingsFolderLock).
+    virtual std::unique_ptr<SettingsFolderLock> lockSettingsFolder() const;
 
     // The platform of the running system.
     static Platform& system();

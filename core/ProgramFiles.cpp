@@ -15,15 +15,22 @@ constexpr juce::uint8 programDump = 0x02, programName = 0x11;
 constexpr juce::uint8 dumpCommands[] { 0x02, 0x03, 0x0A };   // the length, not the command, gives the form
 constexpr int programDumpSize = 228, editBufferDumpSize = 226, nameMessageSize = 24;
 
+// A message of that length starts at position: F0 there and F7 as its last byte. What stands
+// between them is not looked at.
+bool isFramed (const juce::uint8* bytes, int size, int position, int length)
+{
+    return position >= 0 && length >= 2 && size - position >= length
+        && bytes[position] == sysexStart && bytes[position + length - 1] == sysexEnd;
+}
+
 // A whole message of the synthesizer with that command and length starts at position.
 bool isMessage (const juce::uint8* bytes, int size, int position, juce::uint8 command, int length)
 {
-    if (position < 0 || length < 6 || size - position < length)
+    if (length < 6 || ! isFramed (bytes, size, position, length))
         return false;
 
     const auto* m = bytes + position;
-    return m[0] == sysexStart && m[1] == 0x01 && m[2] == 0x20 && m[3] == 0x01 && m[4] == command
-        && m[length - 1] == sysexEnd;
+    return m[1] == 0x01 && m[2] == 0x20 && m[3] == 0x01 && m[4] == command;
 }
 
 // As isMessage, with every byte between F0 and F7 a data byte: a message cut short, with another
@@ -34,13 +41,12 @@ bool isWholeMessage (const juce::uint8* bytes, int size, int position, juce::uin
         && std::all_of (bytes + position + 1, bytes + position + length - 1, [] (auto b) { return b < 0x80; });
 }
 
-// A whole program dump of that length, in either of the synthesizer's forms, starts at position;
-// with dataBytesOnly, only one whose bytes between F0 and F7 are all data bytes.
-bool isDump (const juce::uint8* bytes, int size, int position, int length, bool dataBytesOnly = false)
+// A whole program dump of that length, of data bytes only and in either of the synthesizer's
+// forms, starts at position.
+bool isDump (const juce::uint8* bytes, int size, int position, int length)
 {
-    const auto check = dataBytesOnly ? isWholeMessage : isMessage;
     return std::any_of (std::begin (dumpCommands), std::end (dumpCommands),
-                        [&] (auto command) { return check (bytes, size, position, command, length); });
+                        [&] (auto command) { return isWholeMessage (bytes, size, position, command, length); });
 }
 
 // The length of the whole program dump, in either form and of data bytes only, that starts at
@@ -48,7 +54,7 @@ bool isDump (const juce::uint8* bytes, int size, int position, int length, bool 
 int dumpLengthAt (const juce::uint8* bytes, int size, int position)
 {
     for (auto length : { editBufferDumpSize, programDumpSize })
-        if (isDump (bytes, size, position, length, true))
+        if (isDump (bytes, size, position, length))
             return length;
 
     return 0;
@@ -108,12 +114,14 @@ std::optional<juce::Array<juce::uint8>> readProgramBank (const juce::uint8* byte
 
     for (int l = 0; l < size;)
     {
-        if (isDump (bytes, size, l, programDumpSize))
+        // Only where F0 and F7 stand tells a dump from a name: another writer may put any
+        // header bytes between them.
+        if (isFramed (bytes, size, l, programDumpSize))
         {
             dumps.add (PackedData::unpackDataBlock (bytes + l, programDumpSize));
             l += programDumpSize;
         }
-        else if (isMessage (bytes, size, l, programName, nameMessageSize))
+        else if (isFramed (bytes, size, l, nameMessageSize))
         {
             // Held to 7 bits, as the writer keeps them, so a file read and written back is the same bank.
             juce::Array<juce::uint8> name;

@@ -30,8 +30,9 @@ namespace ProgramFiles
     std::optional<juce::Array<juce::uint8>> readSingleProgram (const juce::uint8* bytes, int size,
                                                                const juce::String& fileName);
 
-    // The 128 records (26,624 bytes) of a program bank file: the n-th program dump (02, 03 or 0A,
-    // 228 bytes) with the n-th name message, whatever bank and program numbers they carry.
+    // The 128 records (26,624 bytes) of a program bank file: the n-th program dump (228 bytes) with
+    // the n-th name message (24 bytes). Only the lengths and where F0 and F7 stand tell them apart:
+    // the header bytes (command, bank and program) may be anything another writer put there.
     // Nothing unless there are exactly 128 of each.
     std::optional<juce::Array<juce::uint8>> readProgramBank (const juce::uint8* bytes, int size);
 

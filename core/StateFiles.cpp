@@ -6,6 +6,7 @@
 #include "core/PortFile.h"
 #include "core/SafeFileWrite.h"
 #include "core/SettingsFile.h"
+#include "core/SettingsFolderLock.h"
 #include "model/BankImage.h"
 
 namespace
@@ -63,6 +64,8 @@ std::optional<juce::MemoryBlock> StateFiles::read (const juce::File& file) const
 //==================================================================================================
 juce::StringArray StateFiles::loadSettings()
 {
+    const auto lock = platform.lockSettingsFolder();
+
     if (const auto bytes = read (settingsFile()))
     {
         settingsAsRead = SettingsFile::read (bytes->getData(), bytes->getSize());
@@ -80,6 +83,8 @@ juce::StringArray StateFiles::loadSettings()
 
 bool StateFiles::saveSettings (const juce::StringArray& slots)
 {
+    // Another instance's write lands either before this read or after this write, never between.
+    const auto lock = platform.lockSettingsFolder();
     const auto now = read (settingsFile());
     const auto theirs = now ? SettingsFile::read (now->getData(), now->getSize()) : settingsAsRead;
     const auto merged = SettingsFile::write (InstanceMerge::settingsSlots (settingsAsRead, theirs, slots));
@@ -95,12 +100,13 @@ bool StateFiles::saveSettings (const juce::StringArray& slots)
 //==================================================================================================
 std::optional<std::pair<juce::String, juce::String>> StateFiles::loadPortNames (const juce::StringArray& names)
 {
+    const auto lock = platform.lockSettingsFolder();
     portsAsRead = names;
     const auto bytes = read (portFile());
 
     if (! bytes || bytes->getSize() < PortFile::shortestReadable)
     {
-        savePortNames (names);
+        writePortNames (names);
         return std::nullopt;
     }
 
@@ -113,6 +119,12 @@ std::optional<std::pair<juce::String, juce::String>> StateFiles::loadPortNames (
 }
 
 bool StateFiles::savePortNames (const juce::StringArray& names)
+{
+    const auto lock = platform.lockSettingsFolder();
+    return writePortNames (names);
+}
+
+bool StateFiles::writePortNames (const juce::StringArray& names)
 {
     const auto now = read (portFile());
     const auto saved = now ? PortFile::read (now->getData(), now->getSize()) : std::nullopt;
@@ -130,6 +142,7 @@ bool StateFiles::savePortNames (const juce::StringArray& names)
 //==================================================================================================
 juce::MemoryBlock StateFiles::loadBankImage (const juce::MemoryBlock& fallback)
 {
+    const auto lock = platform.lockSettingsFolder();
     auto loaded = hasFolder() ? BankFile::load (bankFile()) : BankFile::Loaded {};
     bankFileMayBeReplaced = loaded.mayBeReplaced;
     bankAsRead = loaded.image ? std::move (*loaded.image) : fallback;
@@ -142,6 +155,7 @@ bool StateFiles::saveBankImage (const juce::MemoryBlock& image)
     if (! bankFileMayBeReplaced || ! hasFolder())
         return false;
 
+    const auto lock = platform.lockSettingsFolder();
     auto now = BankFile::load (bankFile());
     bankFileMayBeReplaced = now.mayBeReplaced;
 

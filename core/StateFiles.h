@@ -9,7 +9,9 @@
 // One instance's view of the settings folder that every instance shares: the settings, port and
 // bank files. Each file is read once at start-up; writing the settings or the bank file keeps
 // what other instances wrote meanwhile (only what this instance changed since is written, and
-// nothing at all when that leaves the file as it is). Where the platform has no settings folder
+// nothing at all when that leaves the file as it is). Every read, merge and write of a file runs
+// under the platform's lock on the folder, so instances in other processes that write at the
+// same moment still merge over each other's files. Where the platform has no settings folder
 // (the empty file, as in a build step) nothing is read or written. Message thread only.
 class StateFiles
 {
@@ -44,6 +46,9 @@ public:
     bool saveBankImage (const juce::MemoryBlock& image);
 
 private:
+    // savePortNames without taking the folder's lock; the caller holds it.
+    bool writePortNames (const juce::StringArray& names);
+
     bool write (const juce::File& file, const juce::MemoryBlock& bytes, size_t bufferSize) const;
     std::optional<juce::MemoryBlock> read (const juce::File& file) const;
 

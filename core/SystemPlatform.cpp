@@ -1,5 +1,7 @@
 #include "core/SystemPlatform.h"
 
+#include "core/SettingsFolderLock.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -59,4 +61,9 @@ Platform& Platform::system()
     static SystemPlatform platform { SystemPlatform::isBuildStep (
         juce::File::getSpecialLocation (juce::File::hostApplicationPath)) };
     return platform;
+}
+
+std::unique_ptr<SettingsFolderLock> Platform::lockSettingsFolder() const
+{
+    return std::make_unique<SettingsFolderLock> (settingsFolder());
 }

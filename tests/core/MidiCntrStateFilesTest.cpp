@@ -244,7 +244,9 @@ TEST_F (StateFilesTest, AShutDownCutShortKeepsTheOldSettings)
     state.reset();
 
     EXPECT_EQ (fileBytes (settingsFile), saved);
-    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2);
+    // The settings and port files and the folder's lock file; no temporary file is left.
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 3);
+    EXPECT_TRUE (folder.getChildFile (".vorlan-lock").existsAsFile());
 }
 
 TEST_F (StateFilesTest, StartUpTurnsSlotsIntoSwitchesAndValues)

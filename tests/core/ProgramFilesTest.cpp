@@ -250,8 +250,25 @@ TEST (ProgramFiles, BankFiles)
     for (int p = 0; p < 128; ++p)
         bareDumps.addArray (f.bankFile.getRawDataPointer() + 252 * p, 228);
 
+    // Another writer's headers: any bytes below 0x80 between F0 and the data.
+    const auto withHeaders = [&f] (std::initializer_list<juce::uint8> dumpHeader, std::initializer_list<juce::uint8> nameHeader)
+    {
+        auto bytes = f.bankFile;
+        for (int p = 0; p < 128; ++p)
+        {
+            int i = 252 * p + 1;
+            for (auto b : dumpHeader) bytes.set (i++, b);
+            i = 252 * p + 229;
+            for (auto b : nameHeader) bytes.set (i++, b);
+        }
+        return bytes;
+    };
     auto foreign = f.bankFile;
     foreign.set (252 * 40 + 1, 0x43);
+    Bytes editBufferDumps;
+    for (int p = 0; p < 128; ++p)
+        editBufferDumps.addArray (join ({ PackedData::packDataBlock (f.bank.getRawDataPointer() + 208 * p, 192),
+                                          Bytes (f.bankFile.getRawDataPointer() + 252 * p + 228, 24) }));
     auto withJunk = f.bankFile;
     withJunk.insertArray (252 * 7, text ("junk").getRawDataPointer(), 4);
     withJunk.insertMultiple (252 * 90 + 4, 0xf0, 3);
@@ -271,7 +288,11 @@ TEST (ProgramFiles, BankFiles)
         { "127 pairs", pairs (127), Outcome::rejected },
         { "129 pairs", join ({ f.bankFile, pairs (1) }), Outcome::rejected },
         { "last name cut short", Bytes (f.bankFile.getRawDataPointer(), f.bankFile.size() - 1), Outcome::rejected },
-        { "a foreign dump", foreign, Outcome::rejected },
+        { "one dump of another maker", foreign, Outcome::loaded },
+        { "another writer's headers", withHeaders ({ 0x00, 0x21, 0x09, 0x7f, 0x40, 0x12 }, { 0x7e, 0x00, 0x55, 0x30, 0x01, 0x7f }), Outcome::loaded },
+        { "zero headers", withHeaders ({ 0, 0, 0, 0, 0, 0 }, { 0, 0, 0, 0, 0, 0 }), Outcome::loaded },
+        { "commands swapped", withHeaders ({ 0x01, 0x20, 0x01, 0x11, 0x00, 0x00 }, { 0x01, 0x20, 0x01, 0x02, 0x00, 0x00 }), Outcome::loaded },
+        { "edit-buffer dumps with names", editBufferDumps, Outcome::rejected },
         { "a single program", f.editDump, Outcome::rejected },
         { "nine bytes", filled (9, 0xf0), Outcome::rejected },
         { "above 1 MiB", huge, Outcome::tooLarge },

@@ -1,6 +1,7 @@
 #include "core/MidiCntrState.h"
 #include "core/PortFile.h"
 #include "core/SettingsFile.h"
+#include "core/SettingsFolderLock.h"
 #include "model/BankImage.h"
 #include "model/FactorySets.h"
 #include "tests/support/FakePlatform.h"
@@ -218,4 +219,98 @@ TEST_F (SharedFolderTest, StartUpRemovesWhatInterruptedWritesLeft)
     EXPECT_TRUE (beingWritten.exists());
     for (const auto& file : unrelated)
         EXPECT_TRUE (file.exists()) << file.getFileName();
+}
+
+// A holder of the folder that never lets go (a process stopped in a debugger) delays the save
+// of an instance going away, and the save then goes ahead without the lock.
+TEST_F (SharedFolderTest, AStuckHolderOfTheFolderDelaysASaveButLosesNothing)
+{
+    platform.folderLockWaitMs = 50;
+    auto state = start();
+    rename (2, 5, "Mine") (*state);
+    state->setSetting (46, "1");
+
+    {
+        const SettingsFolderLock stuck (platform.folder);
+        ASSERT_TRUE (stuck.isHeld());
+        state.reset();
+    }
+
+    EXPECT_EQ (savedName (2, 5), "Mine            ");
+    EXPECT_EQ (savedSlots()[46], "1");
+}
+
+namespace
+{
+bool waitUntil (const std::function<bool()>& condition)
+{
+    constexpr int limitMs = 60000;   // two processes starting on a loaded machine
+    const auto start = juce::Time::getMillisecondCounter();
+
+    while (! condition())
+    {
+        if ((int) (juce::Time::getMillisecondCounter() - start) > limitMs)
+            return false;
+
+        juce::Thread::sleep (2);
+    }
+
+    return true;
+}
+}
+
+// Instances in processes of their own (the Standalone beside a plug-in, plug-ins a host runs
+// apart) that shut down at the same moment: each keeps its change to every shared file. The
+// helper slows every access to the folder once shutting down begins, so without a lock between
+// the processes their reads and writes interleave in every round.
+TEST_F (SharedFolderTest, ProcessesShuttingDownTogetherKeepEveryChange)
+{
+    const auto signals = platform.folder.getSiblingFile (platform.folder.getFileName() + "-signals");
+    const auto portFile = platform.folder.getChildFile ("rirerivuzu.dat");
+
+    for (int round = 0; round < 20; ++round)
+    {
+        SCOPED_TRACE ("round " + juce::String (round));
+        signals.deleteRecursively();
+        ASSERT_TRUE (signals.createDirectory().wasOk());
+
+        juce::ChildProcess writers[2];
+        for (int instance = 0; instance < 2; ++instance)
+        {
+            const juce::StringArray command { VORLAN_SHARED_FOLDER_WRITER, platform.folder.getFullPathName(),
+                                              signals.getFullPathName(), juce::String (instance), juce::String (round) };
+            ASSERT_TRUE (writers[instance].start (command, juce::ChildProcess::wantStdErr));
+        }
+
+        const auto ready = [&] { return signals.getChildFile ("ready-0").exists() && signals.getChildFile ("ready-1").exists(); };
+        ASSERT_TRUE (waitUntil (ready)) << "the writers never got ready";
+        ASSERT_TRUE (signals.getChildFile ("go").create().wasOk());
+
+        for (auto& writer : writers)
+        {
+            ASSERT_TRUE (writer.waitForProcessToFinish (60000)) << "a writer never ended";
+            EXPECT_EQ (writer.getExitCode(), 0u) << writer.readAllProcessOutput();
+        }
+
+        const auto name = [round] (int instance)
+        {
+            return ("Round " + juce::String (round) + " by " + juce::String (instance)).paddedRight (' ', 16);
+        };
+        EXPECT_EQ (savedName (1, 0), name (0));
+        EXPECT_EQ (savedName (1, 1), name (1));
+
+        const auto saved = savedSlots();
+        const juce::String switched (round % 2 == 0 ? "1" : "0");
+        EXPECT_EQ (saved[44], switched);
+        EXPECT_EQ (saved[46], switched);
+
+        const auto port = "Port " + juce::String (round);
+        const auto ports = bytesOf (portFile);
+        const auto savedPorts = PortFile::read (ports.getData(), ports.getSize());
+        ASSERT_TRUE (savedPorts.has_value());
+        EXPECT_EQ (savedPorts->first, port);
+        EXPECT_EQ (savedPorts->second, port);
+    }
+
+    signals.deleteRecursively();
 }

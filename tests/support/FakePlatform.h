@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Platform.h"
+#include "core/SettingsFolderLock.h"
 #include "tests/support/FakeMidiBackend.h"
 
 #include <atomic>
@@ -31,6 +32,13 @@ public:
     // Called on the reading thread whenever the clock is read: a test can hold a thread there.
     std::function<void()> onClockRead;
     juce::File settingsFolder() const override          { return folder; }
+
+    // How long the settings folder's lock waits for another holder.
+    int folderLockWaitMs = SettingsFolderLock::defaultWaitMs;
+    std::unique_ptr<SettingsFolderLock> lockSettingsFolder() const override
+    {
+        return std::make_unique<SettingsFolderLock> (folder, folderLockWaitMs);
+    }
 
     FakeMidiBackend midi;
     MidiBackend& midiBackend() override                 { return midi; }
