@@ -119,11 +119,19 @@ void fillHostMidi (juce::MidiBuffer& midi, int block)
     midi.addEvent (juce::MidiMessage::programChange (1, block % 128), 31);
 }
 
-// Parameter changes, which VST3 hosts make on the audio thread between blocks.
-void setHostParameters (VorlanAudioProcessor& processor, int block)
+// One block with its parameter changes (which VST3 hosts make on the audio thread between
+// blocks) and its host MIDI, the transport playing on from ppq.
+void runBlock (VorlanAudioProcessor& processor, ScriptedPlayHead& head, juce::AudioBuffer<float>& audio,
+               juce::MidiBuffer& midi, int block, double& ppq)
 {
     for (int i = 0; i < 4; ++i)
         processor.setParameter ((block + 37 * i) % 192, (float) ((block + i) % 11) / 10.0f);
+
+    head.set (ppq, 120.0, true);
+    midi.clear();
+    fillHostMidi (midi, block);
+    processor.processBlock (audio, midi);
+    ppq += audio.getNumSamples() * 2.0 / processor.getSampleRate();
 }
 
 // What the synthesizer sends for all four banks: 512 program dumps and 512 names.
@@ -196,15 +204,7 @@ void processBlockWithClockAndMidi (benchmark::State& bench, bool editorOpen)
     midi.ensureSize (4096);
     double ppq = 0.0;
 
-    const auto run = [&] (int block)
-    {
-        setHostParameters (rig.processor, block);
-        head.set (ppq, 120.0, true);
-        midi.clear();
-        fillHostMidi (midi, block);
-        rig.processor.processBlock (audio, midi);
-        ppq += samples * 2.0 / rate;
-    };
+    const auto run = [&] (int block) { runBlock (rig.processor, head, audio, midi, block, ppq); };
 
     // One turn of the message loop: a message waiting, or a millisecond's sleep.
     const auto runMessageThread = [&editor]
@@ -301,12 +301,7 @@ void blocksBesideAReceiveAndStateSaves (benchmark::State& bench, bool editorOpen
                 }
 
                 const auto start = Clock::now();
-                setHostParameters (rig.processor, block);
-                head.set (ppq, 120.0, true);
-                midi.clear();
-                fillHostMidi (midi, block);
-                rig.processor.processBlock (buffer, midi);
-                ppq += samples * 2.0 / rate;
+                runBlock (rig.processor, head, buffer, midi, block, ppq);
 
                 if (block >= warmUp)
                     longest = std::max (longest, Clock::now() - start);
