@@ -1,5 +1,7 @@
 // The audio block with MIDI, host program and parameter changes and the clock running, with and
-// without the editor open, and the parsing of an all-banks transfer.
+// without the editor open; the same blocks in real time beside a streaming receive and a host
+// saving its project, with the audio thread's lock waits counted; and the parsing of an all-banks
+// transfer.
 #include "core/TimedMidiSender.h"
 #include "core/VorlanAudioProcessor.h"
 #include "tests/allocations/AllocationCounter.h"
@@ -11,17 +13,88 @@
 
 #include <benchmark/benchmark.h>
 
+#include <dlfcn.h>
+#include <pthread.h>
+
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <thread>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
+// Every mutex of the program (the framework's and the plug-in's) is taken through these, so on the
+// thread that plays the host's audio thread each acquisition that finds its mutex held by another
+// thread, and so waits, is counted: those of the controller state's lock apart from all others.
+// The state lock's tries that find it held count too: each leaves work for a later block.
+namespace lockWaits
+{
+thread_local bool counted = false;
+std::atomic<const void*> stateLock { nullptr };
+std::atomic<long> onStateLock { 0 }, onOtherLocks { 0 }, stateLockTriesRefused { 0 };
+
+void reset()
+{
+    onStateLock = 0;
+    onOtherLocks = 0;
+    stateLockTriesRefused = 0;
+}
+
+using MutexCall = int (*) (pthread_mutex_t*);
+
+// The C library's own function of that name.
+MutexCall libraryCall (std::atomic<MutexCall>& call, const char* name)
+{
+    auto found = call.load();
+
+    if (found == nullptr)
+    {
+        found = reinterpret_cast<MutexCall> (dlsym (RTLD_NEXT, name));
+        call = found;
+    }
+
+    return found;
+}
+
+std::atomic<MutexCall> systemLock { nullptr }, systemTryLock { nullptr };
+}
+
+extern "C"
+{
+int pthread_mutex_lock (pthread_mutex_t* mutex) noexcept
+{
+    if (lockWaits::counted)
+    {
+        if (lockWaits::libraryCall (lockWaits::systemTryLock, "pthread_mutex_trylock") (mutex) == 0)
+            return 0;
+
+        ++(mutex == lockWaits::stateLock.load() ? lockWaits::onStateLock : lockWaits::onOtherLocks);
+    }
+
+    return lockWaits::libraryCall (lockWaits::systemLock, "pthread_mutex_lock") (mutex);
+}
+
+int pthread_mutex_trylock (pthread_mutex_t* mutex) noexcept
+{
+    const auto result = lockWaits::libraryCall (lockWaits::systemTryLock, "pthread_mutex_trylock") (mutex);
+
+    if (lockWaits::counted && result == EBUSY && mutex == lockWaits::stateLock.load())
+        ++lockWaits::stateLockTriesRefused;
+
+    return result;
+}
+}
 
 namespace
 {
 struct Rig
 {
-    Rig()
+    // With timed senders, what goes to the synthesizer passes the system's own sender, as with a
+    // real output.
+    explicit Rig (bool timedSenders = false)
     {
         platform.midi.recordSends = false;
+        platform.midi.timedSenders = timedSenders;
         openFakePorts (state, platform, true);
     }
 
@@ -30,6 +103,85 @@ struct Rig
     VorlanAudioProcessor processor { platform };
     MidiCntrState& state = processor.controllerState;
 };
+
+// Notes, controllers and bends; a bank select and a program change that each select anew.
+void fillHostMidi (juce::MidiBuffer& midi, int block)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        midi.addEvent (juce::MidiMessage::noteOn (1, 48 + (block + i) % 24, (juce::uint8) 100), i * 100);
+        midi.addEvent (juce::MidiMessage::noteOff (1, 48 + (block + i + 12) % 24), i * 100 + 50);
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 74, (block + i) % 128), i * 100 + 20);
+    }
+    for (int i = 0; i < 8; ++i)
+        midi.addEvent (juce::MidiMessage::pitchWheel (1, 8192 + 256 * i), i * 60);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 32, block % 4), 30);
+    midi.addEvent (juce::MidiMessage::programChange (1, block % 128), 31);
+}
+
+// One block with its parameter changes (which VST3 hosts make on the audio thread between
+// blocks) and its host MIDI, the transport playing on from ppq.
+void runBlock (VorlanAudioProcessor& processor, ScriptedPlayHead& head, juce::AudioBuffer<float>& audio,
+               juce::MidiBuffer& midi, int block, double& ppq)
+{
+    for (int i = 0; i < 4; ++i)
+        processor.setParameter ((block + 37 * i) % 192, (float) ((block + i) % 11) / 10.0f);
+
+    head.set (ppq, 120.0, true);
+    midi.clear();
+    fillHostMidi (midi, block);
+    processor.processBlock (audio, midi);
+    ppq += audio.getNumSamples() * 2.0 / processor.getSampleRate();
+}
+
+// What the synthesizer sends for all four banks: 512 program dumps and 512 names.
+struct ReplyStream
+{
+    std::vector<juce::MidiMessage> messages;
+    size_t cableBytes = 0;
+};
+
+ReplyStream allBanksReplyStream()
+{
+    ReplyStream stream;
+    const auto add = [&] (std::initializer_list<juce::uint8> head, const juce::Array<juce::uint8>& tail)
+    {
+        juce::Array<juce::uint8> bytes (SysexProtocol::header, SysexProtocol::headerSize);
+        bytes.addArray (head);
+        bytes.addArray (tail);
+        bytes.add (0xF7);
+        stream.messages.emplace_back (bytes.getRawDataPointer(), bytes.size());
+        stream.cableBytes += (size_t) bytes.size();
+    };
+
+    std::array<juce::uint8, 192> data {};
+    juce::Array<juce::uint8> name;
+    for (int i = 0; i < 16; ++i)
+        name.add ((juce::uint8) ('A' + i));
+
+    for (juce::uint8 bank = 0; bank < 4; ++bank)
+    {
+        for (juce::uint8 slot = 0; slot < 128; ++slot)
+        {
+            for (size_t i = 0; i < data.size(); ++i)
+                data[i] = (juce::uint8) ((size_t) (bank * 37 + slot * 11) + i * 3);
+            add ({ 0x02, bank, slot }, PackedData::pack (data.data(), (int) data.size()));
+        }
+        for (juce::uint8 slot = 0; slot < 128; ++slot)
+            add ({ 0x11, bank, slot }, name);
+    }
+
+    return stream;
+}
+
+// An all-banks receive as the transfer starts it: the flags set and the first slot asked for.
+void startAllBanksReceive (MidiCntrState& state)
+{
+    state.transferBusy = true;
+    state.transferToBanks = true;
+    state.transferOp = 7;
+    state.sendRequest (0x05, 0, 0);
+}
 
 // With the editor open its main component listens to the controller state, and the message thread
 // runs between blocks as a host's does beside its audio thread; only the blocks are timed and counted.
@@ -52,33 +204,7 @@ void processBlockWithClockAndMidi (benchmark::State& bench, bool editorOpen)
     midi.ensureSize (4096);
     double ppq = 0.0;
 
-    // Notes, controllers and bends; a bank select and a program change that each select anew; and
-    // parameter changes, which VST3 hosts make on the audio thread between blocks.
-    const auto fill = [&midi] (int block)
-    {
-        for (int i = 0; i < 4; ++i)
-        {
-            midi.addEvent (juce::MidiMessage::noteOn (1, 48 + (block + i) % 24, (juce::uint8) 100), i * 100);
-            midi.addEvent (juce::MidiMessage::noteOff (1, 48 + (block + i + 12) % 24), i * 100 + 50);
-            midi.addEvent (juce::MidiMessage::controllerEvent (1, 74, (block + i) % 128), i * 100 + 20);
-        }
-        for (int i = 0; i < 8; ++i)
-            midi.addEvent (juce::MidiMessage::pitchWheel (1, 8192 + 256 * i), i * 60);
-        midi.addEvent (juce::MidiMessage::controllerEvent (1, 32, block % 4), 30);
-        midi.addEvent (juce::MidiMessage::programChange (1, block % 128), 31);
-    };
-
-    const auto run = [&] (int block)
-    {
-        for (int i = 0; i < 4; ++i)
-            rig.processor.setParameter ((block + 37 * i) % 192, (float) ((block + i) % 11) / 10.0f);
-
-        head.set (ppq, 120.0, true);
-        midi.clear();
-        fill (block);
-        rig.processor.processBlock (audio, midi);
-        ppq += samples * 2.0 / rate;
-    };
+    const auto run = [&] (int block) { runBlock (rig.processor, head, audio, midi, block, ppq); };
 
     // One turn of the message loop: a message waiting, or a millisecond's sleep.
     const auto runMessageThread = [&editor]
@@ -118,39 +244,108 @@ void processBlockWithClockAndMidi (benchmark::State& bench, bool editorOpen)
     bench.counters["midi_to_synth"] = (double) rig.platform.midi.output ("id1")->messageCount();
 }
 
+// The blocks at their real pace on a thread of their own, each with its parameter changes and host
+// MIDI, while the MIDI input thread streams an all-banks receive and the message thread saves the
+// host's project every 100 ms (and, with the editor open, runs the window). Counted on the audio
+// thread per 1000 blocks: waits for a mutex another thread held (the state lock's and any other's)
+// and the state lock's tries that found it held; and the longest block.
+void blocksBesideAReceiveAndStateSaves (benchmark::State& bench, bool editorOpen)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr int samples = 256, warmUp = 50, blocks = 1000;
+    constexpr double rate = 48000.0;
+    const auto blockTime = std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (samples / rate));
+
+    Rig rig (true);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (editorOpen ? rig.processor.createEditor() : nullptr);
+    ScriptedPlayHead head;
+    rig.processor.setPlayHead (&head);
+    rig.processor.setRateAndBufferSizeDetails (rate, samples);
+    rig.state.clockSwitch = true;
+    rig.state.latencyPreset = MidiCntrState::smallPreset;
+    rig.processor.prepareToPlay (rate, samples);
+    lockWaits::stateLock = &rig.state.stateLock;
+
+    const auto stream = allBanksReplyStream();
+    auto* input = rig.platform.midi.input ("id1");
+    Clock::duration longest {};
+
+    for (auto _ : bench)
+    {
+        std::atomic<bool> receiving { true }, audioDone { false };
+
+        std::thread receive ([&]
+        {
+            while (receiving)
+            {
+                startAllBanksReceive (rig.state);
+                for (size_t i = 0; i < stream.messages.size() && receiving; ++i)
+                    input->deliver (stream.messages[i]);
+            }
+        });
+
+        std::thread audio ([&]
+        {
+            juce::AudioBuffer<float> buffer (2, samples);
+            juce::MidiBuffer midi;
+            midi.ensureSize (4096);
+            double ppq = 0.0;
+            auto due = Clock::now();
+
+            for (int block = 0; block < warmUp + blocks; ++block)
+            {
+                if (block == warmUp)
+                {
+                    lockWaits::reset();
+                    lockWaits::counted = true;
+                }
+
+                const auto start = Clock::now();
+                runBlock (rig.processor, head, buffer, midi, block, ppq);
+
+                if (block >= warmUp)
+                    longest = std::max (longest, Clock::now() - start);
+
+                due += blockTime;
+                std::this_thread::sleep_until (due);
+            }
+
+            lockWaits::counted = false;
+            audioDone = true;
+        });
+
+        // The host's message thread: the project saved every 100 ms, the message loop between.
+        auto saveDue = Clock::now();
+        while (! audioDone)
+        {
+            if (Clock::now() >= saveDue)
+            {
+                juce::MemoryBlock project;
+                rig.processor.getStateInformation (project);
+                benchmark::DoNotOptimize (project.getData());
+                saveDue += std::chrono::milliseconds (100);
+            }
+
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        }
+
+        audio.join();
+        receiving = false;
+        receive.join();
+    }
+
+    const auto perThousand = [] (long count) { return 1000.0 * (double) count / (double) blocks; };
+    bench.counters["state_lock_waits_per_1000_blocks"] = perThousand (lockWaits::onStateLock);
+    bench.counters["other_lock_waits_per_1000_blocks"] = perThousand (lockWaits::onOtherLocks);
+    bench.counters["state_lock_tries_refused_per_1000_blocks"] = perThousand (lockWaits::stateLockTriesRefused);
+    bench.counters["longest_block_us"] = std::chrono::duration<double, std::micro> (longest).count();
+    bench.counters["block_length_us"] = 1.0e6 * samples / rate;
+}
+
 void parseAllBanksReplyStream (benchmark::State& bench)
 {
     Rig rig;
-
-    // What the synthesizer sends for all four banks: 512 program dumps and 512 names.
-    std::vector<juce::MidiMessage> stream;
-    size_t cableBytes = 0;
-    const auto add = [&] (std::initializer_list<juce::uint8> head, const juce::Array<juce::uint8>& tail)
-    {
-        juce::Array<juce::uint8> bytes (SysexProtocol::header, SysexProtocol::headerSize);
-        bytes.addArray (head);
-        bytes.addArray (tail);
-        bytes.add (0xF7);
-        stream.emplace_back (bytes.getRawDataPointer(), bytes.size());
-        cableBytes += (size_t) bytes.size();
-    };
-
-    std::array<juce::uint8, 192> data {};
-    juce::Array<juce::uint8> name;
-    for (int i = 0; i < 16; ++i)
-        name.add ((juce::uint8) ('A' + i));
-
-    for (juce::uint8 bank = 0; bank < 4; ++bank)
-    {
-        for (juce::uint8 slot = 0; slot < 128; ++slot)
-        {
-            for (size_t i = 0; i < data.size(); ++i)
-                data[i] = (juce::uint8) ((size_t) (bank * 37 + slot * 11) + i * 3);
-            add ({ 0x02, bank, slot }, PackedData::pack (data.data(), (int) data.size()));
-        }
-        for (juce::uint8 slot = 0; slot < 128; ++slot)
-            add ({ 0x11, bank, slot }, name);
-    }
+    const auto stream = allBanksReplyStream();
 
     long rounds = 0;
     const auto before = allocationsOnThisThread();
@@ -158,21 +353,18 @@ void parseAllBanksReplyStream (benchmark::State& bench)
 
     for (auto _ : bench)
     {
-        rig.state.transferBusy = true;
-        rig.state.transferToBanks = true;
-        rig.state.transferOp = 7;
-        rig.state.sendRequest (0x05, 0, 0);
-        for (const auto& message : stream)
+        startAllBanksReceive (rig.state);
+        for (const auto& message : stream.messages)
             rig.state.handleIncomingMidiMessage (nullptr, message);
         ++rounds;
     }
 
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    const auto cableSeconds = (double) cableBytes * 10.0 / 31250.0;   // 10 bits a byte on the cable
-    bench.counters["stream_bytes"] = (double) cableBytes;
+    const auto cableSeconds = (double) stream.cableBytes * 10.0 / 31250.0;   // 10 bits a byte on the cable
+    bench.counters["stream_bytes"] = (double) stream.cableBytes;
     bench.counters["cable_seconds"] = cableSeconds;
     bench.counters["share_of_cable_time_pct"] = 100.0 * elapsed.count() / (double) rounds / cableSeconds;
-    bench.counters["allocs_per_message"] = (double) (allocationsOnThisThread() - before) / (double) rounds / (double) stream.size();
+    bench.counters["allocs_per_message"] = (double) (allocationsOnThisThread() - before) / (double) rounds / (double) stream.messages.size();
 }
 
 // The path the system's outputs take: a block of thru and clock handed to the timed sender.
@@ -200,6 +392,9 @@ void timedSenderHandOver (benchmark::State& bench)
 BENCHMARK_CAPTURE (processBlockWithClockAndMidi, noEditor, false)->Unit (benchmark::kMicrosecond);
 // A thousand blocks: each waits a turn of the message loop.
 BENCHMARK_CAPTURE (processBlockWithClockAndMidi, editorOpen, true)->Unit (benchmark::kMicrosecond)->Iterations (1000);
+// One run each of a thousand real-time blocks (about 5.3 s).
+BENCHMARK_CAPTURE (blocksBesideAReceiveAndStateSaves, noEditor, false)->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK_CAPTURE (blocksBesideAReceiveAndStateSaves, editorOpen, true)->Unit (benchmark::kMillisecond)->Iterations (1);
 BENCHMARK (parseAllBanksReplyStream)->Unit (benchmark::kMillisecond);
 BENCHMARK (timedSenderHandOver)->Unit (benchmark::kMicrosecond);
 BENCHMARK_MAIN();

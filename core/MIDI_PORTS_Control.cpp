@@ -2,6 +2,8 @@
 
 #include "core/TimedMidiSender.h"
 
+#include <thread>
+
 MIDI_PORTS_Control::MIDI_PORTS_Control (MidiBackend& backendToUse, const Platform& clockToUse)
     : backend (backendToUse), clock (clockToUse)
 {
@@ -149,9 +151,24 @@ void MIDI_PORTS_Control::openOutput (int index)
 
 void MIDI_PORTS_Control::setSendingOutput (MidiBackend::Output* output)
 {
-    const juce::ScopedLock sl (sendLock);
     sendingOutput = output;
     outputOpen = output != nullptr;
+
+    // A sender holds the handle for one copy into the output's queue.
+    while (sendersInside > 0)
+        std::this_thread::yield();
+}
+
+template <typename Send>
+void MIDI_PORTS_Control::sendThroughOutput (Send&& send)
+{
+    // Counted in before the handle is read, so a change made meanwhile waits for this sender.
+    ++sendersInside;
+
+    if (auto* output = sendingOutput.load())
+        send (*output);
+
+    --sendersInside;
 }
 
 //==================================================================================================
@@ -177,14 +194,14 @@ void MIDI_PORTS_Control::sendBytes (const void* data, int size)
         return;
     }
 
-    const juce::ScopedLock sl (sendLock);
+    const juce::ScopedLock sl (scratchLock);
 
     // The buffer keeps the first whole message of the bytes, as it would for any sender.
     scratch.clear();
     scratch.addEvent (data, size, 0);
 
-    if (sendingOutput != nullptr && ! scratch.isEmpty())
-        droppedMessages += sendingOutput->sendBlockOfMessages (scratch, clock.millisecondCounter(), 1000.0);
+    if (! scratch.isEmpty())
+        sendBlock (scratch, clock.millisecondCounter(), 1000.0);
 }
 
 void MIDI_PORTS_Control::sendBlock (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond)
@@ -192,10 +209,8 @@ void MIDI_PORTS_Control::sendBlock (const juce::MidiBuffer& buffer, double start
     if (buffer.isEmpty() || samplesPerSecond <= 0.0)
         return;
 
-    const juce::ScopedLock sl (sendLock);
-
-    if (sendingOutput != nullptr)
-        droppedMessages += sendingOutput->sendBlockOfMessages (buffer, startMs, samplesPerSecond);
+    sendThroughOutput ([&] (MidiBackend::Output& output)
+                       { droppedMessages += output.sendBlockOfMessages (buffer, startMs, samplesPerSecond); });
 }
 
 void MIDI_PORTS_Control::sendMessageAt (const juce::uint8* data, int size, double timeMs)
@@ -203,8 +218,9 @@ void MIDI_PORTS_Control::sendMessageAt (const juce::uint8* data, int size, doubl
     if (data == nullptr || size <= 0)
         return;
 
-    const juce::ScopedLock sl (sendLock);
-
-    if (sendingOutput != nullptr && ! sendingOutput->sendMessageAt (data, size, timeMs))
-        ++droppedMessages;
+    sendThroughOutput ([&] (MidiBackend::Output& output)
+                       {
+                           if (! output.sendMessageAt (data, size, timeMs))
+                               ++droppedMessages;
+                       });
 }

@@ -37,12 +37,16 @@ public:
 
     // Any thread: one message at once, while the output is open. Channel 1 to 16 (0 as 1).
     void sendController (int channel, int controller, int value);
+
+    // Not the audio thread (it takes a lock of its own): the first whole message of the bytes.
     void sendBytes (const void* data, int size);
 
-    // Any thread: a timed block to the open output; nothing while it is closed.
+    // Any thread, without waiting for another sender or for a closer: a timed block to the open
+    // output; nothing while it is closed.
     void sendBlock (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond);
 
-    // Any thread: one message at timeMs to the open output; nothing while it is closed.
+    // Any thread, without waiting either: one message at timeMs to the open output; nothing while
+    // it is closed.
     void sendMessageAt (const juce::uint8* data, int size, double timeMs);
 
     // Any thread: messages the open output could not queue since the last call, so that the user
@@ -61,13 +65,18 @@ public:
     MidiBackend& backend;
 
 private:
-    // Senders reach the output only through this handle, so that it is never deleted under them.
+    // Senders reach the output only through this handle, so that it is never deleted under them:
+    // the message thread changing it waits until no sender still uses the one it replaces.
     void setSendingOutput (MidiBackend::Output* output);
 
+    template <typename Send>
+    void sendThroughOutput (Send&& send);
+
     const Platform& clock;
-    juce::CriticalSection sendLock;
-    MidiBackend::Output* sendingOutput = nullptr;
-    juce::MidiBuffer scratch;   // under sendLock: reserved for the longest message, so no sender allocates
+    std::atomic<MidiBackend::Output*> sendingOutput { nullptr };
+    std::atomic<int> sendersInside { 0 };
+    juce::CriticalSection scratchLock;
+    juce::MidiBuffer scratch;   // under scratchLock: reserved for the longest message, so no sender allocates
     std::atomic<int> droppedMessages { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MIDI_PORTS_Control)

@@ -62,7 +62,7 @@ int TimedMidiSender::send (const juce::MidiBuffer& buffer, double startMs, doubl
                 ++notTaken;
     }
 
-    wake.signal();
+    wakeIfSleeping();
     return notTaken;
 }
 
@@ -75,8 +75,14 @@ bool TimedMidiSender::send (const juce::uint8* data, int size, double timeMs)
         taken = queue (data, size, timeMs);
     }
 
-    wake.signal();
+    wakeIfSleeping();
     return taken;
+}
+
+void TimedMidiSender::wakeIfSleeping()
+{
+    if (sleeping.exchange (false))
+        wake.signal();
 }
 
 void TimedMidiSender::readFromRing (void* destination, int size)
@@ -113,6 +119,8 @@ void TimedMidiSender::run()
 {
     while (! threadShouldExit())
     {
+        // From here a message queued that this turn does not take makes the sleep below end at once.
+        sleeping = true;
         takeFromRing();
 
         const auto now = clock();

@@ -55,6 +55,7 @@ private:
     };
 
     bool queue (const juce::uint8* data, int size, double timeMs);   // under writeLock
+    void wakeIfSleeping();
     void run() override;
     void takeFromRing();
     void readFromRing (void* destination, int size);
@@ -68,6 +69,11 @@ private:
     int waitingSize = 0;            // bytes of the messages in waiting
     std::atomic<int> dropped { 0 };
     juce::WaitableEvent wake;
+
+    // Set by the sending thread before it looks at the ring; the first sender after that wakes it
+    // and the others leave the event alone, so senders seldom meet the thread at the event's own
+    // lock, which it holds around its sleep.
+    std::atomic<bool> sleeping { false };
 
     JUCE_DECLARE_NON_COPYABLE (TimedMidiSender)
 };

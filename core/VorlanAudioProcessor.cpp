@@ -28,6 +28,40 @@ int sampleRateIndexFor (double wholeHertz)
 
     return 0;
 }
+
+// Set on every thread that has run an audio block of any instance: hosts may move an instance
+// between the threads of their audio pool, and call setParameter and getParameter on the one
+// about to run its block before it does.
+thread_local bool runsAudioBlocks = false;
+
+// The state lock for the calling thread. A host's audio thread only tries it, since other threads
+// hold it for bank-sized work; any other thread (the message thread always, even where it has run
+// blocks itself) waits for it.
+class StateLockForCaller
+{
+public:
+    explicit StateLockForCaller (const juce::CriticalSection& lockToTake)
+        : lock (lockToTake),
+          audioThread (runsAudioBlocks && ! juce::MessageManager::existsAndIsCurrentThread()),
+          held (audioThread ? lockToTake.tryEnter() : (lockToTake.enter(), true))
+    {
+    }
+
+    ~StateLockForCaller()
+    {
+        if (held)
+            lock.exit();
+    }
+
+    bool isLocked() const noexcept { return held; }
+    bool isAudioThread() const noexcept { return audioThread; }
+
+private:
+    const juce::CriticalSection& lock;
+    const bool audioThread, held;
+
+    JUCE_DECLARE_NON_COPYABLE (StateLockForCaller)
+};
 }
 
 VorlanAudioProcessor::VorlanAudioProcessor (Platform& platform)
@@ -46,6 +80,13 @@ VorlanAudioProcessor::VorlanAudioProcessor (Platform& platform)
     editorHeight = size.y;
 
     setLatencySamples (0);
+
+    {
+        const juce::ScopedLock sl (controllerState.stateLock);
+        for (int index = 0; index < numHostParameters; ++index)
+            readParameter (index);
+    }
+
     startTimer (loadedValuesPollMs);
 }
 
@@ -116,15 +157,17 @@ void VorlanAudioProcessor::refreshClockAndHostBuffer()
         clockState.clockEnabled = controllerState.clockSwitch;
     }
 
+    // The host runs no block meanwhile: what the last blocks left waiting is done now.
     const juce::ScopedLock sl (controllerState.stateLock);
+    runDeferredWork();
     controllerState.hostMidiBuffer.clear();
 }
 
 void VorlanAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
+    runsAudioBlocks = true;
     const auto numSamples = audio.getNumSamples();
-    reapplyRestoredEditBuffer();
 
     const auto wholeHertz = std::floor (getSampleRate());
 
@@ -140,7 +183,17 @@ void VorlanAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::
     generateClock (numSamples);
    #endif
 
-    processHostMidi (midi, numSamples);
+    {
+        const juce::ScopedTryLock sl (controllerState.stateLock);
+
+        if (sl.isLocked())
+        {
+            runDeferredWork();
+            reapplyRestoredEditBuffer();
+        }
+
+        processHostMidi (midi, numSamples, sl.isLocked());
+    }
 
     // No sound of our own: outputs without a matching input are silent, the rest pass unchanged.
     for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
@@ -172,10 +225,9 @@ void VorlanAudioProcessor::generateClock (int numSamples)
     clockBuffer.clear();
 }
 
-void VorlanAudioProcessor::processHostMidi (juce::MidiBuffer& midi, int numSamples)
+void VorlanAudioProcessor::processHostMidi (juce::MidiBuffer& midi, int numSamples, bool stateLocked)
 {
     auto& state = controllerState;
-    const juce::ScopedLock sl (state.stateLock);
 
    #if VORLAN_MIDI_SYNC
     const auto thru = state.thruHostToOut && state.portControl->outputOpen;
@@ -200,57 +252,82 @@ void VorlanAudioProcessor::processHostMidi (juce::MidiBuffer& midi, int numSampl
         const int kind = status & 0xF0;
         const int first = size > 1 ? data[1] : 0;
         const int second = size > 2 ? data[2] : 0;
-        const auto channel = MidiCntrEvent::channelOfStatus (status);
-        const auto bankSelect = kind == 0xB0 && first == 32;
 
-        if (thru && ! bankSelect && kind != 0xC0)
+        if (thru && ! (kind == 0xB0 && first == 32) && kind != 0xC0)
             state.portControl->sendMessageAt (data, size, thruStartMs + metadata.samplePosition * msPerSample);
 
         // A data byte with its top bit set is no MIDI: such a controller, note or program is none.
         if (status >= 0xF0 || first > 0x7F)
             continue;
 
-        if (bankSelect)
-        {
-            // A bank that does not exist selects nothing.
-            if (second != state.currentBank && second < state.programBanks.size())
-            {
-                state.currentBank = second;
-                state.selectProgram (second, state.currentProgram, true, false);
-            }
-        }
-        else if (kind == 0xC0)
-        {
-            if (first != state.currentProgram)
-            {
-                state.currentProgram = first;
-                state.selectProgram (state.currentBank, first, true, false);
-            }
-        }
-        else if (kind == 0xB0)
-        {
-            if (first >= 1)
-                state.postEvent (MidiCntrEvent::makeChannelEvent (MidiCntrEvent::controller, channel,
-                                                                  first * 128 + second));
-        }
-        else if (kind == 0x90 && second > 0)
-        {
-            state.postEvent (MidiCntrEvent::makeChannelEvent (MidiCntrEvent::noteOn, channel,
-                                                              first * 128 + second));
-        }
-        else if (kind == 0x80 || kind == 0x90)
-        {
-            state.postNoteOffEvent (channel, first);
-        }
-        else if (kind == 0xE0)
-        {
-            state.postEvent (MidiCntrEvent::makeChannelEvent (MidiCntrEvent::pitchBend, channel,
-                                                              second * 128 + first));
-        }
+        if (stateLocked)
+            followHostMessage (status, first, second);
+        else
+            deferredWork.addMessage (status, first, second);
     }
 
     midi.clear();
-    mergeHostBoundMidi (midi, numSamples);
+
+    // The MIDI bound for the host stays where it is until a block has the lock.
+    if (stateLocked)
+        mergeHostBoundMidi (midi, numSamples);
+}
+
+void VorlanAudioProcessor::followHostMessage (int status, int first, int second)
+{
+    auto& state = controllerState;
+    const int kind = status & 0xF0;
+    const auto channel = MidiCntrEvent::channelOfStatus (status);
+
+    if (kind == 0xB0 && first == 32)
+    {
+        // A bank that does not exist selects nothing.
+        if (second != state.currentBank && second < state.programBanks.size())
+        {
+            state.currentBank = second;
+            state.selectProgram (second, state.currentProgram, true, false);
+        }
+    }
+    else if (kind == 0xC0)
+    {
+        if (first != state.currentProgram)
+        {
+            state.currentProgram = first;
+            state.selectProgram (state.currentBank, first, true, false);
+        }
+    }
+    else if (kind == 0xB0)
+    {
+        if (first >= 1)
+            state.postEvent (MidiCntrEvent::makeChannelEvent (MidiCntrEvent::controller, channel,
+                                                              first * 128 + second));
+    }
+    else if (kind == 0x90 && second > 0)
+    {
+        state.postEvent (MidiCntrEvent::makeChannelEvent (MidiCntrEvent::noteOn, channel,
+                                                          first * 128 + second));
+    }
+    else if (kind == 0x80 || kind == 0x90)
+    {
+        state.postNoteOffEvent (channel, first);
+    }
+    else if (kind == 0xE0)
+    {
+        state.postEvent (MidiCntrEvent::makeChannelEvent (MidiCntrEvent::pitchBend, channel,
+                                                          second * 128 + first));
+    }
+}
+
+void VorlanAudioProcessor::runDeferredWork()
+{
+    if (deferredWork.isEmpty())
+        return;
+
+    deferredWork.take ([this] (int index, int value) { applyParameter (index, value); },
+                       [this] (int status, int first, int second) { followHostMessage (status, first, second); });
+
+    const auto& editBuffer = controllerState.hostProgramStore->editBuffer;
+    parameterEcho.settle ([&editBuffer] (int index) { return (int) editBuffer[index]; });
 }
 
 void VorlanAudioProcessor::mergeHostBoundMidi (juce::MidiBuffer& midi, int numSamples)
@@ -389,13 +466,24 @@ float VorlanAudioProcessor::getParameter (int index)
     if (! juce::isPositiveAndBelow (index, numHostParameters))
         return 0.0f;
 
-    const auto maximum = controllerState.rangeMax[index];
+    const auto maximum = (float) controllerState.rangeMax[index];
 
-    if (maximum <= 0)
+    if (maximum <= 0.0f)
         return 0.0f;
 
-    const juce::ScopedLock sl (controllerState.stateLock);
-    return (float) controllerState.hostProgramStore->editBuffer[index] / (float) maximum;
+    // A host reads back what it wrote, even while that value waits for a block.
+    if (const auto waiting = parameterEcho.waiting (index); waiting >= 0)
+        return (float) waiting / maximum;
+
+    const StateLockForCaller sl (controllerState.stateLock);
+    return (float) (sl.isLocked() ? readParameter (index) : parameterEcho.last (index)) / maximum;
+}
+
+int VorlanAudioProcessor::readParameter (int index)
+{
+    const int value = controllerState.hostProgramStore->editBuffer[index];
+    parameterEcho.remember (index, value);
+    return value;
 }
 
 float VorlanAudioProcessor::getParameterDefaultValue (int index)
@@ -426,16 +514,32 @@ void VorlanAudioProcessor::setParameter (int index, float hostValue)
     const auto maximum = (float) controllerState.rangeMax[index];
     const auto value = (int) std::nearbyint (maximum * x);   // ties go to the even value
 
+    const StateLockForCaller sl (controllerState.stateLock);
+
+    // Behind what already waits, so the host's order holds.
+    if (! sl.isLocked())
     {
-        const juce::ScopedLock sl (controllerState.stateLock);
-        auto& editBuffer = controllerState.hostProgramStore->editBuffer;
-
-        if (value == editBuffer[index])
-            return;
-
-        editBuffer.set (index, (juce::uint8) value);
+        deferredWork.addParameter (index, value);
+        parameterEcho.keepWaiting (index, value);
+        return;
     }
 
+    // Only the audio thread touches what it left waiting.
+    if (sl.isAudioThread())
+        runDeferredWork();
+
+    applyParameter (index, value);
+}
+
+void VorlanAudioProcessor::applyParameter (int index, int value)
+{
+    auto& editBuffer = controllerState.hostProgramStore->editBuffer;
+    parameterEcho.remember (index, value);
+
+    if (value == editBuffer[index])
+        return;
+
+    editBuffer.set (index, (juce::uint8) value);
     sendParameterChange (index, value);
     controllerState.postEvent (MidiCntrEvent::makeParameterValue (index, value));
 }

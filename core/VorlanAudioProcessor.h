@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/DeferredHostWork.h"
 #include "core/MessageThreadHold.h"
 #include "core/MidiClockGenerator.h"
 #include "core/MidiClockState.h"
 #include "core/MidiCntrState.h"
+#include "core/ParameterEcho.h"
 #include "core/ProgramListNotifier.h"
 #include "core/StateChunks.h"
 
@@ -103,7 +105,7 @@ private:
     // new sound (host threads).
     void restoreEditState (const StateChunks::EditState& editState);
 
-    // Audio thread, start of a block: the first block after a restore loads the restored edit
+    // Audio thread, with stateLock held: the first block after a restore loads the restored edit
     // buffer once more, so that host writes queued before the restore and delivered with this
     // block do not undo it.
     void reapplyRestoredEditBuffer();
@@ -126,14 +128,30 @@ private:
     void endOpenGestures();   // the host hears the end of every gesture still open
     void refreshClockAndHostBuffer();
 
-    // Audio thread: the steps of one block.
+    // Audio thread: the steps of one block. Without the state lock the host's MIDI is forwarded
+    // and what it selects or shows waits for a later block.
     void generateClock (int numSamples);
-    void processHostMidi (juce::MidiBuffer& midi, int numSamples);
+    void processHostMidi (juce::MidiBuffer& midi, int numSamples, bool stateLocked);
     void mergeHostBoundMidi (juce::MidiBuffer& midi, int numSamples);
     void readHostPosition (int numSamples);
 
     // Any thread: a program parameter change to the synthesizer, with the latency delay.
     void sendParameterChange (int index, int value);
+
+    // With stateLock held: a host's message (status and two data bytes) selects a program or
+    // becomes an event; a parameter value is stored, sent and shown; the edit buffer's value is
+    // read.
+    void followHostMessage (int status, int first, int second);
+    void applyParameter (int index, int value);
+    int readParameter (int index);
+
+    // With stateLock held: what the audio thread left for later, in the order it came.
+    void runDeferredWork();
+
+    // The audio thread never waits for the state lock, which other threads hold for bank-sized
+    // work: what needs the lock while another thread holds it waits here for a later block.
+    DeferredHostWork deferredWork;
+    ParameterEcho parameterEcho;
 
     // With legacy parameter ids, the VST3 wrapper numbers its program list after our parameters.
     ProgramListNotifier programList { *this, numHostParameters };

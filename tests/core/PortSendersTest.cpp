@@ -1,0 +1,108 @@
+#include "core/MIDI_PORTS_Control.h"
+#include "tests/support/FakePlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+// One output device whose sends from one chosen thread stop inside the output until the test
+// lets them go, as a sender preempted in the middle of its copy would.
+class HoldingBackend final : public MidiBackend
+{
+public:
+    class HoldingOutput final : public Output
+    {
+    public:
+        explicit HoldingOutput (HoldingBackend& b) : backend (b) {}
+
+        int sendBlockOfMessages (const juce::MidiBuffer&, double, double) override
+        {
+            backend.holdIfChosen();
+            return 0;
+        }
+
+        bool sendMessageAt (const juce::uint8*, int, double) override
+        {
+            backend.holdIfChosen();
+            return true;
+        }
+
+    private:
+        HoldingBackend& backend;
+    };
+
+    juce::Array<juce::MidiDeviceInfo> availableDevices (bool isInput) override
+    {
+        if (isInput)
+            return {};
+
+        return { juce::MidiDeviceInfo ("Synth", "id1") };
+    }
+
+    std::unique_ptr<Input> openInput (const juce::String&, juce::MidiInputCallback&) override { return nullptr; }
+    std::unique_ptr<Output> openOutput (const juce::String&) override { return std::make_unique<HoldingOutput> (*this); }
+
+    void holdIfChosen()
+    {
+        if (std::this_thread::get_id() == heldThread.load())
+        {
+            inside = true;
+            while (! released)
+                std::this_thread::yield();
+        }
+
+        ++sends;
+    }
+
+    std::atomic<std::thread::id> heldThread {};
+    std::atomic<bool> inside { false }, released { false };
+    std::atomic<int> sends { 0 };
+};
+
+bool becomesTrue (const std::atomic<bool>& flag)
+{
+    for (int turn = 0; turn < 500 && ! flag; ++turn)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+    return flag;
+}
+} // namespace
+
+// A sender held inside the output (a transfer's request on the MIDI input thread) never keeps
+// another sender (the audio thread's thru) waiting.
+TEST (PortSenders, NoSenderWaitsForAnother)
+{
+    HoldingBackend backend;
+    FakePlatform platform;
+    MIDI_PORTS_Control ports (backend, platform);
+    ports.updateDeviceList (false);
+    ports.openOutput (0);
+    ASSERT_TRUE (ports.outputOpen.load());
+
+    std::thread transfer ([&]
+    {
+        backend.heldThread = std::this_thread::get_id();
+        const juce::uint8 request[] { 0xF0, 0x01, 0x20, 0x01, 0x05, 0x00, 0x00, 0xF7 };
+        ports.sendBytes (request, (int) sizeof (request));
+    });
+
+    ASSERT_TRUE (becomesTrue (backend.inside));
+
+    std::atomic<bool> sent { false };
+    std::thread audio ([&]
+    {
+        const juce::uint8 note[] { 0x90, 60, 100 };
+        ports.sendMessageAt (note, 3, 0.0);
+        sent = true;
+    });
+
+    EXPECT_TRUE (becomesTrue (sent)) << "the audio thread waited for the other sender";
+
+    backend.released = true;
+    audio.join();
+    transfer.join();
+    EXPECT_EQ (backend.sends.load(), 2);
+}
