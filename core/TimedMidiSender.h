@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/WakeSignal.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
@@ -68,11 +70,10 @@ private:
     std::vector<Waiting> waiting;   // sending thread only, in time order
     int waitingSize = 0;            // bytes of the messages in waiting
     std::atomic<int> dropped { 0 };
-    juce::WaitableEvent wake;
+    WakeSignal wake;
 
     // Set by the sending thread before it looks at the ring; the first sender after that wakes it
-    // and the others leave the event alone, so senders seldom meet the thread at the event's own
-    // lock, which it holds around its sleep.
+    // and the others leave the signal alone.
     std::atomic<bool> sleeping { false };
 
     JUCE_DECLARE_NON_COPYABLE (TimedMidiSender)
