@@ -124,12 +124,7 @@ struct HostGestureTable : ::testing::Test
         pumpMessages (50);
         EXPECT_TRUE (pumpUntil ([&]
                                 {
-                                    if (! ended())
-                                        return false;
-                                    for (int chain = 0; chain < 2; ++chain)
-                                        if (! pumpUntilDelivered())
-                                            return false;
-                                    return ended();
+                                    return ended() && pumpUntilChainDelivered (2) && ended();
                                 },
                                 "every control's late end and what it sent"));
     }
@@ -548,8 +543,7 @@ TEST_F (HostGestureTable, APressBeforeTheLateEndHoldsTheGestureOpenUntilTheLastR
         mouse->press (p);
         runTheDueEndNow (control);   // the first release's end falls due while the button is down
         pumpMessages (20);
-        for (int chain = 0; chain < 2; ++chain)   // what the due end sent has arrived: no end in it
-            ASSERT_TRUE (pumpUntilDelivered());
+        ASSERT_TRUE (pumpUntilChainDelivered (2));   // what the due end sent has arrived: no end in it
         EXPECT_EQ (host.count ("end"), 0) << host.log.joinIntoString (", ");
         mouse->drag (p.translated (6, -6));
         pumpMessages (20);

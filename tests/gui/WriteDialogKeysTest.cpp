@@ -2,6 +2,7 @@
 #include "tests/support/EditorOnDesktop.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/FakePorts.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WindowClick.h"
 #include "window/VorlanAudioProcessorEditor.h"
@@ -73,8 +74,7 @@ TEST_F (WriteDialogKeys, ClickTheNameTypeAndReturnWrites)
     type (*editor, juce::String (" 2") + juce::String::charToString (0x9f));   // kept to 7 bits: a space
 
     editor->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
-    pumpMessages (100);
-    EXPECT_FALSE (main.writeDialogOpen);
+    EXPECT_TRUE (pumpUntil ([&] { return ! main.writeDialogOpen; }, "the write dialog to close"));
     EXPECT_EQ (state.programBanks[1]->getProgramName (20), "Warm Pad 2      ");
 }
 

@@ -45,8 +45,7 @@ struct PageFixture
     static void deliver (int milliseconds = 60)
     {
         pumpMessages (milliseconds);
-        for (int chain = 0; chain < 2; ++chain)
-            EXPECT_TRUE (pumpUntilDelivered());
+        EXPECT_TRUE (pumpUntilChainDelivered (2));
     }
 
     // Delivers until every control and graph of the set has sent its late gesture end (however
