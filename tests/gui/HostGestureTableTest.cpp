@@ -78,6 +78,8 @@ struct HostGestureTable : ::testing::Test
         return mouse->over (track, { step * w + w / 2, (int) (height * (float) track.getHeight()) });
     }
 
+    // The turns of the loop between a gesture's events stand for a user's pace; what the gesture
+    // set off is checked only after settle() has waited for it.
     void click (juce::Point<float> p)
     {
         tap (p);

@@ -53,7 +53,9 @@ inline void drag (juce::Component& window, juce::Point<int> from, juce::Point<in
         widgettest::up (*target, b.x, b.y, buttons);
     }
     pumpMessages (60);
-    EXPECT_TRUE (pumpUntilDelivered());   // what the click posted has arrived, however slow the machine
+    // What the click posted has arrived, however slow the machine: a control's change message, the
+    // page's it set off, the window's.
+    EXPECT_TRUE (pumpUntilChainDelivered (3));
 }
 
 inline void click (juce::Component& window, juce::Point<int> point, juce::ModifierKeys buttons = widgettest::left)
