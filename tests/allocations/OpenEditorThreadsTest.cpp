@@ -2,6 +2,7 @@
 #include "tests/allocations/AllocationCounter.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/FakePorts.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/RecordingListener.h"
 #include "tests/support/TestEnvironment.h"
 #include "window/MainComp.h"
@@ -46,15 +47,9 @@ struct OpenEditorThreads : ::testing::Test
     MainComp& main() { return *static_cast<VorlanAudioProcessorEditor&> (*editor).getMainComp(); }
 
     // The editor page shows the edit buffer once the message thread has taken the events.
-    bool pageShowsTheEditBuffer()
+    ::testing::AssertionResult pageShowsTheEditBuffer()
     {
-        for (int turn = 0; turn < 50; ++turn)
-        {
-            pumpMessages (20);
-            if (pageMatchesTheEditBuffer())
-                return true;
-        }
-        return false;
+        return pumpUntil ([this] { return pageMatchesTheEditBuffer(); }, "the editor page to show the edit buffer");
     }
 
     bool pageMatchesTheEditBuffer()
@@ -165,9 +160,7 @@ TEST_F (OpenEditorThreads, SynthesizerParameterMessagesReachTheHostThroughThePol
     state.hostQueue->dispatchPendingMessages();
     EXPECT_EQ (counter.changes, 0);
 
-    for (int turns = 0; turns < 50 && host.count ("value") == 0; ++turns)
-        pumpMessages (20);
-
+    ASSERT_TRUE (pumpUntil ([&] { return host.count ("value") > 0; }, "the host to hear the knob's value"));
     ASSERT_GE (host.log.size(), 2);
     EXPECT_EQ (host.log[0], "begin 16");
     EXPECT_EQ (host.log[1], "value 16 " + juce::String (100.0f / (float) state.rangeMax[16], 4));

@@ -2,6 +2,7 @@
 #include "core/SettingsFile.h"
 #include "core/VorlanAudioProcessor.h"
 #include "tests/support/FakePorts.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WindowClick.h"
 #include "tests/support/WindowReach.h"
@@ -23,6 +24,7 @@ struct ControlWindowTest : ::testing::Test
         editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         editor->setVisible (true);
         pumpMessages (300);
+        EXPECT_TRUE (pumpUntil ([this] { return editor->isShowing(); }, "the window to show"));
     }
 
     ~ControlWindowTest() override { editor->removeFromDesktop(); }

@@ -1,5 +1,6 @@
 #include "core/TimedMidiSender.h"
 #include "tests/support/ProcessorFixture.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -182,7 +183,7 @@ TEST_F (BlockTest, AStepTheSynthReportsIsStoredAndShownAtOnce)
     RecordingHost host (processor);
     const juce::uint8 message[] { 0xF0, 0x01, 0x20, 0x01, 0x08, 0x3F, 0x04, 0x00, 0xF7 };
     state.parseSysex (message, (int) sizeof (message));
-    pumpMessages (50);
+    ASSERT_TRUE (pumpUntil ([&] { return host.log.size() >= 2; }, "the host to hear the step"));
 
     EXPECT_EQ (state.hostProgramStore->editBuffer[191], 4);
     EXPECT_EQ (events.take(), Codes { MidiCntrEvent::makeParameterValue (191, 4) });

@@ -1,4 +1,5 @@
 #include "core/ShutdownSignals.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ TEST (ShutdownSignals, TermIntAndHupEachCallBackOnTheMessageThread)
             std::raise (signal);
 
         EXPECT_EQ (calls, 0);   // nothing runs inside the signal handler
-        pumpMessages (100);
+        ASSERT_TRUE (pumpUntil ([&] { return calls >= 3; }, "the three signals' calls on the message thread"));
         EXPECT_EQ (calls, 3);
         EXPECT_TRUE (onMessageThread);
     }

@@ -24,7 +24,7 @@ struct SenderTest : ::testing::Test
                              [this] { return now.load(); } };
 
     // Moves the clock and waits (up to waitMs) until `count` messages have gone out.
-    std::vector<Bytes> at (double ms, size_t count, int waitMs = 1000)
+    std::vector<Bytes> at (double ms, size_t count, int waitMs = 5000)
     {
         now = ms;
         for (int i = 0; i < waitMs; ++i)

@@ -4,6 +4,7 @@
 #include "model/PackedData.h"
 #include "tests/support/FakeSynth.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/RecordingListener.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -259,7 +260,7 @@ TEST_F (ProcessorTest, HostHearsOfProgramListChanges)
     store.startThread();
     store.waitForThreadToExit (5000);
     EXPECT_EQ (host.count ("programs"), 2);
-    pumpMessages();
+    ASSERT_TRUE (pumpUntil ([&] { return host.count ("programs") >= 3; }, "the host to hear of the third store"));
     EXPECT_EQ (host.count ("programs"), 3);
 }
 
@@ -409,12 +410,12 @@ TEST_F (ProcessorTest, SynthesizerChangesReachTheHostInsideOneGesturePerParamete
         state.setHostParameter (indexes[i], 10 + i);
     }
 
-    pumpMessages (200);
+    ASSERT_TRUE (pumpUntil ([&] { return host.count ("value") >= 10; }, "the host to hear the ten values"));
     EXPECT_EQ (host.count ("begin"), 3);
     EXPECT_EQ (host.count ("value"), 10);
-    EXPECT_EQ (host.count ("end"), 0);
+    EXPECT_EQ (host.count ("end"), 0);   // the gestures end only after the synthesizer's quiet time
 
-    pumpMessages (1200);
+    ASSERT_TRUE (pumpUntil ([&] { return host.count ("end") >= 3; }, "the gestures to end after the quiet time"));
     EXPECT_EQ (host.count ("end"), 3);
     EXPECT_TRUE (wholeGestures (host.log)) << host.log.joinIntoString (", ");
     EXPECT_EQ (editByte (9), 19);
@@ -428,12 +429,12 @@ TEST_F (ProcessorTest, HostHearsTheQueueInOrderWithGesturesBalanced)
     auto& queue = *state.hostQueue;
 
     queue.queueGestureBegin (147);
-    pumpMessages (50);
+    ASSERT_TRUE (pumpUntil ([&] { return host.log.size() == 1; }, "the host to hear the first begin"));
     queue.queueGestureEnd (147);          // one batch: an earlier end, then a whole wheel step
     queue.queueGestureBegin (149);
     queue.queueValue (149, 0.5f);
     queue.queueGestureEnd (149);
-    pumpMessages (50);
+    ASSERT_TRUE (pumpUntilDelivered());
     EXPECT_EQ (host.log, juce::StringArray ({ "begin 147", "end 147", "begin 149", "value 149 0.5000", "end 149" }));
 
     host.log.clear();
@@ -446,7 +447,7 @@ TEST_F (ProcessorTest, HostHearsTheQueueInOrderWithGesturesBalanced)
     queue.queueGestureEnd (4);
     queue.queueGestureEnd (4);
     queue.queueValue (195, 0.5f);         // not a host parameter
-    pumpMessages (50);
+    ASSERT_TRUE (pumpUntilDelivered());
     EXPECT_EQ (host.log, juce::StringArray ({ "begin 4", "value 4 0.5000", "end 4" }));
 }
 
@@ -551,16 +552,16 @@ TEST (ProcessorLoads, EveryWholeProgramLoadTellsTheHostTheValuesItChanged)
 
         c.run (t, record);
         ASSERT_EQ (dataOf (t.state.hostProgramStore->editBuffer), dataOf (record));
-        pumpMessages (100);
 
         // Every value once, as the plug-in reads it, and outside any gesture: a load is no touch.
         juce::StringArray expected;
         for (int i = 0; i < 192; ++i)
             if (t.state.rangeMax[i] > 0)
                 expected.add ("value " + juce::String (i) + " " + juce::String (t.processor.getParameter (i), 4));
+        EXPECT_TRUE (pumpUntil ([&] { return host.log.size() >= expected.size(); }, "the host to hear the loaded values"));
         EXPECT_EQ (host.log, expected);
 
-        // The same load again changes nothing and tells nothing.
+        // The same load again changes nothing and tells nothing (checked after a fixed time).
         host.log.clear();
         c.run (t, record);
         pumpMessages (100);

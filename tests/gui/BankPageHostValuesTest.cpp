@@ -4,6 +4,7 @@
 #include "tests/support/EditorOnDesktop.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/FakePorts.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/RecordingListener.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WindowClick.h"
@@ -48,8 +49,8 @@ TEST (BankPageHostValues, ARowClickTellsTheHostEveryValueItChanged)
 
         auto& main = *editor->getMainComp();
         main.handleCommand (CommandId::bankPage);
-        pumpMessages (50);
         auto& page = *main.bankComp;
+        ASSERT_TRUE (pumpUntil ([&] { return page.isShowing(); }, "the bank page to show"));
         if (useLoadedData)
             clickOn (*editor, *page.useLoadedDataLed, { 7, 7 });   // the lamp itself
         ASSERT_EQ (state.useLoadedData, useLoadedData);
@@ -57,13 +58,13 @@ TEST (BankPageHostValues, ARowClickTellsTheHostEveryValueItChanged)
         RecordingHost host (processor);
         auto& list = *page.programList;
         clickOn (*editor, list, { 40, (3 - list.firstRow) * list.rowHeight + list.rowHeight / 2 });
-        pumpMessages (100);
 
         ASSERT_EQ (ProgramRecord::slice (state.hostProgramStore->editBuffer, 0, 192), ProgramRecord::slice (record, 0, 192));
         juce::StringArray expected;
         for (int i = 0; i < 192; ++i)
             if (state.rangeMax[i] > 0)
                 expected.add ("value " + juce::String (i) + " " + juce::String (processor.getParameter (i), 4));
+        EXPECT_TRUE (pumpUntil ([&] { return host.log.size() >= expected.size(); }, "the host to hear the loaded values"));
         EXPECT_EQ (host.log, expected);
 
         editor.reset();

@@ -1,6 +1,7 @@
 #include "core/VorlanAudioProcessor.h"
 #include "model/InitProgram.h"
 #include "tests/support/EditorOnDesktop.h"
+#include "tests/support/EventsTaken.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/FakePorts.h"
 #include "tests/support/TestEnvironment.h"
@@ -47,19 +48,26 @@ struct ChoicesOnScreen : ::testing::Test
     // Keys on the open menu, then Return.
     void choose (int keyCode, int times)
     {
+        ASSERT_TRUE (pumpUntil ([this] { return openMenu() != nullptr; }, "the menu to open"));
         auto* menu = openMenu();
-        ASSERT_NE (menu, nullptr);
         for (int i = 0; i < times; ++i)
             menu->keyPressed (juce::KeyPress (keyCode));
         menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        pumpMessages (50);
+        ASSERT_TRUE (pumpUntil ([this] { return openMenu() == nullptr; }, "the menu to close"));
+        ASSERT_TRUE (pumpUntilDelivered());   // the menu's callback
     }
 
-    // The synthesizer selects bank b on its own.
+    // The synthesizer selects bank b on its own, and the window has heard of it.
     void synthSelectsBank (int b)
     {
         platform.midi.input ("id1")->deliver (juce::MidiMessage::controllerEvent (1, 32, b));
-        pumpMessages (30);
+        EXPECT_TRUE (pumpUntilEventsTaken (state, main()));
+    }
+
+    void showBankPage()
+    {
+        main().handleCommand (CommandId::bankPage);
+        ASSERT_TRUE (pumpUntil ([this] { return main().bankComp->isShowing(); }, "the bank page to show"));
     }
 
     const juce::ModifierKeys left { juce::ModifierKeys::leftButtonModifier };
@@ -74,8 +82,7 @@ struct ChoicesOnScreen : ::testing::Test
 
 TEST_F (ChoicesOnScreen, PresetsInitialisesTheBankItNamedWhenASelectionCameMeanwhile)
 {
-    main().handleCommand (CommandId::bankPage);
-    pumpMessages (50);
+    showBankPage();
     const auto bankB = state.programBanks[1]->data;
 
     auto& presets = *main().bankComp->presetsButton;
@@ -91,7 +98,7 @@ TEST_F (ChoicesOnScreen, PresetsInitialisesTheBankItNamedWhenASelectionCameMeanw
 TEST_F (ChoicesOnScreen, TheProgramMenuSelectsInTheBankItListed)
 {
     state.selectProgram (0, 10, false, false);
-    pumpMessages (50);
+    ASSERT_TRUE (pumpUntilEventsTaken (state, main()));
 
     auto& display = main().editorPanel->programDisplay;
     click (display, { 10, 10 }, left);
@@ -104,8 +111,7 @@ TEST_F (ChoicesOnScreen, TheProgramMenuSelectsInTheBankItListed)
 
 TEST_F (ChoicesOnScreen, TheListMenuPastesIntoTheRowItWasOpenedOn)
 {
-    main().handleCommand (CommandId::bankPage);
-    pumpMessages (50);
+    showBankPage();
     auto& list = *main().bankComp->programList;
     const auto copied = state.programBanks[0]->getProgram (list.firstRow);
     const auto bankB = state.programBanks[1]->data;

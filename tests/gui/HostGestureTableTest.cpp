@@ -7,6 +7,7 @@
 #include "tests/support/EditorOnDesktop.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/PeerMouse.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/SysexBytes.h"
 #include "tests/support/RecordingListener.h"
 #include "tests/support/TestEnvironment.h"
@@ -77,12 +78,20 @@ struct HostGestureTable : ::testing::Test
         return mouse->over (track, { step * w + w / 2, (int) (height * (float) track.getHeight()) });
     }
 
+    // The turns of the loop between a gesture's events stand for a user's pace; what the gesture
+    // set off is checked only after settle() has waited for it.
     void click (juce::Point<float> p)
+    {
+        tap (p);
+        pumpMessages (20);
+    }
+
+    // A click whose release is the last thing handled: its late end is surely still pending.
+    void tap (juce::Point<float> p)
     {
         mouse->press (p);
         pumpMessages (20);
         mouse->release (p);
-        pumpMessages (20);
     }
 
     void dragBy (juce::Point<float> p, float dx, float dy)
@@ -94,24 +103,32 @@ struct HostGestureTable : ::testing::Test
         mouse->release (p + juce::Point<float> (dx, dy));
     }
 
-    // Picks the second entry of the value menu the last click opened, with the keys.
+    static juce::Component* openMenu() { return juce::ModalComponentManager::getInstance()->getModalComponent (0); }
+
+    // Picks the second entry of the value menu the last click opened, with the keys, and waits
+    // until the menu has gone and told its control.
     void chooseFromMenu()
     {
-        pumpMessages (50);
-        auto* menu = juce::ModalComponentManager::getInstance()->getModalComponent (0);
-        ASSERT_NE (menu, nullptr);
+        ASSERT_TRUE (pumpUntil ([] { return openMenu() != nullptr; }, "the value menu to open"));
+        auto* menu = openMenu();
         menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
         menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
         menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        pumpMessages (50);
+        ASSERT_TRUE (pumpUntil ([] { return openMenu() == nullptr; }, "the value menu to close"));
+        ASSERT_TRUE (pumpUntilDelivered());   // the menu's callback
     }
 
-    // Waits for the controls' late ends (however slow the machine) and the processor's drain.
+    // Waits (however slow the machine) for the controls' late ends and for what they and the
+    // events before sent to arrive: a control's change message, then the host queue's.
     void settle() const
     {
-        for (int i = 0; i < 100 && editor != nullptr && anyTimerRunning (*editor); ++i)
-            pumpMessages (20);
+        const auto ended = [this] { return editor == nullptr || ! anyTimerRunning (*editor); };
         pumpMessages (50);
+        EXPECT_TRUE (pumpUntil ([&]
+                                {
+                                    return ended() && pumpUntilChainDelivered (2) && ended();
+                                },
+                                "every control's late end and what it sent"));
     }
 
     static bool anyTimerRunning (juce::Component& c)
@@ -174,10 +191,11 @@ std::function<void (T&)> pressedAgain (std::function<StsCont& (T&)> knob)
 {
     return [=] (T& t)
     {
-        const auto p = t.on (knob (t), 20, 20);
-        t.click (p);
+        auto& control = knob (t);
+        const auto p = t.on (control, 20, 20);
+        t.tap (p);
         t.mouse->press (p);
-        pumpMessages (StsCont::gestureEndDelayMs + 50);
+        EXPECT_TRUE (pumpUntil ([&] { return ! control.isTimerRunning(); }, "the release's late end to fall due"));
         t.mouse->drag (p.translated (0, 8));
         pumpMessages (20);
         t.mouse->release (p.translated (0, 8));
@@ -303,7 +321,7 @@ TEST_F (HostGestureTable, EveryControlGivesTheHostWholeGesturesInOrder)
         { "step drag (Sliders)", H::values, stepDrag (2, SeqDrawMode::sliders) },
         { "step drag (Pen)", H::values, stepDrag (1, SeqDrawMode::pen) },
         { "step pressed again within the release delay", H::values, [] (T& t)
-          { auto& tr = t.sequencer().getTrack (0); t.click (t.onStep (tr, 3, 0.6f));
+          { auto& tr = t.sequencer().getTrack (0); t.tap (t.onStep (tr, 3, 0.6f));
             t.dragBy (t.onStep (tr, 3, 0.6f), 0, -20); } },
         { "RST/OFF strip", H::values, [] (T& t) { t.click (t.onStep (t.sequencer().getTrack (0), 6, 0.02f)); } },
         { "step wheel", H::values, [] (T& t) { t.mouse->wheel (t.onStep (t.sequencer().getTrack (3), 0, 0.5f), 1.0f); } },
@@ -400,7 +418,7 @@ TEST_F (HostGestureTable, AWheelWhileAKnobIsHeldStaysInsideItsGestureAndKeepsIts
         mouse->drag (p.translated (0, -5));
         pumpMessages (20);
         mouse->wheel (p.translated (0, -5), 1.0f);   // the framework follows it with a drag to the same point
-        pumpMessages (20);
+        EXPECT_TRUE (pumpUntil ([&] { return editByte (processor, c.paramId) == start + 6; }, "the wheel's step in the edit buffer"));
         EXPECT_EQ (editByte (processor, c.paramId), start + 6);
         mouse->drag (p.translated (0, -10));
         pumpMessages (20);
@@ -431,7 +449,7 @@ TEST_F (HostGestureTable, AWheelOverAnotherKnobGoesToTheHeldOneInsideItsGesture)
     pumpMessages (20);
     const auto elsewhere = on (other, 20, 20);
     mouse->wheel (elsewhere, -1.0f);
-    pumpMessages (20);
+    pumpMessages (20);   // no end comes while the knob is held
     EXPECT_EQ (host.count ("end"), 0) << host.log.joinIntoString (", ");
     mouse->release (elsewhere);
     settle();
@@ -455,7 +473,7 @@ TEST_F (HostGestureTable, EventsHandledInOneTurnOfTheLoopAreAllHeard)
         return [=] (T& t)
         {
             const auto p = at (t);
-            t.click (p);
+            t.tap (p);
             auto& control = *dynamic_cast<juce::Timer*> (t.editor->getComponentAt (p.toInt()));
             EXPECT_TRUE (control.isTimerRunning());   // the click's late end is pending
             runTheDueEndNow (control);
@@ -474,7 +492,7 @@ TEST_F (HostGestureTable, EventsHandledInOneTurnOfTheLoopAreAllHeard)
     const Case cases[] = {
         { "switch end, then a press again", 2, 2, [] (T& t)
           { const auto p = t.on (t.pageControl (88), 5, 5);
-            t.click (p);
+            t.tap (p);
             EXPECT_TRUE (t.pageControl (88).isTimerRunning());   // the click's late end is pending
             runTheDueEndNow (t.pageControl (88));
             t.mouse->press (p);
@@ -523,10 +541,11 @@ TEST_F (HostGestureTable, APressBeforeTheLateEndHoldsTheGestureOpenUntilTheLastR
 
         const auto p = c.at (*this);
         auto& control = *dynamic_cast<juce::Timer*> (editor->getComponentAt (p.toInt()));
-        click (p);
+        tap (p);
         mouse->press (p);
         runTheDueEndNow (control);   // the first release's end falls due while the button is down
         pumpMessages (20);
+        ASSERT_TRUE (pumpUntilChainDelivered (2));   // what the due end sent has arrived: no end in it
         EXPECT_EQ (host.count ("end"), 0) << host.log.joinIntoString (", ");
         mouse->drag (p.translated (6, -6));
         pumpMessages (20);
@@ -635,11 +654,17 @@ void dragStepTo (T& t, SeqClass& track, int step, int v)
     t.settle();
 }
 
-void setStepFromSynth (T& t, int stepIndex, int v)
+// The track shows the step's value: the main component has taken the events that set it.
+::testing::AssertionResult shows (const SeqClass& track, int step, int v)
+{
+    return pumpUntil ([&] { return track.shownValue (step) == v; }, "the track to show " + juce::String (v));
+}
+
+void setStepFromSynth (T& t, SeqClass& track, int stepIndex, int v)
 {
     const auto bytes = synthMessage ({ 0x08, (juce::uint8) stepIndex, (juce::uint8) (v % 16), (juce::uint8) (v / 16) });
     t.processor.controllerState.handleIncomingMidiMessage (nullptr, juce::MidiMessage (bytes.data(), (int) bytes.size()));
-    pumpMessages (50);
+    EXPECT_TRUE (shows (track, stepIndex % 16, v));
 }
 } // namespace
 
@@ -650,11 +675,11 @@ TEST_F (HostGestureTable, AStepDragSetsTheHeightUnderThePointerWhateverChangedTh
     const Case cases[] = {
         { "wheel up, wheel down", 61, [] (T& t, SeqClass& tr)
           { t.mouse->wheel (t.onStep (tr, step, 0.5f), 1.0f); t.settle(); t.mouse->wheel (t.onStep (tr, step, 0.5f), -1.0f); } },
-        { "the host sets 70, then 60", 70, [] (T& t, SeqClass&)
+        { "the host sets 70, then 60", 70, [] (T& t, SeqClass& tr)
           { const float m = (float) t.processor.controllerState.rangeMax[index];
-            t.processor.setParameter (index, 70.0f / m); pumpMessages (50); t.processor.setParameter (index, 60.0f / m); } },
-        { "the synthesizer sets 70, then 60", 70, [] (T& t, SeqClass&)
-          { setStepFromSynth (t, index - 128, 70); setStepFromSynth (t, index - 128, 60); } },
+            t.processor.setParameter (index, 70.0f / m); EXPECT_TRUE (shows (tr, step, 70)); t.processor.setParameter (index, 60.0f / m); } },
+        { "the synthesizer sets 70, then 60", 70, [] (T& t, SeqClass& tr)
+          { setStepFromSynth (t, tr, index - 128, 70); setStepFromSynth (t, tr, index - 128, 60); } },
     };
 
     showSequencerPage();
@@ -666,6 +691,7 @@ TEST_F (HostGestureTable, AStepDragSetsTheHeightUnderThePointerWhateverChangedTh
         c.change (*this, tr);
         settle();
         ASSERT_EQ (editByte (processor, index), 60);
+        ASSERT_TRUE (shows (tr, step, 60));
         host.log.clear();
 
         dragStepTo (*this, tr, step, c.target);
@@ -690,8 +716,7 @@ TEST_F (HostGestureTable, AWheelWhileAStepIsHeldStaysInsideItsGestureAndKeepsIts
     mouse->drag (at (60));
     pumpMessages (20);
     mouse->wheel (at (60), 1.0f);   // the framework follows it with a drag to the same point
-    for (int i = 0; i < 200 && editByte (processor, index) != 61; ++i)
-        pumpMessages (10);
+    EXPECT_TRUE (pumpUntil ([&] { return editByte (processor, index) == 61; }, "the wheel's step in the edit buffer"));
     EXPECT_EQ (editByte (processor, index), 61);
     mouse->drag (at (70));
     pumpMessages (20);
@@ -720,7 +745,7 @@ TEST (HostGestureEnds, TheProcessorGoingInTheSameTurnAsItsEditorEndsEveryGesture
     // A burst from the synthesizer, still inside its quiet time.
     const auto burst = synthMessage ({ 0x01, 3, 5, 2 });
     processor->controllerState.handleIncomingMidiMessage (nullptr, juce::MidiMessage (burst.data(), (int) burst.size()));
-    pumpMessages (50);
+    ASSERT_TRUE (pumpUntil ([&] { return host.count ("begin") == 1; }, "the host to hear the burst's begin"));
 
     // A knob held, with a value the host has not heard yet.
     auto& knob = *editor->getMainComp()->editorPanel->controlSet.paramControls[24];

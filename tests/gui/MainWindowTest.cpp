@@ -1,6 +1,7 @@
 #include "core/VorlanAudioProcessor.h"
 #include "tests/support/EditorOnDesktop.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WindowClick.h"
 #include "window/VorlanAudioProcessorEditor.h"
@@ -58,12 +59,15 @@ TEST (MainWindow, BarMenusOpenApplyAndCloseWithTheWindow)
     auto& bar = *editor->getMainComp()->appBar;
 
     // A menu closes itself when no component of the process has the focus (no window manager here).
+    const auto modal = [] { return juce::ModalComponentManager::getInstance()->getModalComponent (0); };
     const auto open = [&] (juce::Component& opener)
     {
         editor->grabKeyboardFocus();
         windowclick::click (*editor, windowclick::centreOf (*editor, opener));
-        return juce::ModalComponentManager::getInstance()->getModalComponent (0);
+        EXPECT_TRUE (pumpUntil ([&] { return modal() != nullptr; }, "a menu to open"));
+        return modal();
     };
+    const auto noModal = [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; };
 
     for (juce::Component* opener : { static_cast<juce::Component*> (bar.editButton.get()),
                                      static_cast<juce::Component*> (bar.fileButton.get()),
@@ -73,7 +77,7 @@ TEST (MainWindow, BarMenusOpenApplyAndCloseWithTheWindow)
         ASSERT_NE (menu, nullptr);
         EXPECT_EQ (menu->findColour (juce::PopupMenu::backgroundColourId), juce::Colour (0xff000000));
         EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
-        pumpMessages (50);
+        ASSERT_TRUE (pumpUntil (noModal, "the menu to close"));
     }
 
     auto* channels = open (*bar.channelLabel);
@@ -81,13 +85,13 @@ TEST (MainWindow, BarMenusOpenApplyAndCloseWithTheWindow)
     for (int i = 0; i < 3; ++i)
         channels->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     channels->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    pumpMessages (50);
+    EXPECT_TRUE (pumpUntil ([&] { return bar.channelLabel->text == "Chan: 3"; }, "the channel chosen"));
     EXPECT_EQ (bar.channelLabel->text, "Chan: 3");
 
     ASSERT_NE (open (*bar.fileButton), nullptr);
     editor.reset();
-    pumpMessages (50);
-    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    EXPECT_TRUE (pumpUntil (noModal, "the menu to go with the window"));
+    ASSERT_TRUE (pumpUntilDelivered());   // the menu's callback, into nothing
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
     EXPECT_EQ (processor.controllerState.deviceChannel, 3);
 }

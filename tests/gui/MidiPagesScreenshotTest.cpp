@@ -1,6 +1,7 @@
 #include "core/VorlanAudioProcessor.h"
 #include "tests/support/FakePorts.h"
 #include "tests/support/FakeSynth.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TestEnvironment.h"
 #include "window/VorlanAudioProcessorEditor.h"
 
@@ -28,10 +29,11 @@ struct PagesInTheWindow : ::testing::Test
     ~PagesInTheWindow() override { editor->removeFromDesktop(); }
 
     // Lets the synthesizer answer what the window asked and the window show it.
-    void answerAndShow()
+    void answerAndShow (const std::function<bool()>& shown, const juce::String& what)
     {
         synth.pump();
-        pumpMessages (300);
+        EXPECT_TRUE (pumpUntil (shown, what));
+        pumpMessages (300);   // and paint it
     }
 
     juce::Image saveShot (const juce::String& fileName)
@@ -55,7 +57,8 @@ TEST_F (PagesInTheWindow, MidiPageWithPortsInUse)
     processor.controllerState.userDelays[0] = 25;
     auto& main = *editor->getMainComp();
     main.handleCommand (CommandId::midiPage);
-    answerAndShow();
+    answerAndShow ([&] { return main.midiPage != nullptr && main.midiPage->statusLabel.text == MainComp::onlineText; },
+                   "the MIDI page to show the synthesizer on-line");
 
     ASSERT_NE (main.midiPage, nullptr);
     EXPECT_EQ (main.midiPage->statusLabel.text, MainComp::onlineText);
@@ -67,7 +70,8 @@ TEST_F (PagesInTheWindow, GlobalDialogWithTheSynthesizersValues)
 {
     auto& main = *editor->getMainComp();
     main.handleCommand (CommandId::globalSetup);
-    answerAndShow();
+    answerAndShow ([&] { return main.globalSetup != nullptr && main.globalSetup->controls[3].valueText == "120 BPM"; },
+                   "the global dialog to show the synthesizer's tempo");
 
     ASSERT_NE (main.globalSetup, nullptr);
     EXPECT_EQ (main.globalSetup->controls[3].valueText, "120 BPM");

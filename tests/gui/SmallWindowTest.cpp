@@ -3,6 +3,7 @@
 #include "tests/support/EditorOnDesktop.h"
 #include "tests/support/FakePorts.h"
 #include "tests/support/FakeSynth.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WindowClick.h"
 #include "tests/support/WindowReach.h"
@@ -156,9 +157,13 @@ TEST_F (SmallWindow, EveryControlIsInsideAndOnTopAtEverySize)
         {
             resize (openedAt);
             overlay.open (main());
-            pumpMessages (30);
+            ASSERT_TRUE (pumpUntil ([&]
+                                    {
+                                        auto* shown = overlay.find (main());
+                                        return shown != nullptr && shown->isShowing();
+                                    },
+                                    overlay.name + " to show"));
             auto* root = overlay.find (main());
-            ASSERT_NE (root, nullptr) << overlay.name;
 
             for (const auto size : windowSizes)
             {

@@ -2,6 +2,7 @@
 #include "tests/support/EditorOnDesktop.h"
 #include "tests/support/FakePorts.h"
 #include "tests/support/FakeSynth.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WindowClick.h"
 #include "window/VorlanAudioProcessorEditor.h"
@@ -39,8 +40,8 @@ TEST (TransferWindow, TheOverlayTakesTheClicksAndFollowsAResize)
 
     auto& main = *editor->getMainComp();
     main.handleCommand (CommandId::bankPage);
-    pumpMessages (50);
     auto& list = *main.bankComp->programList;
+    ASSERT_TRUE (pumpUntil ([&] { return list.isShowing(); }, "the bank page's list to show"));
     const auto row = main.getLocalPoint (&list, juce::Point<int> (list.getWidth() / 3, list.getHeight() / 2));
 
     // With no transfer, the click picks a program.
@@ -52,16 +53,15 @@ TEST (TransferWindow, TheOverlayTakesTheClicksAndFollowsAResize)
 
     main.startTransfer (0, 1);
     synth.pump (20);
-    pumpMessages (50);
+    ASSERT_TRUE (pumpUntil ([&] { return main.transfers->progressBar != nullptr; }, "the progress overlay"));
     auto* overlay = main.transfers->progressBar.get();
-    ASSERT_NE (overlay, nullptr);
     EXPECT_TRUE (windowclick::isUnder (main, row, overlay));
     windowclick::click (*editor, editor->getLocalPoint (&main, row));
     EXPECT_EQ (state.currentProgram, 0);
     EXPECT_TRUE (state.transferBusy);
 
     editor->setSize (VorlanAudioProcessorEditor::minWidth, VorlanAudioProcessorEditor::minHeight);
-    pumpMessages (50);
+    EXPECT_TRUE (pumpUntil ([&] { return main.getWidth() == VorlanAudioProcessorEditor::minWidth; }, "the smaller layout"));
     ASSERT_EQ (main.transfers->progressBar.get(), overlay);
     EXPECT_EQ (overlay->getBounds(), main.getLocalBounds());
 
@@ -99,9 +99,7 @@ TEST (TransferWindow, AWindowOpenedDuringAReceiveShowsItToItsEndOrCancelsIt)
     EXPECT_TRUE (state.transferBusy);
 
     synth.pump();
-    for (int turn = 0; turn < 100 && overlayOf (*editor) != nullptr; ++turn)   // the window's next polls
-        pumpMessages (20);
-    EXPECT_EQ (overlayOf (*editor), nullptr);
+    EXPECT_TRUE (pumpUntil ([&] { return overlayOf (*editor) == nullptr; }, "the window's next polls to end the receive"));
     EXPECT_EQ (editor->getMainComp()->messageBox, nullptr);
     for (int slot = 0; slot < 128; ++slot)
     {
@@ -134,7 +132,7 @@ TEST (TransferWindow, AWindowOpenedDuringAReceiveShowsItToItsEndOrCancelsIt)
     EXPECT_FALSE (state.transferBusy);
 
     EXPECT_EQ (synth.pump(), 2);   // the reply, and the one to the window's request
-    pumpMessages (50);
+    pumpMessages (50);             // the reply changes nothing
     EXPECT_EQ (state.programBanks[1]->getProgram (20), slot20Before);
     EXPECT_EQ (state.hostProgramStore->editBuffer, editBefore);
     EXPECT_EQ (state.currentBank, 0);
@@ -199,6 +197,8 @@ TEST (TransferWindow, AQuestionOverAReceiveClosesByItsOkWhateverTheHostDidWithTh
             ask();
         c.show (*editor);
         pumpMessages (100);
+        ASSERT_TRUE (pumpUntil ([&] { return main.messageBox != nullptr && main.messageBox->okButton->isShowing(); },
+                                "the question's OK to show"));
 
         auto& ok = *main.messageBox->okButton;
         ASSERT_TRUE (windowclick::isUnder (*editor, windowclick::centreOf (*editor, ok), &ok));

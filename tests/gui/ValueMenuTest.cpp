@@ -1,4 +1,5 @@
 #include "model/ParDes.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,11 @@ juce::Component* openMenu()
 {
     return juce::ModalComponentManager::getInstance()->getModalComponent (0);
 }
+
+::testing::AssertionResult menuShown()
+{
+    return pumpUntil ([] { return openMenu() != nullptr; }, "the menu to open");
+}
 }
 
 TEST (ValueMenu, ReportsTheChosenValueOrMinusOne)
@@ -36,31 +42,29 @@ TEST (ValueMenu, ReportsTheChosenValueOrMinusOne)
     // Choosing with the keys: four steps down from "Triangle" reach "Square".
     shown.focus();
     ParDes::showValueMenu (*shown.target, 41, 4, record);
-    pumpMessages (50);
+    ASSERT_TRUE (menuShown());
     auto* menu = openMenu();
-    ASSERT_NE (menu, nullptr);
     juce::WeakReference<juce::LookAndFeel> firstLook (&menu->getLookAndFeel());
     EXPECT_EQ (menu->findColour (juce::PopupMenu::backgroundColourId), juce::Colour (0xff000000));
     for (int i = 0; i < 4; ++i)
         menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    pumpMessages (50);
+    ASSERT_TRUE (pumpUntil ([&] { return results.size() == 1; }, "the first menu's choice"));
 
     EXPECT_EQ (firstLook.get(), nullptr);   // each menu's look-and-feel goes with it
 
     shown.focus();
     ParDes::showValueMenu (*shown.target, 56, 75, record);
-    pumpMessages (50);
-    ASSERT_NE (openMenu(), nullptr);
+    ASSERT_TRUE (menuShown());
     juce::WeakReference<juce::LookAndFeel> secondLook (&openMenu()->getLookAndFeel());
     EXPECT_NE (secondLook.get(), nullptr);
     juce::PopupMenu::dismissAllActiveMenus();
-    pumpMessages (50);
+    ASSERT_TRUE (pumpUntil ([&] { return results.size() == 2; }, "the second menu's dismissal"));
 
     EXPECT_EQ (secondLook.get(), nullptr);
 
     ParDes::showValueMenu (*shown.target, 66, -1, record);
-    pumpMessages (50);
+    ASSERT_TRUE (pumpUntil ([&] { return results.size() == 3; }, "the empty menu's dismissal"));
 
     EXPECT_EQ (results, (std::vector<int> { 3, -1, -1 }));
     EXPECT_EQ (openMenu(), nullptr);
@@ -73,11 +77,12 @@ TEST (ValueMenu, CallsNobodyBackOnceItsTargetHasGone)
 
     shown.focus();
     ParDes::showValueMenu (*shown.target, 41, 4, [&calls] (int) { ++calls; });
-    pumpMessages (50);
+    ASSERT_TRUE (menuShown());
     shown.target.reset();
-    pumpMessages (100);
+    pumpMessages (100);   // the menu stays up a while without its target
     juce::PopupMenu::dismissAllActiveMenus();
-    pumpMessages (50);
+    ASSERT_TRUE (pumpUntil ([] { return openMenu() == nullptr; }, "the menu to close"));
+    ASSERT_TRUE (pumpUntilDelivered());   // the modal end's callbacks
 
     EXPECT_EQ (calls, 0);
     EXPECT_EQ (openMenu(), nullptr);

@@ -2,6 +2,7 @@
 #include "pages/SeqPanel.h"
 #include "tests/support/EditorOnDesktop.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WindowClick.h"
 #include "window/VorlanAudioProcessorEditor.h"
@@ -96,7 +97,7 @@ TEST_F (WindowClicks, TheSequencerPageShowsTheInsetWithFourTracksAndTheStepsWith
     EXPECT_TRUE (under (step14, &track));
     const int before = track.shownValue (13);
     windowclick::drag (*editor, step14, step14.translated (0, 20));
-    EXPECT_NE (track.shownValue (13), before);
+    EXPECT_TRUE (pumpUntil ([&] { return track.shownValue (13) != before; }, "the step to show the edit buffer's new value"));
     saveShot ("window-seq-single-1607.png");
 
     resize (964, 516);

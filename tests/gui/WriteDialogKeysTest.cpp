@@ -1,4 +1,5 @@
 #include "tests/support/FullFrameWindowFixture.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WindowClick.h"
 
@@ -44,8 +45,7 @@ TEST_F (WriteDialogKeys, ClickTheNameTypeAndReturnWrites)
     type (*editor, juce::String (" 2") + juce::String::charToString (0x9f));   // kept to 7 bits: a space
 
     editor->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
-    pumpMessages (100);
-    EXPECT_FALSE (main.writeDialogOpen);
+    EXPECT_TRUE (pumpUntil ([&] { return ! main.writeDialogOpen; }, "the write dialog to close"));
     EXPECT_EQ (state.programBanks[1]->getProgramName (20), "Warm Pad 2      ");
 }
 

@@ -2,10 +2,14 @@
 #include "core/ParameterNames.h"
 #include "core/StateChunks.h"
 #include "model/ParameterRanges.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -133,14 +137,22 @@ std::vector<std::string> differences (const std::vector<std::string>& shown, con
     return result;
 }
 
-// Lets the host and the plug-in exchange what they queue: a few blocks and the message loop.
-void settle (juce::AudioPluginInstance& plugin)
+// Lets the host and the plug-in exchange what they queue: a few blocks and the message loop, then
+// more of them until the condition holds (however slow the machine).
+::testing::AssertionResult settle (juce::AudioPluginInstance& plugin, const std::function<bool()>& condition,
+                                   const juce::String& awaited, int rounds = 3)
 {
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < rounds; ++i)
     {
         processBlocks (plugin, 1);
         pumpMessages (10);
     }
+    return pumpUntil ([&]
+                      {
+                          processBlocks (plugin, 1);
+                          return condition();
+                      },
+                      awaited);
 }
 
 // Our own chunk inside a host's saved state: VST3 hosts keep the component state as base64 in an
@@ -254,14 +266,10 @@ juce::MidiBuffer bankAndProgram (int bank, int program)
     return midi;
 }
 
-// Blocks and the message loop until what either side queued has arrived.
-void settleLonger (juce::AudioPluginInstance& plugin)
+// The host reads every value the plug-in holds.
+bool hostReadsEveryValue (bool lv2, juce::AudioPluginInstance& plugin)
 {
-    for (int i = 0; i < 10; ++i)
-    {
-        processBlocks (plugin, 1);
-        pumpMessages (20);
-    }
+    return staleHostValues (lv2, plugin).empty();
 }
 
 class PluginInHost : public ::testing::TestWithParam<Bundle>
@@ -291,13 +299,30 @@ protected:
         return instance;
     }
 
-    // Edits three parameters, a program parameter of each kind and a sequencer step.
+    // Edits three parameters, a program parameter of each kind and a sequencer step, and waits
+    // until the plug-in holds them.
     void editSound()
     {
+        const auto before = editBufferValues (isLv2(), *plugin);
+        const auto indexOf = [] (const juce::String& name)
+        {
+            for (int i = 0; i < numOurParameters; ++i)
+                if (ParameterNames::nameOf (i) == name)
+                    return (size_t) i;
+            return (size_t) numOurParameters;
+        };
+        const size_t edited[] { indexOf ("OCS1 Level"), indexOf ("Tempo"), 150 };
+
         parameterNamed (*plugin, "OCS1 Level")->setValue (0.25f);
         parameterNamed (*plugin, "Tempo")->setValue (30.0f / 250.0f);
         parameterNamed (*plugin, ParameterNames::nameOf (150))->setValue (1.0f);
-        settle (*plugin);
+        EXPECT_TRUE (settle (*plugin, [&]
+                             {
+                                 const auto now = editBufferValues (isLv2(), *plugin);
+                                 return std::all_of (std::begin (edited), std::end (edited), [&] (size_t i)
+                                                     { return i < now.size() && now[i] != before[i]; });
+                             },
+                             "the plug-in to hold the three edits"));
     }
 
     std::unique_ptr<juce::AudioPluginInstance> plugin;
@@ -354,7 +379,19 @@ TEST_P (PluginInHost, OffersTheHostProgramStoreAsPrograms)
 
 TEST_P (PluginInHost, AFreshInstanceHoldsItsDeclaredDefaults)
 {
-    settle (*plugin);
+    const auto atDefault = [this] (int i)
+    {
+        auto* parameter = parameterNamed (*plugin, ParameterNames::nameOf (i));
+        return parameter != nullptr && std::abs (parameter->getDefaultValue() - parameter->getValue()) <= 1.0e-4f;
+    };
+    EXPECT_TRUE (settle (*plugin, [&]
+                         {
+                             for (int i = 0; i < numOurParameters; ++i)
+                                 if (! atDefault (i))
+                                     return false;
+                             return true;
+                         },
+                         "every value at its default"));
     int nonZero = 0;
 
     for (int i = 0; i < numOurParameters; ++i)
@@ -400,7 +437,7 @@ TEST_P (PluginInHost, EditsSurviveASaveAndReopenInAFreshInstance)
     EXPECT_EQ (differences (valueTexts (*reopened), initial), std::vector<std::string>());
 
     reopened->setStateInformation (saved.getData(), (int) saved.getSize());
-    settle (*reopened);
+    EXPECT_TRUE (settle (*reopened, [&] { return valueTexts (*reopened) == edited; }, "the restored values"));
     EXPECT_EQ (differences (valueTexts (*reopened), edited), std::vector<std::string>());
 }
 
@@ -421,7 +458,7 @@ TEST_P (PluginInHost, EditsSurviveWhenTheHostWritesItsValuesBeforeTheRestore)
     parameterNamed (*reopened, "OCS1 Level")->setValue (0.9f);
 
     reopened->setStateInformation (saved.getData(), (int) saved.getSize());
-    settle (*reopened);
+    EXPECT_TRUE (settle (*reopened, [&] { return valueTexts (*reopened) == edited; }, "the restored values"));
     EXPECT_EQ (differences (valueTexts (*reopened), edited), std::vector<std::string>());
 }
 
@@ -439,7 +476,7 @@ TEST_P (PluginInHost, ARenamedProgramShowsItsNameAfterARestore)
 
     const auto renamed = withOurChunk (isLv2(), saved, chunk);
     plugin->setStateInformation (renamed.getData(), (int) renamed.getSize());
-    settle (*plugin);
+    EXPECT_TRUE (settle (*plugin, [this] { return plugin->getProgramName (5).startsWith ("Renamed"); }, "the restored name"));
     EXPECT_EQ (plugin->getProgramName (5), "Renamed         ");
     EXPECT_EQ (plugin->getProgramName (4), "Untitled        ");
 }
@@ -514,7 +551,7 @@ TEST_P (PluginInHost, SurvivesRandomMidiAndRandomState)
         processBlocks (*plugin, 1);
     }
 
-    pumpMessages (10);
+    pumpMessages (10);   // nothing is to come of the messages: every value stays in range
     for (auto* parameter : plugin->getParameters())
         EXPECT_LE (parameter->getValue(), 1.0f) << parameter->getName (100);
 
@@ -525,16 +562,23 @@ TEST_P (PluginInHost, SurvivesRandomMidiAndRandomState)
 
 TEST_P (PluginInHost, AfterAHostProgramChangeTheHostReadsEveryValueThePluginHolds)
 {
+    const auto held = [this] { return editBufferValues (isLv2(), *plugin); };
+    const auto loaded = [&] (const std::vector<int>& before)
+    {
+        return held() != before && hostReadsEveryValue (isLv2(), *plugin);
+    };
+
     // Program 77 of bank C, and an edit buffer that differs from it in every value.
+    const auto initial = held();
     auto midi = bankAndProgram (2, 77);
     processBlocks (*plugin, 1, &midi);
-    settleLonger (*plugin);
-    const auto program = editBufferValues (isLv2(), *plugin);
+    ASSERT_TRUE (settle (*plugin, [&] { return loaded (initial); }, "program C:77 loaded and told to the host", 10));
+    const auto program = held();
     ASSERT_EQ (program.size(), (size_t) numOurParameters);
 
     midi = bankAndProgram (2, 76);
     processBlocks (*plugin, 1, &midi);
-    settleLonger (*plugin);
+    ASSERT_TRUE (settle (*plugin, [&] { return loaded (program); }, "program C:76 loaded and told to the host", 10));
     const auto parameters = ourParameters (*plugin);
     ASSERT_EQ (parameters.size(), (size_t) numOurParameters);
     for (int i = 0; i < numOurParameters; ++i)
@@ -543,9 +587,17 @@ TEST_P (PluginInHost, AfterAHostProgramChangeTheHostReadsEveryValueThePluginHold
         if (i % 32 == 31)
             processBlocks (*plugin, 1);
     }
-    settleLonger (*plugin);
+    const auto differsEverywhere = [&]
+    {
+        const auto now = held();
+        for (int i = 0; i < numOurParameters; ++i)
+            if (ParameterRanges::maximumOf (i) > 0 && now[(size_t) i] == program[(size_t) i])
+                return false;
+        return true;
+    };
+    EXPECT_TRUE (settle (*plugin, differsEverywhere, "the host's values to reach the edit buffer", 10));
 
-    const auto before = editBufferValues (isLv2(), *plugin);
+    const auto before = held();
     for (int i = 0; i < numOurParameters; ++i)
     {
         if (ParameterRanges::maximumOf (i) > 0)
@@ -556,7 +608,7 @@ TEST_P (PluginInHost, AfterAHostProgramChangeTheHostReadsEveryValueThePluginHold
 
     midi = bankAndProgram (2, 77);
     processBlocks (*plugin, 1, &midi);
-    settleLonger (*plugin);
+    EXPECT_TRUE (settle (*plugin, [&] { return loaded (before); }, "program C:77 loaded again and told to the host", 10));
 
     EXPECT_EQ (editBufferValues (isLv2(), *plugin), program);
     EXPECT_EQ (staleHostValues (isLv2(), *plugin), std::vector<std::string>());
@@ -569,7 +621,7 @@ TEST_P (PluginInHost, AfterAHostProgramChoiceTheHostReadsEveryValueThePluginHold
         GTEST_SKIP();
 
     // Host program 5 differs from the edit buffer in every value.
-    settle (*plugin);
+    ASSERT_TRUE (settle (*plugin, [this] { return hostReadsEveryValue (isLv2(), *plugin); }, "the host to read every value"));
     const auto held = editBufferValues (isLv2(), *plugin);
     ASSERT_EQ (held.size(), (size_t) numOurParameters);
     juce::MemoryBlock saved;
@@ -579,10 +631,11 @@ TEST_P (PluginInHost, AfterAHostProgramChoiceTheHostReadsEveryValueThePluginHold
         chunk[StateChunks::bankHeaderSize + 208 * 5 + i] = (char) ((held[(size_t) i] + 1) % (ParameterRanges::maximumOf (i) + 1));
     const auto changed = withOurChunk (isLv2(), saved, chunk);
     plugin->setStateInformation (changed.getData(), (int) changed.getSize());
-    settleLonger (*plugin);
+    ASSERT_TRUE (settle (*plugin, [this] { return hostReadsEveryValue (isLv2(), *plugin); }, "the host to read every restored value", 10));
 
     plugin->setCurrentProgram (5);
-    settleLonger (*plugin);
+    EXPECT_TRUE (settle (*plugin, [&] { return editBufferValues (isLv2(), *plugin) != held && hostReadsEveryValue (isLv2(), *plugin); },
+                         "host program 5 loaded and told to the host", 10));
 
     EXPECT_NE (editBufferValues (isLv2(), *plugin), held);
     EXPECT_EQ (staleHostValues (isLv2(), *plugin), std::vector<std::string>());

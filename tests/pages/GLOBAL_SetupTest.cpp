@@ -196,7 +196,7 @@ TEST_F (GlobalDialogTest, WithTheOutputClosedEditsOnlyChangeTheDialog)
     EXPECT_EQ (GLOBAL_Setup::copyGlobals (connected.state), synthsValues);
     connected.state.openMidiDevice (false, 0);
     ASSERT_TRUE (connected.state.portControl->outputOpen);
-    pumpMessages (20);
+    pumpMessages (20);   // nothing comes
     EXPECT_TRUE (sent().empty());
 }
 

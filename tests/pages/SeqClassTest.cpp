@@ -1,4 +1,5 @@
 #include "pages/SeqClass.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/SeqTesting.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WidgetTesting.h"
@@ -47,8 +48,7 @@ void wheelAt (SeqClass& t, int x, float deltaY)
 // Lets the release timer run, however slow the machine.
 void waitForRelease (SeqClass& t)
 {
-    for (int i = 0; i < 100 && t.isTimerRunning(); ++i)
-        pumpMessages (10);
+    EXPECT_TRUE (pumpUntil ([&t] { return ! t.isTimerRunning(); }, "the track's late release"));
 }
 
 // Column centre of a step at scale 1.

@@ -3,6 +3,7 @@
 #include "core/VorlanAudioProcessor.h"
 #include "pages/SeqPanel.h"
 #include "tests/support/FakePorts.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/RecordingListener.h"
 #include "tests/support/SeqTesting.h"
 #include "tests/support/TestEnvironment.h"
@@ -53,8 +54,7 @@ void play (SeqClass& track, const std::vector<Move>& moves)
         }
     }
 
-    for (int i = 0; i < 100 && track.isTimerRunning(); ++i)
-        pumpMessages (10);
+    EXPECT_TRUE (pumpUntil ([&track] { return ! track.isTimerRunning(); }, "the track's late release"));
 }
 
 // "verb n" lines with n counting up by one become "verb first-last".
@@ -162,7 +162,7 @@ TEST_F (SeqPageFixture, GestureTableFromTheMouseToTheSynthesizer)
         track.drawMode = row.mode;
         track.setStep (row.step, row.shown);
         play (track, row.moves);
-        pumpMessages (50);
+        ASSERT_TRUE (pumpUntilChainDelivered (2));   // the track's events to the page, the host queue's
         const auto sent = hex (platform.midi.output ("id1")->take());
 
         EXPECT_EQ (stepEvents, row.stepEvents);
@@ -185,12 +185,13 @@ TEST_F (SeqPageFixture, ThumbnailClickAndEditButtonAskForTheSingleTrackView)
     // An Edit button queues the same click a thumbnail press does.
     page.editButtons[3]->mouseDown (at (*page.editButtons[3], 5, 5));
     page.editButtons[3]->mouseUp (at (*page.editButtons[3], 5, 5));
-    pumpMessages (50);
+    log.waitForMessage();
     EXPECT_EQ (log.take(), juce::StringArray ({ "501 3" }));
 
     page.showSingleTrack (3);
     play (page.getTrack (1), { { Move::press, 20, 20 }, { Move::release, 20, 20 } });
-    pumpMessages (50);
+    log.waitForMessage();
+    ASSERT_TRUE (pumpUntilChainDelivered (2));   // anything else the click set off
     EXPECT_EQ (log.take(), juce::StringArray ({ "501 1" }));
     EXPECT_TRUE (host.log.isEmpty());
     EXPECT_TRUE (platform.midi.output ("id1")->take().empty());

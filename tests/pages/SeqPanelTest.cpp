@@ -2,6 +2,7 @@
 #include "model/ParDes.h"
 #include "pages/SeqPanel.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/RecordingListener.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WidgetTesting.h"
@@ -25,7 +26,7 @@ struct SeqPanelTest : ::testing::Test
         control.changeReason = reason;
         control.newValue = proposed;
         page.changeListenerCallback (&control);
-        pumpMessages (30);
+        EXPECT_TRUE (pumpUntilChainDelivered (2));   // the host queue's change message
     }
 
     juce::String heard() { return std::exchange (host.log, {}).joinIntoString (" | "); }
@@ -61,11 +62,11 @@ TEST_F (SeqPanelTest, ValueMenuChoiceSendsAndADismissalSendsNothing)
 {
     auto& clockDivide = *page.clockDivideControl;
     page.applyValueMenuChoice (clockDivide, -1);
-    pumpMessages (30);
+    ASSERT_TRUE (pumpUntilChainDelivered (2));
     EXPECT_EQ (heard(), "");
 
     page.applyValueMenuChoice (clockDivide, 3);
-    pumpMessages (30);
+    ASSERT_TRUE (pumpUntilChainDelivered (2));
     EXPECT_EQ (heard(), "begin 67 | value 67 0.2500 | end 67");
     EXPECT_EQ (clockDivide.valueText, "8n1/2s");
     EXPECT_EQ (processor.controllerState.hostProgramStore->editBuffer[67], 3);

@@ -3,6 +3,7 @@
 #include "tests/support/FakePlatform.h"
 #include "tests/support/FakePorts.h"
 #include "tests/support/FakeSynth.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TestEnvironment.h"
 #include "window/MainComp.h"
 #include "window/VorlanAudioProcessorEditor.h"
@@ -97,7 +98,7 @@ TEST (EditorThreadsStress, TheBankPageOpenDuringReceives)
     auto editor = showEditorOnDesktop (processor);
     auto& main = *editor->getMainComp();
     main.handleCommand (CommandId::bankPage);
-    pumpMessages (50);
+    ASSERT_TRUE (pumpUntil ([&] { return main.bankComp->isShowing(); }, "the bank page to show"));
 
     const auto end = juce::Time::getMillisecondCounter() + 3000;
     const auto running = [end] { return juce::Time::getMillisecondCounter() < end; };
@@ -125,10 +126,11 @@ TEST (EditorThreadsStress, TheBankPageOpenDuringReceives)
 
     synthesizer.join();
     synth.pump();           // the receive under way ends
-    pumpMessages (50);
+    auto& list = *main.bankComp->programList;
+    const auto listed = [&] { return list.rowNames[5] == state.programBanks[list.listArg]->getProgramName (5); };
+    EXPECT_TRUE (pumpUntil ([&] { return ! state.transferBusy && listed(); }, "the receive's end in the list"));
     EXPECT_FALSE (state.transferBusy);
     EXPECT_GT (receives, 1);
-    auto& list = *main.bankComp->programList;
     EXPECT_EQ (list.rowNames[5], state.programBanks[list.listArg]->getProgramName (5));
     editor.reset();
 }

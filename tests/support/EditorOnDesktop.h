@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/VorlanAudioProcessor.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TestEnvironment.h"
 #include "window/VorlanAudioProcessorEditor.h"
 
@@ -19,6 +20,8 @@ inline std::unique_ptr<VorlanAudioProcessorEditor> showEditorOnDesktop (VorlanAu
         editor->addToDesktop (windowStyle);
         editor->setVisible (true);
         pumpMessages (200);
+        EXPECT_TRUE (pumpUntil ([&editor] { return editor->isShowing(); }, "the editor's window to show"));
+        EXPECT_TRUE (pumpUntilDelivered());
     }
 
     return editor;

@@ -4,6 +4,7 @@
 #include "pages/ControlSet.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/FakePorts.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/RecordingListener.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -38,25 +39,30 @@ struct PageFixture
         }
     }
 
-    // Lets queued change messages, the processor's drains and the controls' timers run.
-    static void deliver (int milliseconds = 60) { pumpMessages (milliseconds); }
+    // Lets queued change messages, the processor's drains and the controls' timers run, then waits
+    // (however slow the machine) until the change messages sent so far have been delivered and the
+    // ones their handlers sent: a control's change, then the host queue's.
+    static void deliver (int milliseconds = 60)
+    {
+        pumpMessages (milliseconds);
+        EXPECT_TRUE (pumpUntilChainDelivered (2));
+    }
 
     // Delivers until every control and graph of the set has sent its late gesture end (however
     // slow the machine), and what that end set off has been delivered too.
     static void settle (const ControlSet& set)
     {
-        auto waiting = [&set]
+        auto ended = [&set]
         {
             for (auto* c : set.paramControls)
                 if (c->isTimerRunning())
-                    return true;
+                    return false;
             for (auto* e : set.envelopes)
                 if (e->isTimerRunning())
-                    return true;
-            return false;
+                    return false;
+            return true;
         };
-        for (int i = 0; i < 200 && waiting(); ++i)
-            pumpMessages (10);
-        pumpMessages (30);
+        EXPECT_TRUE (pumpUntil (ended, "every control's late gesture end"));
+        deliver (30);
     }
 };

@@ -37,3 +37,13 @@ inline ::testing::AssertionResult pumpUntilDelivered (int timeoutMs = 5000)
     juce::MessageManager::callAsync ([delivered] { *delivered = true; });
     return pumpUntil ([delivered] { return delivered->load(); }, "the messages posted before to be delivered", timeoutMs);
 }
+
+// The same for a chain of messages, each delivery posting the next, at most `length` deep (a
+// control's change message, then the host queue's, for instance).
+inline ::testing::AssertionResult pumpUntilChainDelivered (int length)
+{
+    for (int link = 0; link < length; ++link)
+        if (auto delivered = pumpUntilDelivered(); ! delivered)
+            return delivered;
+    return ::testing::AssertionSuccess();
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WidgetTesting.h"
 
@@ -7,7 +8,8 @@
 
 // A user's mouse on a window at a point of it: the component under the point takes the events, as
 // the desktop delivers them (through the window's peer when the window is on the desktop, so that
-// modal dialogs block as they do for a user), then the message loop runs.
+// modal dialogs block as they do for a user), then the message loop runs until what the click
+// posted has been delivered.
 namespace windowclick
 {
 // The centre of a child, in the window's coordinates: where a user aims.
@@ -51,6 +53,9 @@ inline void drag (juce::Component& window, juce::Point<int> from, juce::Point<in
         widgettest::up (*target, b.x, b.y, buttons);
     }
     pumpMessages (60);
+    // What the click posted has arrived, however slow the machine: a control's change message, the
+    // page's it set off, the window's.
+    EXPECT_TRUE (pumpUntilChainDelivered (3));
 }
 
 inline void click (juce::Component& window, juce::Point<int> point, juce::ModifierKeys buttons = widgettest::left)

@@ -1,6 +1,7 @@
 #include "core/VorlanAudioProcessor.h"
 #include "pages/SeqPanel.h"
 #include "tests/support/MainCompFixture.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WidgetTesting.h"
 #include "tests/support/WindowClick.h"
@@ -17,7 +18,7 @@ struct SequencerPage : MainCompFixture
     {
         button.mouseDown (at (button, 2, 2));
         button.mouseUp (at (button, 2, 2));
-        pumpMessages (50);
+        EXPECT_TRUE (pumpUntilChainDelivered (2));   // the button's change message and what it set off
     }
 };
 } // namespace

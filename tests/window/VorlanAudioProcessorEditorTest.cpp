@@ -2,6 +2,7 @@
 #include "tests/support/FakePlatform.h"
 #include "tests/support/FakePorts.h"
 #include "tests/support/FakeSynth.h"
+#include "tests/support/EventsTaken.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/TestEnvironment.h"
 #include "window/VorlanAudioProcessorEditor.h"
@@ -101,11 +102,8 @@ TEST_F (EditorTest, ReopensAtTheLastSizeAndFollowsEventsOnlyWhileOpen)
     auto editor = open();
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1000, 600));
 
-    // The main component takes the queue: the wheel shows the controller posted after the change.
     state.postEvent (MidiCntrEvent::editBufferChanged);
-    state.postEvent (MidiCntrEvent::controller | (1 << 7) | 100);
-    auto& wheel = *editor->getMainComp()->keyboardDrawer->modWheel;
-    ASSERT_TRUE (pumpUntil ([&] { return juce::roundToInt (wheel.value) == 100; }, "the mod wheel to show 100"));
+    ASSERT_TRUE (pumpUntilEventsTaken (state, *editor->getMainComp()));   // the main component takes the queue
     EXPECT_TRUE (state.takeEvents().isEmpty());
 }
 
