@@ -8,7 +8,7 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    fonts-liberation2 xvfb xauth
+    fonts-liberation2 xvfb xauth x11-utils
 )
 
 missing=()

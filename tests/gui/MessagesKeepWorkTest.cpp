@@ -1,6 +1,7 @@
 #include "core/ProgramFiles.h"
 #include "core/TimedMidiSender.h"
 #include "tests/support/FullFrameWindowFixture.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WindowClick.h"
 
@@ -8,18 +9,6 @@
 
 namespace
 {
-// Pumps the message loop until the condition holds; false when a few seconds pass first.
-bool pollUntil (const std::function<bool()>& condition)
-{
-    for (int waited = 0; ! condition(); waited += 10)
-    {
-        if (waited >= 5000)
-            return false;
-        pumpMessages (10);
-    }
-    return true;
-}
-
 const juce::String question = "Bass.evp exists already: replace it?";
 } // namespace
 
@@ -72,14 +61,14 @@ protected:
     {
         main().startTransfer (100, 0);
         platform.now += 2000;
-        ASSERT_TRUE (pollUntil ([this] { return main().transfers->progressBar->label->getText().startsWith ("A:"); }))
+        ASSERT_TRUE (pumpUntil ([this] { return main().transfers->progressBar->label->getText().startsWith ("A:"); }, "the transmit to start"))
             << "no dump went out";
     }
 
     void closeTheOutputUnderATransmit()
     {
         state.portControl->closeOutput();
-        ASSERT_TRUE (pollUntil ([this] { return main().transfers->progressBar == nullptr; })) << "the transmit went on";
+        ASSERT_TRUE (pumpUntil ([this] { return main().transfers->progressBar == nullptr; }, "the transmit to end")) << "the transmit went on";
         state.openMidiDevice (false, 0);
     }
 
@@ -116,21 +105,21 @@ TEST_F (MessagesKeepWork, ANameBeingTypedGoesOnAfterAMessageComesAndGoes)
             windowclick::click (*editor, editor->getLocalPoint (dialog.display.get(), juce::Point<int> (90, 35)));
             ASSERT_TRUE (dialog.renameOpen);
             auto& name = *dialog.renameBox->nameEditor;
-            ASSERT_TRUE (pollUntil ([&name] { return name.hasKeyboardFocus (false); }));
+            ASSERT_TRUE (pumpUntil ([&name] { return name.hasKeyboardFocus (false); }, "the focus back in the name"));
             type ("Abc");
             if (caretBack)
                 editor->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::leftKey));
             ASSERT_EQ (name.getText(), "Abc");
 
             source.arrive();
-            ASSERT_TRUE (pollUntil ([&] { return shownText() == source.notice; })) << shownText();
+            ASSERT_TRUE (pumpUntil ([&] { return shownText() == source.notice; }, "the notice")) << shownText();
             ASSERT_TRUE (clickOn (*main().messageBox->okButton));
             ASSERT_EQ (main().messageBox, nullptr);
 
-            ASSERT_TRUE (pollUntil ([&name] { return name.hasKeyboardFocus (false); })) << "the focus stayed away";
+            ASSERT_TRUE (pumpUntil ([&name] { return name.hasKeyboardFocus (false); }, "the focus back in the name")) << "the focus stayed away";
             type ("d");
             editor->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
-            ASSERT_TRUE (pollUntil ([this] { return ! main().writeDialogOpen; }));
+            ASSERT_TRUE (pumpUntil ([this] { return ! main().writeDialogOpen; }, "the write dialog to close"));
             EXPECT_EQ (state.programBanks[bank]->getProgramName (slot), caretBack ? "Abdc            " : "Abcd            ");
         }
 }
@@ -164,7 +153,7 @@ TEST_F (MessagesKeepWork, ANoticeWaitsBehindTheOverwriteQuestionUntilItIsAnswere
             ASSERT_EQ (shownText(), question);
 
             source.arrive();
-            ASSERT_TRUE (pollUntil ([&] { return ! main().waitingBoxes.empty() || shownText() != question; }));
+            ASSERT_TRUE (pumpUntil ([&] { return ! main().waitingBoxes.empty() || shownText() != question; }, "the box to arrive"));
             EXPECT_EQ (shownText(), question);
             EXPECT_EQ (writes, 0);
 

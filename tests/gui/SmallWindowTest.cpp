@@ -270,9 +270,7 @@ TEST_F (SmallWindow, TheStatusIsReadableAtEveryWidth)
 
     const auto waitForStatus = [&bar] (const juce::String& text)
     {
-        for (int waited = 0; bar.statusText != text && waited < 5000; waited += 20)
-            pumpMessages (20);
-        ASSERT_EQ (bar.statusText, text);
+        ASSERT_TRUE (pumpUntil ([&] { return bar.statusText == text; }, "the status " + text)) << bar.statusText;
     };
 
     waitForStatus (MainComp::offlineText);

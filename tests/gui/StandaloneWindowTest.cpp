@@ -1,3 +1,4 @@
+#include "tests/support/PumpUntil.h"
 #include "tests/support/SizeHints.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WindowClick.h"
@@ -30,9 +31,7 @@ struct StandaloneWindow : ::testing::Test
         auto& main = *editor()->getMainComp();
         if (main.aboutPanel != nullptr)
             windowclick::click (window, windowclick::centreOf (window, *main.aboutPanel));
-        for (int waited = 0; main.aboutPanel != nullptr && waited < 5000; waited += 20)
-            pumpMessages (20);
-        ASSERT_EQ (main.aboutPanel, nullptr);
+        ASSERT_TRUE (pumpUntil ([&main] { return main.aboutPanel == nullptr; }, "the about box to close"));
     }
 
     VorlanAudioProcessorEditor* editor() const
@@ -116,8 +115,7 @@ TEST_F (StandaloneWindow, TheLimitsFollowTheFrameAndANewEditor)
 
     juce::Component::SafePointer<juce::Component> oldEditor (editor());
     window.resetToDefaultState();
-    pumpMessages (100);
-    ASSERT_EQ (oldEditor, nullptr);
+    ASSERT_TRUE (pumpUntil ([&oldEditor] { return oldEditor == nullptr; }, "the old editor to go"));
     closeTheAboutBox();
     SCOPED_TRACE ("a new editor");
     expectTheEditorsLimits();
