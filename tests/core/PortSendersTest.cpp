@@ -1,5 +1,6 @@
 #include "core/MIDI_PORTS_Control.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -62,13 +63,6 @@ public:
     std::atomic<int> sends { 0 };
 };
 
-bool becomesTrue (const std::atomic<bool>& flag)
-{
-    for (int turn = 0; turn < 500 && ! flag; ++turn)
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-
-    return flag;
-}
 } // namespace
 
 // A sender held inside the output (a transfer's request on the MIDI input thread) never keeps
@@ -89,7 +83,7 @@ TEST (PortSenders, NoSenderWaitsForAnother)
         ports.sendBytes (request, (int) sizeof (request));
     });
 
-    ASSERT_TRUE (becomesTrue (backend.inside));
+    ASSERT_TRUE (pumpUntil ([&] { return backend.inside.load(); }, "the other sender inside the output"));
 
     std::atomic<bool> sent { false };
     std::thread audio ([&]
@@ -99,7 +93,7 @@ TEST (PortSenders, NoSenderWaitsForAnother)
         sent = true;
     });
 
-    EXPECT_TRUE (becomesTrue (sent)) << "the audio thread waited for the other sender";
+    EXPECT_TRUE (pumpUntil ([&] { return sent.load(); }, "the audio thread's send while the other sender is held"));
 
     backend.released = true;
     audio.join();

@@ -1,21 +1,10 @@
 #include "core/WakeSignal.h"
+#include "tests/support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
-
-namespace
-{
-// Polls for up to a few seconds; the waits below last a minute unless the signal ends them.
-bool becomes (const std::atomic<bool>& flag)
-{
-    for (int i = 0; i < 5000 && ! flag; ++i)
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    return flag;
-}
-} // namespace
 
 TEST (WakeSignal, ASignalEndsAWaitWhetherItComesBeforeOrDuringIt)
 {
@@ -39,11 +28,11 @@ TEST (WakeSignal, ASignalEndsAWaitWhetherItComesBeforeOrDuringIt)
             woken = true;
         });
 
-        ASSERT_TRUE (becomes (waiting));
+        ASSERT_TRUE (pumpUntil ([&] { return waiting.load(); }, "the thread to come to its wait"));
         if (! signalFirst)
             wake.signal();
 
-        EXPECT_TRUE (becomes (woken)) << "the wait did not end";
+        EXPECT_TRUE (pumpUntil ([&] { return woken.load(); }, "the signalled wait to end"));
         if (! woken)
             wake.signal();
         sleeper.join();
@@ -56,7 +45,7 @@ TEST (WakeSignal, AWaitWithNoSignalEndsAtItsTimeOut)
     std::atomic<bool> woken { false };
     std::thread sleeper ([&] { wake.wait (1); woken = true; });
 
-    EXPECT_TRUE (becomes (woken));
+    EXPECT_TRUE (pumpUntil ([&] { return woken.load(); }, "the wait to end at its time-out"));
     if (! woken)
         wake.signal();
     sleeper.join();

@@ -21,7 +21,8 @@ struct StandaloneWindow : ::testing::Test
     StandaloneWindow()
     {
         window.setVisible (true);
-        pumpMessages (100);
+        EXPECT_TRUE (pumpUntil ([this] { return window.getPeer() != nullptr && window.isShowing() && editor() != nullptr; },
+                                "the window on the desktop with its editor"));
         closeTheAboutBox();
     }
 
@@ -50,13 +51,13 @@ struct StandaloneWindow : ::testing::Test
     std::optional<SizeHints> hintsOfThePresentSize()
     {
         std::optional<SizeHints> hints;
-        for (int waited = 0; waited < 5000; waited += 20)
-        {
-            hints = readSizeHints (window.getPeer()->getNativeHandle());
-            if (hints && hints->size == window.getBounds().getBottomRight() - window.getPosition() && hints->minimum)
-                return hints;
-            pumpMessages (20);
-        }
+        EXPECT_TRUE (pumpUntil ([&]
+                                {
+                                    hints = readSizeHints (window.getPeer()->getNativeHandle());
+                                    return hints && hints->minimum
+                                        && hints->size == window.getBounds().getBottomRight() - window.getPosition();
+                                },
+                                "the hints to carry the window's present size and its limits"));
         return hints;
     }
 
