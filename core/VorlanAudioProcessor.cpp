@@ -1,5 +1,6 @@
 #include "core/VorlanAudioProcessor.h"
 
+#include "core/AudioThread.h"
 #include "core/EditorSize.h"
 #include "core/ParameterNames.h"
 #include "core/ShutdownSignals.h"
@@ -29,11 +30,6 @@ int sampleRateIndexFor (double wholeHertz)
     return 0;
 }
 
-// Set on every thread that has run an audio block of any instance: hosts may move an instance
-// between the threads of their audio pool, and call setParameter and getParameter on the one
-// about to run its block before it does.
-thread_local bool runsAudioBlocks = false;
-
 // The state lock for the calling thread. A host's audio thread only tries it, since other threads
 // hold it for bank-sized work; any other thread (the message thread always, even where it has run
 // blocks itself) waits for it.
@@ -42,7 +38,7 @@ class StateLockForCaller
 public:
     explicit StateLockForCaller (const juce::CriticalSection& lockToTake)
         : lock (lockToTake),
-          audioThread (runsAudioBlocks && ! juce::MessageManager::existsAndIsCurrentThread()),
+          audioThread (AudioThread::isCurrent()),
           held (audioThread ? lockToTake.tryEnter() : (lockToTake.enter(), true))
     {
     }
@@ -166,7 +162,7 @@ void VorlanAudioProcessor::refreshClockAndHostBuffer()
 void VorlanAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
-    runsAudioBlocks = true;
+    AudioThread::markCurrent();
     const auto numSamples = audio.getNumSamples();
 
     const auto wholeHertz = std::floor (getSampleRate());
