@@ -51,7 +51,7 @@ void BankTransmitter::queueDump (int index, double startMs)
     juce::Array<juce::uint8> record;
 
     {
-        const juce::ScopedLock sl (state.stateLock);
+        const StateLock::ScopedLockType sl (state.stateLock);
         record = state.programBanks[bank]->getProgram (slot);
     }
 

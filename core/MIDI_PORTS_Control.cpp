@@ -174,12 +174,17 @@ void MIDI_PORTS_Control::sendThroughOutput (Send&& send)
 //==================================================================================================
 void MIDI_PORTS_Control::sendController (int channel, int controller, int value)
 {
+    sendControllerAt (channel, controller, value, clock.millisecondCounter());
+}
+
+void MIDI_PORTS_Control::sendControllerAt (int channel, int controller, int value, double timeMs)
+{
     if ((unsigned int) channel > 16 || ! outputOpen)
         return;
 
     const juce::uint8 message[] { (juce::uint8) (0xB0 + (channel > 0 ? channel - 1 : 0)),
                                   (juce::uint8) (controller & 0x7F), (juce::uint8) (value & 0x7F) };
-    sendMessageAt (message, 3, clock.millisecondCounter());
+    sendMessageAt (message, 3, timeMs);
 }
 
 void MIDI_PORTS_Control::sendBytes (const void* data, int size)

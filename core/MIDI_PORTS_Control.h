@@ -37,6 +37,7 @@ public:
 
     // Any thread: one message at once, while the output is open. Channel 1 to 16 (0 as 1).
     void sendController (int channel, int controller, int value);
+    void sendControllerAt (int channel, int controller, int value, double timeMs);   // at timeMs
 
     // Not the audio thread (it takes a lock of its own): the first whole message of the bytes.
     void sendBytes (const void* data, int size);

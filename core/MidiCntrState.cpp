@@ -223,7 +223,7 @@ void MidiCntrState::timerCallback()
 //==================================================================================================
 void MidiCntrState::postEvent (juce::uint32 code)
 {
-    const juce::ScopedLock sl (stateLock);
+    const StateLock::ScopedLockType sl (stateLock);
 
     // With no editor open nobody would ever take the codes; it refreshes fully when it opens.
     if (listeners.isEmpty())
@@ -266,13 +266,13 @@ juce::Array<juce::uint32> MidiCntrState::takeEvents()
 
 void MidiCntrState::addListener (MidiCntrStateListener* listener)
 {
-    const juce::ScopedLock sl (stateLock);
+    const StateLock::ScopedLockType sl (stateLock);
     listeners.addIfNotAlreadyThere (listener);
 }
 
 void MidiCntrState::removeListener (MidiCntrStateListener* listener)
 {
-    const juce::ScopedLock sl (stateLock);
+    const StateLock::ScopedLockType sl (stateLock);
     listeners.removeAllInstancesOf (listener);
 
     // A closed window's unread codes (a transfer's done among them) must not reach the next one.
@@ -293,7 +293,7 @@ void MidiCntrState::reloadEditBuffer()
 
 void MidiCntrState::loadEditBuffer (const juce::Array<juce::uint8>& source, int start)
 {
-    const juce::ScopedLock sl (stateLock);
+    const StateLock::ScopedLockType sl (stateLock);
     const auto& editBuffer = hostProgramStore->editBuffer;
     std::array<juce::uint8, PendingHostValues::numIndexes> before;
 
@@ -303,8 +303,15 @@ void MidiCntrState::loadEditBuffer (const juce::Array<juce::uint8>& source, int 
     hostProgramStore->setEditBufferFrom (source, start);
 
     for (int i = 0; i < PendingHostValues::numIndexes; ++i)
-        if (ProgramRecord::readByte (editBuffer, i) != before[(size_t) i])
+    {
+        const auto value = ProgramRecord::readByte (editBuffer, i);
+
+        if (value != before[(size_t) i])
+        {
             pendingHostValues.mark (i);
+            parameterEcho.remember (i, value);
+        }
+    }
 }
 
 void MidiCntrState::storeEditBufferInHostSlot (int slot)
@@ -313,7 +320,7 @@ void MidiCntrState::storeEditBufferInHostSlot (int slot)
         return;
 
     {
-        const juce::ScopedLock sl (stateLock);
+        const StateLock::ScopedLockType sl (stateLock);
         hostProgramStore->storeEditBuffer (slot);
     }
 
@@ -403,7 +410,7 @@ bool MidiCntrState::writeBankFile()
     juce::MemoryBlock image;
 
     {
-        const juce::ScopedLock sl (stateLock);
+        const StateLock::ScopedLockType sl (stateLock);
         image = BankImage::compose ({ &programBankA->data, &programBankB->data, &programBankC->data, &programBankD->data },
                                     ProgramRecord::slice (waveBank->data, WaveBank::userShapesStart, BankImage::userWaveshapesSize),
                                     { &comboBankA->data, &comboBankB->data, &comboBankC->data });
@@ -548,7 +555,7 @@ void MidiCntrState::handleProgramDump (const SysexProtocol::Message& message)
         if (fate == ReplyFate::partOfTransfer)
         {
             {
-                const juce::ScopedLock sl (stateLock);
+                const StateLock::ScopedLockType sl (stateLock);
                 programBanks[b]->setProgram (p, data);
             }
 
@@ -564,7 +571,7 @@ void MidiCntrState::handleProgramDump (const SysexProtocol::Message& message)
         }
 
         {
-            const juce::ScopedLock sl (stateLock);
+            const StateLock::ScopedLockType sl (stateLock);
             programBanks[b]->setProgram (p, data);
         }
 
@@ -696,7 +703,7 @@ void MidiCntrState::handleName (const SysexProtocol::Message& message)
     if (fate == ReplyFate::partOfTransfer)
     {
         {
-            const juce::ScopedLock sl (stateLock);
+            const StateLock::ScopedLockType sl (stateLock);
             programBanks[b]->setProgramName (p, text);
         }
 
@@ -712,14 +719,14 @@ void MidiCntrState::handleName (const SysexProtocol::Message& message)
     }
 
     {
-        const juce::ScopedLock sl (stateLock);
+        const StateLock::ScopedLockType sl (stateLock);
         programBanks[currentBank]->setProgramName (p, text);
     }
 
     postEvent (MidiCntrEvent::namesDone);
 
     {
-        const juce::ScopedLock sl (stateLock);
+        const StateLock::ScopedLockType sl (stateLock);
         ProgramRecord::writeName (hostProgramStore->editBuffer, ProgramRecord::nameOffset, text);
     }
 
@@ -740,7 +747,7 @@ void MidiCntrState::handleComboDump (const SysexProtocol::Message& message)
         const auto data = Syn_Combo::decodeSysexData (message.packed, message.packedSize);
 
         {
-            const juce::ScopedLock sl (stateLock);
+            const StateLock::ScopedLockType sl (stateLock);
             comboBanks[b]->setCombo (p, data);
         }
 
@@ -762,7 +769,7 @@ void MidiCntrState::handleComboDump (const SysexProtocol::Message& message)
 void MidiCntrState::handleGlobals (const SysexProtocol::Message& message)
 {
     {
-        const juce::ScopedLock sl (stateLock);
+        const StateLock::ScopedLockType sl (stateLock);
 
         while (GlobalValues.size() < (int) message.globals.size())
             GlobalValues.add (0);
@@ -817,7 +824,7 @@ void MidiCntrState::queueControllerForHost (int channel, int controller, int val
 
 void MidiCntrState::appendForHost (const juce::MidiMessage& message)
 {
-    const juce::ScopedLock sl (stateLock);
+    const StateLock::ScopedLockType sl (stateLock);
     // Kept positive, so that pruning works after the counter passes 2^31 (about 25 days up).
     const auto now = (int) (platform.millisecondCounter() & 0x7FFFFFFFu);
     hostMidiBuffer.addEvent (message, now);
@@ -827,6 +834,11 @@ void MidiCntrState::appendForHost (const juce::MidiMessage& message)
 }
 
 void MidiCntrState::selectProgram (int bank, int program, bool toDevice, bool toHost)
+{
+    selectProgram (bank, program, toDevice, toHost, platform.millisecondCounter());
+}
+
+void MidiCntrState::selectProgram (int bank, int program, bool toDevice, bool toHost, double deviceTimeMs)
 {
     if (! juce::isPositiveAndBelow (bank, programBanks.size()))
         return;
@@ -851,19 +863,19 @@ void MidiCntrState::selectProgram (int bank, int program, bool toDevice, bool to
 
     if (toDevice && portControl != nullptr)
     {
-        portControl->sendController (deviceChannel, 32, bank);
+        portControl->sendControllerAt (deviceChannel, 32, bank, deviceTimeMs);
 
         if (validProgram)
         {
             const juce::uint8 change[] { (juce::uint8) statusFor (0xC0, deviceChannel), (juce::uint8) (program & 0x7F) };
-            portControl->sendMessageAt (change, 2, platform.millisecondCounter());
+            portControl->sendMessageAt (change, 2, deviceTimeMs);
         }
     }
 }
 
 juce::String MidiCntrState::readProgramName (const Bank_Program& bank, int slot) const
 {
-    const juce::ScopedLock sl (stateLock);
+    const StateLock::ScopedLockType sl (stateLock);
     return bank.getProgramName (slot);
 }
 
@@ -876,7 +888,7 @@ void MidiCntrState::storeProgramData (bool toBank, int bank, int slot, const juc
         if (juce::isPositiveAndBelow (bank, programBanks.size()) && juce::isPositiveAndBelow (slot, numSlots))
         {
             {
-                const juce::ScopedLock sl (stateLock);
+                const StateLock::ScopedLockType sl (stateLock);
                 programBanks[bank]->setProgram (slot, data);
             }
 

@@ -4,8 +4,10 @@
 #include "core/MIDI_PORTS_Control.h"
 #include "core/MidiCntrEvent.h"
 #include "core/MidiCntrStateListener.h"
+#include "core/ParameterEcho.h"
 #include "core/PendingHostValues.h"
 #include "core/Platform.h"
+#include "core/StateLock.h"
 #include "core/StateFiles.h"
 #include "core/SysexProtocol.h"
 #include "core/TransferBook.h"
@@ -66,6 +68,10 @@ public:
 
     // Values that whole-program loads changed; the processor tells the host on the message thread.
     PendingHostValues pendingHostValues;
+
+    // What a host's parameter read answers while another thread holds the state lock; every
+    // write of the edit buffer keeps it current.
+    ParameterEcho parameterEcho;
 
     // Message thread: the edit buffer into a slot 0 to 127 of the host program store (the
     // host-slot dialog); the host is told that its program list changed.
@@ -169,7 +175,7 @@ public:
     juce::OwnedArray<Bank_Program> programBanks;
     std::unique_ptr<Bank_Program> hostProgramStore;
 
-    juce::CriticalSection stateLock;
+    StateLock stateLock;
     juce::MidiBuffer hostMidiBuffer;
 
     //==============================================================================================
@@ -200,8 +206,10 @@ public:
 
     // Any thread: the slot becomes the current selection and is loaded into the edit buffer; the
     // selection goes on to the host and to the synthesizer as asked. A bank outside 0 to 3
-    // selects nothing.
+    // selects nothing. The synthesizer gets the selection at once, or at deviceTimeMs on the
+    // millisecond clock.
     void selectProgram (int bank, int program, bool toDevice, bool toHost);
+    void selectProgram (int bank, int program, bool toDevice, bool toHost, double deviceTimeMs);
 
     // Any thread: the name of a slot of bank (a program bank or the host's), read under the state lock.
     juce::String readProgramName (const Bank_Program& bank, int slot) const;

@@ -32,14 +32,13 @@ int sampleRateIndexFor (double wholeHertz)
 
 // The state lock for the calling thread. A host's audio thread only tries it, since other threads
 // hold it for bank-sized work; any other thread (the message thread always, even where it has run
-// blocks itself) waits for it.
+// blocks itself) waits for it. Taking it does first what the audio thread left waiting.
 class StateLockForCaller
 {
 public:
-    explicit StateLockForCaller (const juce::CriticalSection& lockToTake)
+    explicit StateLockForCaller (const StateLock& lockToTake)
         : lock (lockToTake),
-          audioThread (AudioThread::isCurrent()),
-          held (audioThread ? lockToTake.tryEnter() : (lockToTake.enter(), true))
+          held (AudioThread::isCurrent() ? lockToTake.tryEnter() : (lockToTake.enter(), true))
     {
     }
 
@@ -50,14 +49,20 @@ public:
     }
 
     bool isLocked() const noexcept { return held; }
-    bool isAudioThread() const noexcept { return audioThread; }
 
 private:
-    const juce::CriticalSection& lock;
-    const bool audioThread, held;
+    const StateLock& lock;
+    const bool held;
 
     JUCE_DECLARE_NON_COPYABLE (StateLockForCaller)
 };
+
+// A value between two steps of a parameter whose value is not known yet: no host value of a step
+// equals it, so a host wrapper that skips a write equal to what it reads never drops one.
+float betweenSteps (int value, float maximum)
+{
+    return ((float) juce::jmin (value, (int) maximum - 1) + 0.5f) / maximum;
+}
 }
 
 VorlanAudioProcessor::VorlanAudioProcessor (Platform& platform)
@@ -66,6 +71,7 @@ VorlanAudioProcessor::VorlanAudioProcessor (Platform& platform)
       controllerState (platform)
 {
     controllerState.onHostProgramsChanged = [this] { programList.programListChanged(); };
+    controllerState.stateLock.setWaitingWork ([this] { doWaitingWork(); });
     controllerState.hostQueue->addChangeListener (this);
 
     clockBuffer.ensureSize (clockBufferBytes);
@@ -78,7 +84,7 @@ VorlanAudioProcessor::VorlanAudioProcessor (Platform& platform)
     setLatencySamples (0);
 
     {
-        const juce::ScopedLock sl (controllerState.stateLock);
+        const StateLock::ScopedLockType sl (controllerState.stateLock);
         for (int index = 0; index < numHostParameters; ++index)
             readParameter (index);
     }
@@ -91,6 +97,7 @@ VorlanAudioProcessor::~VorlanAudioProcessor()
     // The processor, the controller state and its queues are callbacks' targets until they are gone.
     holdMessageThread();
     stopTimer();
+    controllerState.stateLock.setWaitingWork (nullptr);
     controllerState.onHostProgramsChanged = nullptr;
     controllerState.hostQueue->removeChangeListener (this);
 
@@ -153,9 +160,8 @@ void VorlanAudioProcessor::refreshClockAndHostBuffer()
         clockState.clockEnabled = controllerState.clockSwitch;
     }
 
-    // The host runs no block meanwhile: what the last blocks left waiting is done now.
-    const juce::ScopedLock sl (controllerState.stateLock);
-    runDeferredWork();
+    // The host runs no block meanwhile: taking the lock does what the last blocks left waiting.
+    const StateLock::ScopedLockType sl (controllerState.stateLock);
     controllerState.hostMidiBuffer.clear();
 }
 
@@ -180,13 +186,11 @@ void VorlanAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::
    #endif
 
     {
-        const juce::ScopedTryLock sl (controllerState.stateLock);
+        // Getting the lock does first what earlier calls left waiting.
+        const StateLock::ScopedTryLockType sl (controllerState.stateLock);
 
         if (sl.isLocked())
-        {
-            runDeferredWork();
             reapplyRestoredEditBuffer();
-        }
 
         processHostMidi (midi, numSamples, sl.isLocked());
     }
@@ -231,9 +235,9 @@ void VorlanAudioProcessor::processHostMidi (juce::MidiBuffer& midi, int numSampl
     const auto thru = false;
    #endif
 
-    // Every forwarded event gets the same delay, so their order on the cable is the host's. Each
-    // goes to the sender alone: a host's SysEx of any length up to 64 KiB needs no buffer here.
-    const auto thruStartMs = thru ? state.platform.millisecondCounterHiRes() + state.latencyDelay() : 0.0;
+    // Every event gets the same delay, so its order on the cable is the host's. Each goes to the
+    // sender alone: a host's SysEx of any length up to 64 KiB needs no buffer here.
+    const auto startMs = hostTimeMs();
     const auto msPerSample = state.sampleRate > 0.0 ? 1000.0 / state.sampleRate : 0.0;
 
     for (const auto metadata : midi)
@@ -244,22 +248,14 @@ void VorlanAudioProcessor::processHostMidi (juce::MidiBuffer& midi, int numSampl
         if (size <= 0)
             continue;
 
-        const int status = data[0];
-        const int kind = status & 0xF0;
-        const int first = size > 1 ? data[1] : 0;
-        const int second = size > 2 ? data[2] : 0;
-
-        if (thru && ! (kind == 0xB0 && first == 32) && kind != 0xC0)
-            state.portControl->sendMessageAt (data, size, thruStartMs + metadata.samplePosition * msPerSample);
-
-        // A data byte with its top bit set is no MIDI: such a controller, note or program is none.
-        if (status >= 0xF0 || first > 0x7F)
-            continue;
+        const auto kind = data[0] & 0xF0;
+        const auto forward = thru && ! (kind == 0xB0 && size > 1 && data[1] == 32) && kind != 0xC0;
+        const auto timeMs = startMs + metadata.samplePosition * msPerSample;
 
         if (stateLocked)
-            followHostMessage (status, first, second);
+            followHostEvent (data, size, forward, timeMs);
         else
-            deferredWork.addMessage (status, first, second);
+            deferHostEvent (data, size, forward, timeMs);
     }
 
     midi.clear();
@@ -269,7 +265,42 @@ void VorlanAudioProcessor::processHostMidi (juce::MidiBuffer& midi, int numSampl
         mergeHostBoundMidi (midi, numSamples);
 }
 
-void VorlanAudioProcessor::followHostMessage (int status, int first, int second)
+void VorlanAudioProcessor::followHostEvent (const juce::uint8* data, int size, bool forward, double timeMs)
+{
+    if (forward)
+        controllerState.portControl->sendMessageAt (data, size, hostSendTime (timeMs));
+
+    const int status = data[0];
+    const int first = size > 1 ? data[1] : 0;
+    const int second = size > 2 ? data[2] : 0;
+
+    // A data byte with its top bit set is no MIDI: such a controller, note or program is none.
+    if (status < 0xF0 && first <= 0x7F)
+        followHostMessage (status, first, second, timeMs);
+}
+
+void VorlanAudioProcessor::deferHostEvent (const juce::uint8* data, int size, bool forward, double timeMs)
+{
+    // What the synthesizer gets waits only behind what it would otherwise overtake.
+    if (forward && ! deferredWork.cableWorkWaits())
+    {
+        controllerState.portControl->sendMessageAt (data, size, hostSendTime (timeMs));
+        forward = false;
+    }
+
+    const auto followed = data[0] < 0xF0 && (size < 2 || data[1] <= 0x7F);
+
+    if (! forward && ! followed)
+        return;
+
+    // A full room sends on at once rather than lose what the synthesizer plays.
+    if (! deferredWork.addEvent (data, size, forward, timeMs) && forward)
+        controllerState.portControl->sendMessageAt (data, size, hostSendTime (timeMs));
+
+    controllerState.stateLock.markWorkWaiting();
+}
+
+void VorlanAudioProcessor::followHostMessage (int status, int first, int second, double timeMs)
 {
     auto& state = controllerState;
     const int kind = status & 0xF0;
@@ -281,7 +312,7 @@ void VorlanAudioProcessor::followHostMessage (int status, int first, int second)
         if (second != state.currentBank && second < state.programBanks.size())
         {
             state.currentBank = second;
-            state.selectProgram (second, state.currentProgram, true, false);
+            state.selectProgram (second, state.currentProgram, true, false, hostSendTime (timeMs));
         }
     }
     else if (kind == 0xC0)
@@ -289,7 +320,7 @@ void VorlanAudioProcessor::followHostMessage (int status, int first, int second)
         if (first != state.currentProgram)
         {
             state.currentProgram = first;
-            state.selectProgram (state.currentBank, first, true, false);
+            state.selectProgram (state.currentBank, first, true, false, hostSendTime (timeMs));
         }
     }
     else if (kind == 0xB0)
@@ -314,16 +345,37 @@ void VorlanAudioProcessor::followHostMessage (int status, int first, int second)
     }
 }
 
-void VorlanAudioProcessor::runDeferredWork()
+void VorlanAudioProcessor::doWaitingWork()
 {
-    if (deferredWork.isEmpty())
-        return;
-
-    deferredWork.take ([this] (int index, int value) { applyParameter (index, value); },
-                       [this] (int status, int first, int second) { followHostMessage (status, first, second); });
+    // What waited goes to the synthesizer no earlier than now, in the host's order.
+    const auto nowMs = hostTimeMs();
+    const auto upTo = deferredWork.take (
+        [this, nowMs] (int index, int value, double timeMs) { applyParameter (index, value, juce::jmax (nowMs, timeMs)); },
+        [this, nowMs] (const juce::uint8* data, int size, bool forward, double timeMs)
+        { followHostEvent (data, size, forward, juce::jmax (nowMs, timeMs)); },
+        [this] (int index) { selectHostProgram (index); });
 
     const auto& editBuffer = controllerState.hostProgramStore->editBuffer;
-    parameterEcho.settle ([&editBuffer] (int index) { return (int) editBuffer[index]; });
+    controllerState.parameterEcho.settle (upTo, [&editBuffer] (int index) { return (int) editBuffer[index]; });
+}
+
+double VorlanAudioProcessor::hostTimeMs() const
+{
+   #if VORLAN_MIDI_SYNC
+    const auto delay = controllerState.latencyDelay();
+   #else
+    const auto delay = 0;
+   #endif
+
+    return controllerState.platform.millisecondCounterHiRes() + delay;
+}
+
+double VorlanAudioProcessor::hostSendTime (double wantedMs)
+{
+    // Never before what the host sent earlier: blocks that come early or late keep its order.
+    const auto timeMs = juce::jmax (wantedMs, lastHostSendMs.load());
+    lastHostSendMs = timeMs;
+    return timeMs;
 }
 
 void VorlanAudioProcessor::mergeHostBoundMidi (juce::MidiBuffer& midi, int numSamples)
@@ -393,20 +445,36 @@ juce::AudioProcessorEditor* VorlanAudioProcessor::createEditor()
 
 //==================================================================================================
 int VorlanAudioProcessor::getNumPrograms()     { return numHostPrograms; }
-int VorlanAudioProcessor::getCurrentProgram()  { return controllerState.currentHostProgram; }
+
+int VorlanAudioProcessor::getCurrentProgram()
+{
+    const auto waiting = deferredWork.waitingHostProgram();
+    return waiting >= 0 ? waiting : controllerState.currentHostProgram.load();
+}
 
 void VorlanAudioProcessor::setCurrentProgram (int index)
 {
     if (! juce::isPositiveAndBelow (index, numHostPrograms))
         return;
 
-    controllerState.currentHostProgram = index;
-
     if (! controllerState.hostProgramMode)
     {
-        controllerState.reloadEditBuffer();
+        const StateLockForCaller sl (controllerState.stateLock);
+
+        if (sl.isLocked())
+        {
+            selectHostProgram (index);
+        }
+        else
+        {
+            deferredWork.addHostProgram (index);
+            controllerState.stateLock.markWorkWaiting();
+        }
+
         return;
     }
+
+    controllerState.currentHostProgram = index;
 
     {
         const juce::ScopedLock sl (getCallbackLock());
@@ -414,6 +482,12 @@ void VorlanAudioProcessor::setCurrentProgram (int index)
     }
 
     sendChangeMessage();
+}
+
+void VorlanAudioProcessor::selectHostProgram (int index)
+{
+    controllerState.currentHostProgram = index;
+    controllerState.reloadEditBuffer();
 }
 
 const juce::String VorlanAudioProcessor::getProgramName (int index)
@@ -427,7 +501,7 @@ void VorlanAudioProcessor::changeProgramName (int index, const juce::String& new
         return;
 
     {
-        const juce::ScopedLock sl (controllerState.stateLock);
+        const StateLock::ScopedLockType sl (controllerState.stateLock);
         controllerState.hostProgramStore->setProgramName (index, newName);
     }
 
@@ -467,18 +541,34 @@ float VorlanAudioProcessor::getParameter (int index)
     if (maximum <= 0.0f)
         return 0.0f;
 
-    // A host reads back what it wrote, even while that value waits for a block.
-    if (const auto waiting = parameterEcho.waiting (index); waiting >= 0)
-        return (float) waiting / maximum;
-
     const StateLockForCaller sl (controllerState.stateLock);
-    return (float) (sl.isLocked() ? readParameter (index) : parameterEcho.last (index)) / maximum;
+
+    if (sl.isLocked())
+        return (float) readParameter (index) / maximum;
+
+    return echoedValue (index, maximum);
+}
+
+float VorlanAudioProcessor::echoedValue (int index, float maximum) const
+{
+    // The value the parameter will hold once what waits is done: the host's own write where it
+    // comes after any waiting selection; while a selection waits, none the host can write.
+    const auto& echo = controllerState.parameterEcho;
+    const auto waiting = echo.waiting (index);
+
+    if (waiting.value >= 0 && waiting.order > deferredWork.lastSelectionPlace())
+        return (float) waiting.value / maximum;
+
+    if (deferredWork.selectionWaits())
+        return betweenSteps (echo.last (index), maximum);
+
+    return (float) echo.last (index) / maximum;
 }
 
 int VorlanAudioProcessor::readParameter (int index)
 {
     const int value = controllerState.hostProgramStore->editBuffer[index];
-    parameterEcho.remember (index, value);
+    controllerState.parameterEcho.remember (index, value);
     return value;
 }
 
@@ -495,9 +585,10 @@ const juce::String VorlanAudioProcessor::getParameterText (int index)
     if (! juce::isPositiveAndBelow (index, numHostParameters))
         return {};
 
-    const juce::ScopedLock sl (controllerState.stateLock);
-    return ParDes::getParameterText ((juce::uint16) controllerState.rangeTextType[index],
-                                     controllerState.hostProgramStore->editBuffer[index]);
+    const StateLockForCaller sl (controllerState.stateLock);
+    const auto value = sl.isLocked() ? (int) controllerState.hostProgramStore->editBuffer[index]
+                                     : controllerState.parameterEcho.last (index);
+    return ParDes::getParameterText ((juce::uint16) controllerState.rangeTextType[index], value);
 }
 
 void VorlanAudioProcessor::setParameter (int index, float hostValue)
@@ -515,28 +606,25 @@ void VorlanAudioProcessor::setParameter (int index, float hostValue)
     // Behind what already waits, so the host's order holds.
     if (! sl.isLocked())
     {
-        deferredWork.addParameter (index, value);
-        parameterEcho.keepWaiting (index, value);
+        const auto place = deferredWork.addParameter (index, value, hostTimeMs());
+        controllerState.parameterEcho.keepWaiting (index, value, place);
+        controllerState.stateLock.markWorkWaiting();
         return;
     }
 
-    // Only the audio thread touches what it left waiting.
-    if (sl.isAudioThread())
-        runDeferredWork();
-
-    applyParameter (index, value);
+    applyParameter (index, value, hostTimeMs());
 }
 
-void VorlanAudioProcessor::applyParameter (int index, int value)
+void VorlanAudioProcessor::applyParameter (int index, int value, double timeMs)
 {
     auto& editBuffer = controllerState.hostProgramStore->editBuffer;
-    parameterEcho.remember (index, value);
+    controllerState.parameterEcho.remember (index, value);
 
     if (value == editBuffer[index])
         return;
 
     editBuffer.set (index, (juce::uint8) value);
-    sendParameterChange (index, value);
+    sendParameterChange (index, value, timeMs);
     controllerState.postEvent (MidiCntrEvent::makeParameterValue (index, value));
 }
 
@@ -589,23 +677,13 @@ void VorlanAudioProcessor::endOpenGestures()
             endParameterChangeGesture (index);
 }
 
-void VorlanAudioProcessor::sendParameterChange (int index, int value)
+void VorlanAudioProcessor::sendParameterChange (int index, int value, double timeMs)
 {
     auto& ports = *controllerState.portControl;
     const auto message = SysexProtocol::parameterChange (index, value);
 
-    if (! message.has_value() || ! ports.outputOpen)
-        return;
-
-   #if VORLAN_MIDI_SYNC
-    const auto delay = controllerState.latencyDelay();
-   #else
-    const auto delay = 0;
-   #endif
-
-    const auto& clock = controllerState.platform;
-    ports.sendMessageAt (message->data(), (int) message->size(),
-                         delay > 0 ? clock.millisecondCounterHiRes() + delay : (double) clock.millisecondCounter());
+    if (message.has_value() && ports.outputOpen)
+        ports.sendMessageAt (message->data(), (int) message->size(), hostSendTime (timeMs));
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

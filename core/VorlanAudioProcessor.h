@@ -128,30 +128,46 @@ private:
     void endOpenGestures();   // the host hears the end of every gesture still open
     void refreshClockAndHostBuffer();
 
-    // Audio thread: the steps of one block. Without the state lock the host's MIDI is forwarded
-    // and what it selects or shows waits for a later block.
+    // Audio thread: the steps of one block. Without the state lock, what the host's MIDI selects
+    // or shows waits for the next taker of the lock, and so does what it forwards wherever
+    // something for the synthesizer waits ahead of it.
     void generateClock (int numSamples);
     void processHostMidi (juce::MidiBuffer& midi, int numSamples, bool stateLocked);
+    void deferHostEvent (const juce::uint8* data, int size, bool forward, double timeMs);
     void mergeHostBoundMidi (juce::MidiBuffer& midi, int numSamples);
     void readHostPosition (int numSamples);
 
-    // Any thread: a program parameter change to the synthesizer, with the latency delay.
-    void sendParameterChange (int index, int value);
+    // Any thread: the millisecond clock plus the latency delay, when the host's messages of now
+    // are due at the synthesizer.
+    double hostTimeMs() const;
 
-    // With stateLock held: a host's message (status and two data bytes) selects a program or
-    // becomes an event; a parameter value is stored, sent and shown; the edit buffer's value is
-    // read.
-    void followHostMessage (int status, int first, int second);
-    void applyParameter (int index, int value);
+    // With stateLock held, or by the audio thread where nothing for the synthesizer waits: when a
+    // host's message wanted at wantedMs goes out, never before one the host sent earlier.
+    double hostSendTime (double wantedMs);
+
+    // With stateLock held: a program parameter change to the synthesizer at timeMs.
+    void sendParameterChange (int index, int value, double timeMs);
+
+    // With stateLock held: a host's event is forwarded where asked, then selects a program or
+    // becomes an event (status and two data bytes); a parameter value is stored, sent and shown;
+    // a host program becomes the edit buffer; the edit buffer's value is read.
+    void followHostEvent (const juce::uint8* data, int size, bool forward, double timeMs);
+    void followHostMessage (int status, int first, int second, double timeMs);
+    void applyParameter (int index, int value, double timeMs);
+    void selectHostProgram (int index);
     int readParameter (int index);
 
-    // With stateLock held: what the audio thread left for later, in the order it came.
-    void runDeferredWork();
+    // Without the lock: what a parameter read answers, from the echo of the edit buffer.
+    float echoedValue (int index, float maximum) const;
+
+    // With stateLock held, first thing for any taker: what the audio thread left for later, in
+    // the host's order.
+    void doWaitingWork();
 
     // The audio thread never waits for the state lock, which other threads hold for bank-sized
     // work: what needs the lock while another thread holds it waits here for a later block.
     DeferredHostWork deferredWork;
-    ParameterEcho parameterEcho;
+    std::atomic<double> lastHostSendMs { 0.0 };
 
     // With legacy parameter ids, the VST3 wrapper numbers its program list after our parameters.
     ProgramListNotifier programList { *this, numHostParameters };

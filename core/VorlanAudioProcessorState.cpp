@@ -8,7 +8,7 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
 void VorlanAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const juce::ScopedLock sl (controllerState.stateLock);
+    const StateLock::ScopedLockType sl (controllerState.stateLock);
     const auto bank = StateChunks::writeBank (controllerState.hostProgramStore->data);
     const auto edit = StateChunks::writeEditSection ({ controllerState.currentHostProgram,
                                                        controllerState.hostProgramStore->editBuffer });
@@ -24,7 +24,7 @@ void VorlanAudioProcessor::setStateInformation (const void* data, int sizeInByte
         return;
 
     {
-        const juce::ScopedLock sl (controllerState.stateLock);
+        const StateLock::ScopedLockType sl (controllerState.stateLock);
         controllerState.hostProgramStore->setProgram (0, *records);
     }
 
@@ -41,7 +41,7 @@ void VorlanAudioProcessor::restoreEditState (const StateChunks::EditState& editS
 
     {
         // A restore that changes nothing (a host re-creating the instance) leaves later edits be.
-        const juce::ScopedLock sl (controllerState.stateLock);
+        const StateLock::ScopedLockType sl (controllerState.stateLock);
         std::copy_n (editState.editBuffer.begin(), ProgramRecord::size, restoredEditBuffer.begin());
         restorePending = before != restoredEditBuffer;
     }
@@ -67,7 +67,7 @@ void VorlanAudioProcessor::reapplyRestoredEditBuffer()
 VorlanAudioProcessor::Record VorlanAudioProcessor::loadEditBuffer (const juce::uint8* record)
 {
     Record before;
-    const juce::ScopedLock sl (controllerState.stateLock);
+    const StateLock::ScopedLockType sl (controllerState.stateLock);
     auto& editBuffer = controllerState.hostProgramStore->editBuffer;
 
     for (int i = 0; i < ProgramRecord::size; ++i)
@@ -85,7 +85,7 @@ void VorlanAudioProcessor::announceChangedValues (const Record& before)
     Record now {};
 
     {
-        const juce::ScopedLock sl (controllerState.stateLock);
+        const StateLock::ScopedLockType sl (controllerState.stateLock);
         for (int i = 0; i < numHostParameters; ++i)
             now[(size_t) i] = ProgramRecord::readByte (controllerState.hostProgramStore->editBuffer, i);
     }
@@ -98,7 +98,7 @@ void VorlanAudioProcessor::announceChangedValues (const Record& before)
 
 void VorlanAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock& destData)
 {
-    const juce::ScopedLock sl (controllerState.stateLock);
+    const StateLock::ScopedLockType sl (controllerState.stateLock);
     const auto stored = controllerState.hostProgramStore->storeEditBuffer (controllerState.currentHostProgram);
     const auto chunk = StateChunks::writeProgram ({ static_cast<const juce::uint8*> (stored.getData()),
                                                     (int) stored.getSize() });
@@ -113,7 +113,7 @@ void VorlanAudioProcessor::setCurrentProgramStateInformation (const void* data, 
         return;
 
     {
-        const juce::ScopedLock sl (controllerState.stateLock);
+        const StateLock::ScopedLockType sl (controllerState.stateLock);
         controllerState.hostProgramStore->setProgram (controllerState.currentHostProgram, *record);
     }
 

@@ -80,7 +80,7 @@ void GLOBAL_Setup::layout (int width, int height, int roomBottom)
 //==================================================================================================
 juce::MemoryBlock GLOBAL_Setup::copyGlobals (MidiCntrState& state)
 {
-    const juce::ScopedLock sl (state.stateLock);
+    const StateLock::ScopedLockType sl (state.stateLock);
     return { state.GlobalValues.getRawDataPointer(), (size_t) state.GlobalValues.size() };
 }
 

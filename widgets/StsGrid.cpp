@@ -61,7 +61,7 @@ void StsGrid::copyBank (int bank)
 {
     // The storage is kept from fill to fill: under the lock a copy and, after the first fill, no allocation.
     bankCopy.clearQuick();
-    const juce::ScopedLock sl (owner->stateLock);
+    const StateLock::ScopedLockType sl (owner->stateLock);
     if (const auto* source = owner->programBanks[bank])
         bankCopy.addArray (source->data);
 }

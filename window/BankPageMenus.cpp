@@ -129,7 +129,7 @@ void BankPageMenus::applyPresetsChoice (int result, int bank)
         return;
 
     {
-        const juce::ScopedLock sl (state.stateLock);
+        const StateLock::ScopedLockType sl (state.stateLock);
         if (result == initializeBankItem)
             state.programBanks[bank]->initializeBank();
         else

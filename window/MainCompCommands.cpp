@@ -141,7 +141,7 @@ void MainComp::sendEditBuffer()
 
 juce::Array<juce::uint8> MainComp::editBuffer() const
 {
-    const juce::ScopedLock sl (midiCntrState->stateLock);
+    const StateLock::ScopedLockType sl (midiCntrState->stateLock);
     return midiCntrState->hostProgramStore->editBuffer;
 }
 
@@ -152,6 +152,6 @@ juce::String MainComp::editBufferName() const
 
 juce::Array<juce::uint8> MainComp::bankSlot (int bank, int slot) const
 {
-    const juce::ScopedLock sl (midiCntrState->stateLock);
+    const StateLock::ScopedLockType sl (midiCntrState->stateLock);
     return midiCntrState->programBanks[bank]->getProgram (slot);
 }

@@ -114,7 +114,7 @@ bool MainComp::writeProgramBankFile (int bank, const juce::File& file)
 
     juce::Array<juce::uint8> records;
     {
-        const juce::ScopedLock sl (midiCntrState->stateLock);
+        const StateLock::ScopedLockType sl (midiCntrState->stateLock);
         records = midiCntrState->programBanks[bank]->data;
     }
 
@@ -171,7 +171,7 @@ bool MainComp::loadProgramBankFrom (int bank, const juce::File& file)
 
     ProgramFiles::holdToRanges (loader.decoded);
     {
-        const juce::ScopedLock sl (midiCntrState->stateLock);
+        const StateLock::ScopedLockType sl (midiCntrState->stateLock);
         ProgramRecord::assignInPlace (midiCntrState->programBanks[bank]->data, loader.decoded);
     }
 

@@ -47,7 +47,7 @@ WriteSnd::WriteSnd (MidiCntrState* state) : midiCntrState (state)
 
     juce::Array<juce::uint8> editBuffer;
     {
-        const juce::ScopedLock sl (state->stateLock);
+        const StateLock::ScopedLockType sl (state->stateLock);
         editBuffer = state->hostProgramStore->editBuffer;
     }
     const int category = editBuffer.size() > ProgramCategories::recordByte ? editBuffer[ProgramCategories::recordByte] : 0;
@@ -198,13 +198,13 @@ bool WriteSnd::writeProgram()
 
     juce::Array<juce::uint8> record;
     {
-        const juce::ScopedLock sl (state.stateLock);
+        const StateLock::ScopedLockType sl (state.stateLock);
         record = state.hostProgramStore->editBuffer;
     }
 
     state.storeProgramData (true, bank, slot, record.getRawDataPointer(), record.size());
     {
-        const juce::ScopedLock sl (state.stateLock);
+        const StateLock::ScopedLockType sl (state.stateLock);
         state.programBanks[bank]->setProgramName (slot, sevenBitName (display->programName));
     }
 

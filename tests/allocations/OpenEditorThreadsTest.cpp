@@ -54,7 +54,7 @@ struct OpenEditorThreads : ::testing::Test
 
     bool pageMatchesTheEditBuffer()
     {
-        const juce::ScopedLock sl (state.stateLock);
+        const StateLock::ScopedLockType sl (state.stateLock);
         for (int i = 0; i < 128; ++i)
             if (main().editorPanel->paramControls[i]->currentValue != state.hostProgramStore->editBuffer[i])
                 return false;

@@ -1,11 +1,7 @@
-#include "core/DeferredHostWork.h"
+#include "tests/support/HostAudioThread.h"
 #include "tests/support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <functional>
-#include <thread>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
@@ -13,60 +9,6 @@ namespace
 {
 using Bytes = ProcessorFixture::Bytes;
 using Codes = ProcessorFixture::Codes;
-
-// The host's audio thread, played by a thread that runs the test's calls one at a time.
-class AudioThread
-{
-public:
-    ~AudioThread()
-    {
-        finish();
-        quit = true;
-        thread.join();
-    }
-
-    // True once the call has returned; false when it still runs after a few seconds.
-    bool run (std::function<void()> call)
-    {
-        finish();
-        job = std::move (call);
-        ++posted;
-
-        for (int turn = 0; turn < 500 && done < posted; ++turn)
-            std::this_thread::sleep_for (std::chrono::milliseconds (10));
-
-        return done == posted;
-    }
-
-    // Lets a call that waited return.
-    void finish()
-    {
-        while (done < posted)
-            std::this_thread::yield();
-    }
-
-private:
-    void loop()
-    {
-        for (int seen = 0; ! quit;)
-        {
-            if (posted > seen)
-            {
-                job();
-                done = ++seen;
-            }
-            else
-            {
-                std::this_thread::yield();
-            }
-        }
-    }
-
-    std::function<void()> job;
-    std::atomic<int> posted { 0 }, done { 0 };
-    std::atomic<bool> quit { false };
-    std::thread thread { [this] { loop(); } };
-};
 
 struct AudioThreadStateLock : ProcessorFixture
 {
@@ -84,7 +26,7 @@ struct AudioThreadStateLock : ProcessorFixture
         return { message->begin(), message->end() };
     }
 
-    AudioThread audio;
+    HostAudioThread audio;
 };
 } // namespace
 
@@ -107,7 +49,7 @@ TEST_F (AudioThreadStateLock, BlocksAndParametersNeverWaitAndWhatWaitedFollowsIn
     TimedMidi whileHeld;
 
     {
-        const juce::ScopedLock heldByAnotherThread (state.stateLock);
+        const StateLock::ScopedLockType heldByAnotherThread (state.stateLock);
 
         const auto returned = audio.run ([&, host5 = host5, host6 = host6]
         {
@@ -122,8 +64,8 @@ TEST_F (AudioThreadStateLock, BlocksAndParametersNeverWaitAndWhatWaitedFollowsIn
 
         EXPECT_TRUE (returned) << "the audio thread waited for the lock another thread holds";
 
-        // Only the note went on, through the thru; the selection and the values wait.
-        EXPECT_EQ (bytesOf (toSynth()), (std::vector<Bytes> { { 0x90, 60, 100 } }));
+        // The note waits behind the value and the selection the host put before it.
+        EXPECT_TRUE (toSynth().empty());
         EXPECT_EQ (state.currentProgram.load(), 0);
         EXPECT_NE (state.hostProgramStore->editBuffer[5], value5);
     }
@@ -141,6 +83,7 @@ TEST_F (AudioThreadStateLock, BlocksAndParametersNeverWaitAndWhatWaitedFollowsIn
     EXPECT_EQ (bytesOf (toSynth()), (std::vector<Bytes> { parameterChange (5, value5),
                                                           { 0xB0, 32, 1 }, { 0xC0, 0 },
                                                           { 0xB0, 32, 1 }, { 0xC0, 7 },
+                                                          { 0x90, 60, 100 },
                                                           parameterChange (6, value6),
                                                           { 0xB0, 32, 1 }, { 0xC0, 9 } }));
     EXPECT_EQ (events.take(), (Codes { MidiCntrEvent::makeParameterValue (5, value5),
@@ -166,7 +109,7 @@ TEST_F (AudioThreadStateLock, WhatWaitsIsDoneWhenTheHostStops)
     toSynth();
 
     {
-        const juce::ScopedLock heldByAnotherThread (state.stateLock);
+        const StateLock::ScopedLockType heldByAnotherThread (state.stateLock);
         EXPECT_TRUE (audio.run ([&, host5 = host5]
         {
             processor.setParameter (5, host5);
@@ -180,39 +123,6 @@ TEST_F (AudioThreadStateLock, WhatWaitsIsDoneWhenTheHostStops)
 
     EXPECT_EQ (bytesOf (toSynth()), (std::vector<Bytes> { parameterChange (5, value5), { 0xB0, 32, 0 }, { 0xC0, 4 } }));
     EXPECT_EQ (state.currentProgram.load(), 4);
-}
-
-// With the room full, the final state still comes out: the latest bank select, program change
-// and value of each parameter; only further events for the screen are lost.
-TEST (DeferredHostWork, AFullRoomKeepsTheLatestSelectionAndValues)
-{
-    auto work = std::make_unique<DeferredHostWork>();
-    EXPECT_TRUE (work->isEmpty());
-
-    for (int i = 0; i < DeferredHostWork::capacity; ++i)
-        i % 2 == 0 ? work->addMessage (0x90, i % 128, 1) : work->addParameter (i % 192, i % 128);
-
-    work->addParameter (3, 10);
-    work->addMessage (0xB0, 32, 2);
-    work->addMessage (0xC0, 5, 0);
-    work->addMessage (0xB0, 32, 3);
-    work->addMessage (0x90, 61, 1);
-    work->addParameter (3, 11);
-    work->addParameter (192, 1);   // no such parameter
-
-    juce::StringArray taken;
-    work->take ([&] (int index, int value) { taken.add ("parameter " + juce::String (index) + " " + juce::String (value)); },
-                [&] (int status, int first, int second)
-                { taken.add ("message " + juce::String (status) + " " + juce::String (first) + " " + juce::String (second)); });
-
-    ASSERT_EQ (taken.size(), DeferredHostWork::capacity + 3);
-    EXPECT_EQ (taken[0], "message 144 0 1");
-    EXPECT_EQ (taken[1], "parameter 1 1");
-    EXPECT_EQ (taken[DeferredHostWork::capacity - 1], "parameter " + juce::String ((DeferredHostWork::capacity - 1) % 192) + " 127");
-    EXPECT_EQ (taken[DeferredHostWork::capacity], "message 176 32 3");
-    EXPECT_EQ (taken[DeferredHostWork::capacity + 1], "message 192 5 0");
-    EXPECT_EQ (taken[DeferredHostWork::capacity + 2], "parameter 3 11");
-    EXPECT_TRUE (work->isEmpty());
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

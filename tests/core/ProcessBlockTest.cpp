@@ -64,13 +64,13 @@ TEST_F (BlockTest, HostSelectionGoesToTheSynthOnTheDeviceChannel)
         const auto sent = toSynth();
         EXPECT_EQ (bytesOf (sent), c.sent);
         for (const auto& s : sent)
-            EXPECT_EQ (s.timeMs(), platform.now);   // at once, no latency
+            EXPECT_DOUBLE_EQ (s.timeMs(), platform.now + 100 * 1000.0 / 48000.0);   // at its place in the block, no latency
         EXPECT_EQ (state.currentBank.load(), c.bank);
         EXPECT_EQ (state.currentProgram.load(), c.program);
     }
 
     EXPECT_EQ (state.hostProgramStore->getEditBufferName(), state.programBanks[1]->getProgramName (5));
-    const juce::ScopedLock sl (state.stateLock);
+    const StateLock::ScopedLockType sl (state.stateLock);
     EXPECT_TRUE (state.hostMidiBuffer.isEmpty());
 }
 
@@ -162,6 +162,7 @@ TEST_F (BlockTest, ParameterChangesGoToTheSynthWithTheDelay)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.index);
+        platform.now += 100;   // past the last delayed message, which nothing may overtake
         state.latencyPreset = c.preset;
         processor.setParameter (c.index, c.hostValue);
         const auto sent = toSynth();

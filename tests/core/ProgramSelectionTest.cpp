@@ -18,7 +18,7 @@ struct SelectionTest : ::testing::Test, ConnectedState
     std::vector<std::pair<int, Bytes>> forHost()
     {
         std::vector<std::pair<int, Bytes>> entries;
-        const juce::ScopedLock sl (state.stateLock);
+        const StateLock::ScopedLockType sl (state.stateLock);
         for (const auto metadata : state.hostMidiBuffer)
             entries.push_back ({ metadata.samplePosition, { metadata.data, metadata.data + metadata.numBytes } });
         return entries;
@@ -59,7 +59,7 @@ TEST_F (SelectionTest, ControllersForTheHostNeedAChannelUpTo16)
         state.queueControllerForHost (c.channel, c.controller, c.value);
         const auto queued = forHost();
         EXPECT_EQ (queued.empty() ? Bytes {} : queued.front().second, c.queued);
-        const juce::ScopedLock sl (state.stateLock);
+        const StateLock::ScopedLockType sl (state.stateLock);
         state.hostMidiBuffer.clear();
     }
 }

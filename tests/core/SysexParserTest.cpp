@@ -385,7 +385,7 @@ TEST_F (ParserTest, ThruToTheHostPassesPlayingData)
     const auto hostBytes = [this]
     {
         std::vector<Bytes> entries;
-        const juce::ScopedLock sl (state.stateLock);
+        const StateLock::ScopedLockType sl (state.stateLock);
         for (const auto metadata : state.hostMidiBuffer)
             entries.push_back ({ metadata.data, metadata.data + metadata.numBytes });
         state.hostMidiBuffer.clear();
@@ -432,7 +432,7 @@ TEST_F (ParserTest, TheSynthsSelectionLoadsTheSlotAndGoesToTheHost)
         EXPECT_EQ (state.hostProgramStore->editBuffer[50], data[50]);
         EXPECT_EQ (events.take(), Codes { MidiCntrEvent::editBufferChanged });
         {
-            const juce::ScopedLock sl (state.stateLock);
+            const StateLock::ScopedLockType sl (state.stateLock);
             ASSERT_EQ (state.hostMidiBuffer.getNumEvents(), 1);
             const auto only = *state.hostMidiBuffer.begin();
             EXPECT_EQ (Bytes (only.data, only.data + only.numBytes), (Bytes { 0xCF, 5 }));

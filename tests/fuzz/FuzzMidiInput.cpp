@@ -65,7 +65,7 @@ struct Rig
         events.take();
         state.hostQueue->take();
         {
-            const juce::ScopedLock sl (state.stateLock);
+            const StateLock::ScopedLockType sl (state.stateLock);
             state.hostMidiBuffer.clear();
         }
         platform.midi.takeSent ("id1");

@@ -15,7 +15,7 @@ struct EditorPageTest : ::testing::Test, PageFixture
 
     void setEditByte (int index, int value)
     {
-        const juce::ScopedLock sl (state.stateLock);
+        const StateLock::ScopedLockType sl (state.stateLock);
         state.hostProgramStore->editBuffer.set (index, (juce::uint8) value);
     }
 

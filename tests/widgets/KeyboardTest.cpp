@@ -44,7 +44,7 @@ struct KeyboardTest : ::testing::Test
     std::vector<Bytes> forHost()
     {
         std::vector<Bytes> messages;
-        const juce::ScopedLock sl (state.stateLock);
+        const StateLock::ScopedLockType sl (state.stateLock);
         for (const auto metadata : state.hostMidiBuffer)
             messages.push_back (Bytes (metadata.data, metadata.data + metadata.numBytes));
         return messages;

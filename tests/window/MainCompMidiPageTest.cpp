@@ -127,7 +127,7 @@ TEST_F (MidiPageInMainTest, TheGlobalDialogShowsEachReplyAndStaysCentredOnResize
     EXPECT_EQ (tempo.valueText, GLOBAL_Setup::unknownText);
 
     {
-        const juce::ScopedLock sl (state.stateLock);
+        const StateLock::ScopedLockType sl (state.stateLock);
         state.GlobalValues.clearQuick();
         for (int i = 0; i < 10; ++i)
             state.GlobalValues.add ((juce::uint8) (i == 4 ? 133 : 0));

@@ -103,7 +103,7 @@ TEST_F (SequencerPage, ParameterEventsAndTheEditBufferShowOnThePage)
     EXPECT_EQ (page().tempoControl->valueText, "140 BPM");
 
     {
-        const juce::ScopedLock sl (state.stateLock);
+        const StateLock::ScopedLockType sl (state.stateLock);
         auto& buffer = state.hostProgramStore->editBuffer;
         for (int i = 128; i < 192; ++i)
             buffer.set (i, (juce::uint8) (i - 128));
