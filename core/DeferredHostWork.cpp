@@ -100,7 +100,14 @@ bool DeferredHostWork::push (const Item& item, const juce::uint8* longBytes) noe
 
 void DeferredHostWork::keepLate (int slot, int value, std::uint64_t place) noexcept
 {
-    late[(size_t) slot].store (pack (place, value));
+    auto& kept = late[(size_t) slot];
+    const auto seen = kept.load();
+
+    // The same bank or program again selects nothing: the values the host put between stay.
+    if (slot != lateHostProgram && seen != 0 && (int) (seen & 0xff) == value)
+        return;
+
+    kept.store (pack (place, value));
 }
 
 void DeferredHostWork::publish (std::uint64_t place, bool forSynthesizer, bool selection) noexcept
