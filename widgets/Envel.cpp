@@ -96,6 +96,9 @@ void Envel::mouseDown (const juce::MouseEvent& e)
         return;
     pressX = e.x;
     pressY = e.y;
+    // The first move counts even where the last drag ended: the press is where this drag stands.
+    lastDragX = pressX;
+    lastDragY = pressY;
     pressOnScreen = e.getScreenPosition();
     dragging = true;
     startValues[0] = attack;

@@ -1,5 +1,6 @@
 // A control held by the mouse while something else happens: a key or a second button goes down
-// before the release, the window changes size, the mouse wheel turns. Driven through a real window;
+// before the release, the window changes size, the mouse wheel turns, the drag before ended where
+// this one moves to. Driven through a real window;
 // what counts is what the host hears and the value the control ends at.
 #include "core/MidiCntrEvent.h"
 #include "core/VorlanAudioProcessor.h"
@@ -322,4 +323,57 @@ TEST_F (HeldControls, AnEnvelopeHandleKeepsItsLastStepWhenTheHostsWordOfTheStepB
     mouse->release (p.translated (12.0f, 0.0f));
     EXPECT_TRUE (gesturesEnded()) << host.log.joinIntoString (", ");
     EXPECT_EQ (heardValues (attackIndex).getLast(), start + 8) << host.log.joinIntoString (", ");
+}
+
+TEST_F (HeldControls, ANewEnvelopeDragTakesItsFirstMoveWhereTheDragBeforeEnded)
+{
+    // A first drag, then a press on another handle (or on the same one lower) and one move along
+    // that handle's axis to where the first drag ended. The init program's amplifier envelope is
+    // 0, 40, 40, 20: the attack drag leaves the release's way left long enough to reach 0, and the
+    // sustain goes 40 + 6 for 9 px up, then + 2 for the 3 px back up.
+    struct Shape
+    {
+        const char* what;
+        std::function<juce::Point<float> (T&)> firstPress;
+        juce::Point<float> firstMove;
+        std::function<juce::Point<float> (T&, juce::Point<float> firstEnd)> secondPress;
+        bool alongX;
+        int index;
+        int expected;
+    };
+    const Shape shapes[] = {
+        { "release handle moved to the x the attack drag ended at", [] (T& t) { return t.onAttack (t.pageEnvelope (0)); },
+          { 9, 0 }, [] (T& t, juce::Point<float>)
+          { auto& g = t.pageEnvelope (0); return t.mouse->over (g, { (int) g.pointX[4], (int) g.pointY[4] }); },
+          true, 29, 0 },
+        { "sustain handle pressed 3 px lower and moved back up", [] (T& t) { return t.onSustain (t.pageEnvelope (0)); },
+          { 0, -9 }, [] (T& t, juce::Point<float> firstEnd)
+          { auto& g = t.pageEnvelope (0);
+            return t.mouse->over (g, g.getLocalPoint (t.editor.get(), firstEnd.toInt()).translated (0, 3)); },
+          false, 28, 48 },
+    };
+    editor->setSize (1607, 860);   // scale 1: the press 3 px below the sustain drag's end is on the handle
+
+    for (const auto& s : shapes)
+    {
+        SCOPED_TRACE (s.what);
+        host.log.clear();
+        const auto p = s.firstPress (*this);
+        const auto firstEnd = p + s.firstMove;
+        mouse->press (p);
+        mouse->drag (firstEnd);
+        mouse->release (firstEnd);
+        ASSERT_TRUE (gesturesEnded()) << host.log.joinIntoString (", ");
+        host.log.clear();
+
+        const auto q = s.secondPress (*this, firstEnd);
+        const auto end = s.alongX ? juce::Point<float> (firstEnd.x, q.y) : juce::Point<float> (q.x, firstEnd.y);
+        mouse->press (q);
+        mouse->drag (end);
+        mouse->release (end);
+        // Whole gestures, and the value heard inside one.
+        EXPECT_TRUE (gesturesEnded()) << host.log.joinIntoString (", ");
+        EXPECT_EQ (heardValues (s.index), juce::Array<int> { s.expected }) << host.log.joinIntoString (", ");
+        EXPECT_EQ (editByte (s.index), s.expected);
+    }
 }
