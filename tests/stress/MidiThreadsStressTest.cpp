@@ -77,6 +77,19 @@ TEST (MidiThreadsStress, InputAudioAndMessageThreadsTogether)
                 midi.addEvent (juce::MidiMessage::controllerEvent (1, 32, i % 4), 30);
                 midi.addEvent (juce::MidiMessage::programChange (1, i % 128), 31);
             }
+            if (i % 7 == 0)
+            {
+                const juce::uint8 sysex[] { 0xF0, 0x01, 0x20, 0x01, 0x01, (juce::uint8) (i % 128), 0, 0, 0xF7 };
+                midi.addEvent (sysex, (int) sizeof (sysex), 40);   // forwarded, perhaps behind what waits
+            }
+
+            // As the VST3 wrapper does: values, the compare before a write, a host program.
+            processor.setParameter ((i * 3) % 192, (float) (i % 7) / 7.0f);
+            (void) processor.getParameter ((i * 5) % 192);
+            if (i % 30 == 0)
+                processor.setCurrentProgram (i % 128);
+            (void) processor.getCurrentProgram();
+
             processor.processBlock (buffer, midi);
             midi.clear();
             std::this_thread::sleep_for (std::chrono::microseconds (200));
