@@ -80,7 +80,7 @@ TEST_F (ControlBlockTest, HostMidiBecomesEvents)
     EXPECT_TRUE (toSynth().empty());
 }
 
-TEST_F (ControlBlockTest, HostSelectionGoesToTheSynthAtOnceAndNotBackToTheHost)
+TEST_F (ControlBlockTest, HostSelectionGoesToTheSynthWithoutDelayAndNotBackToTheHost)
 {
     state.currentBank = 0;
     state.currentProgram = 5;
@@ -102,7 +102,7 @@ TEST_F (ControlBlockTest, HostSelectionGoesToTheSynthAtOnceAndNotBackToTheHost)
         const auto sent = toSynth();
         EXPECT_EQ (bytesOf (sent), c.sent);
         for (const auto& s : sent)
-            EXPECT_EQ (s.timeMs(), platform.now);
+            EXPECT_DOUBLE_EQ (s.timeMs(), platform.now + 100 * 1000.0 / 48000.0);   // at its place, no delay
         EXPECT_EQ (events.take(), c.sent.empty() ? Codes {} : Codes { MidiCntrEvent::editBufferChanged });
         EXPECT_EQ (state.currentBank.load(), c.bank);
         EXPECT_EQ (state.currentProgram.load(), c.program);
