@@ -138,7 +138,8 @@ public:
     std::atomic<juce::uint32> transferPosition { 0 };
 
     // Message thread: the one way a transfer stops, cancelled or abandoned: the answer to its
-    // last request is dropped when it comes, then the flags clear.
+    // last request is dropped when it comes, then the flags clear. A reply of it already judged
+    // does nothing more, so it never acts on the transfer started next.
     void stopTransfer();
 
     // Tests: called on the MIDI input thread while a slot reply is judged, after the look at the
