@@ -547,25 +547,21 @@ void MidiCntrState::handleProgramDump (const SysexProtocol::Message& message)
 
     if (message.form == SysexProtocol::Message::Form::programSlot)
     {
-        const auto fate = judgeReply (TransferBook::Reply::programDump, b, p);
+        const auto [fate, transfer] = judgeReply (TransferBook::Reply::programDump, b, p);
 
         if (fate == ReplyFate::setAside)
             return;
 
         if (fate == ReplyFate::partOfTransfer)
         {
-            {
-                const StateLock::ScopedLockType sl (stateLock);
-                programBanks[b]->setProgram (p, data);
-            }
-
-            if (! transferBusy || askNextSlot (0x05, b, p))
+            if (! whileTransferRuns (transfer, [&] { programBanks[b]->setProgram (p, data); })
+                || ! transferBusy || askNextSlot (transfer, 0x05, b, p))
                 return;
 
             if (! secondForm)
-                sendTransferRequest (0x10, b, 0);   // the names of the same bank follow
-            else if (! askNextBank (0x05, b, 1))
-                endTransfer ({ MidiCntrEvent::dumpBankDone, MidiCntrEvent::transferDone });
+                sendTransferRequest (transfer, 0x10, b, 0);   // the names of the same bank follow
+            else if (! askNextBank (transfer, 0x05, b, 1))
+                endTransfer (transfer, { MidiCntrEvent::dumpBankDone, MidiCntrEvent::transferDone });
 
             return;
         }
@@ -584,7 +580,7 @@ void MidiCntrState::handleProgramDump (const SysexProtocol::Message& message)
     postEvent (secondForm ? MidiCntrEvent::dumpEditBuffer : MidiCntrEvent::editBufferChanged);
 }
 
-MidiCntrState::ReplyFate MidiCntrState::judgeReply (TransferBook::Reply reply, int bank, int slot)
+MidiCntrState::Judgement MidiCntrState::judgeReply (TransferBook::Reply reply, int bank, int slot)
 {
     // A stop sets the answer aside, then clears the flags: looks at the two that straddle a stop
     // are made again, so that the reply is judged as before the stop or as after it, never half.
@@ -594,8 +590,13 @@ MidiCntrState::ReplyFate MidiCntrState::judgeReply (TransferBook::Reply reply, i
         const auto fate = (stops & 1) != 0 ? judgeAsAfterTheStop (reply, bank, slot)
                                            : judgeWithNoStopUnderWay (reply, bank, slot);
 
-        if (stopSequence.load() == stops)
-            return fate;
+        if (stopSequence.load() != stops)
+            continue;
+
+        if (afterJudgingReply)
+            afterJudgingReply();
+
+        return { fate, stops };
     }
 }
 
@@ -624,24 +625,41 @@ MidiCntrState::ReplyFate MidiCntrState::judgeAsAfterTheStop (TransferBook::Reply
                : ReplyFate::synthesizersOwn;
 }
 
-void MidiCntrState::endTransfer (std::initializer_list<juce::uint32> codes)
+template <typename Work>
+bool MidiCntrState::whileTransferRuns (std::uint32_t transfer, Work&& work)
+{
+    const StateLock::ScopedLockType sl (stateLock);
+
+    if (stopSequence.load() != transfer)
+        return false;
+
+    work();
+    return true;
+}
+
+void MidiCntrState::endTransfer (std::uint32_t transfer, std::initializer_list<juce::uint32> codes)
 {
     // Cleared here too, so that a receive whose window has closed ends all the same.
-    transferBook.clear();
-    clearTransferFlags();
-    postEvents (codes);
+    whileTransferRuns (transfer, [&]
+    {
+        transferBook.clear();
+        clearTransferFlags();
+        postEvents (codes);
+    });
 }
 
 void MidiCntrState::stopTransfer()
 {
-    ++stopSequence;
+    {
+        // Under the lock a reply's work takes, so that a reply of this transfer either acts before
+        // the stop or not at all: it can never act on the transfer started next.
+        const StateLock::ScopedLockType sl (stateLock);
+        ++stopSequence;
+    }
 
     // Dropped first, so that no reply arriving meanwhile is taken as the synthesizer's own.
     transferBook.stop();
     clearTransferFlags();
-
-    // A reply taken between the two saw the transfer still busy and asked for more: drop that answer too.
-    transferBook.stop();
 
     ++stopSequence;
 }
@@ -653,34 +671,40 @@ void MidiCntrState::clearTransferFlags()
     transferOp = -1;
 }
 
-bool MidiCntrState::askNextSlot (int command, int bank, int slot)
+bool MidiCntrState::askNextSlot (std::uint32_t transfer, int command, int bank, int slot)
 {
     const auto code = MidiCntrEvent::makeSlotReceived (bank, slot);
-    transferPosition = code;
-    postEvent (code);
+    const auto posted = whileTransferRuns (transfer, [&]
+    {
+        transferPosition = code;
+        postEvent (code);
+    });
+
+    if (! posted)
+        return true;
 
     if (slot >= numSlots - 1)
         return false;
 
-    sendTransferRequest (command, bank, slot + 1);
+    sendTransferRequest (transfer, command, bank, slot + 1);
     return true;
 }
 
-void MidiCntrState::sendTransferRequest (int command, int bank, int slot)
+void MidiCntrState::sendTransferRequest (std::uint32_t transfer, int command, int bank, int slot)
 {
-    sendRequest (command, bank, slot);
+    const auto bytes = requestToSend (command, bank, slot);
 
-    // A stop that came after this reply was taken has not seen the request: its answer is dropped too.
-    if (! transferBusy)
-        transferBook.stop();
+    // Noted while the transfer runs, so that a stop coming later sets its answer aside.
+    if (! bytes.isEmpty() && whileTransferRuns (transfer, [&] { transferBook.noteRequest (command, bank, slot); }))
+        portControl->sendBytes (bytes.getRawDataPointer(), bytes.size());
 }
 
-bool MidiCntrState::askNextBank (int command, int bank, int lastBank)
+bool MidiCntrState::askNextBank (std::uint32_t transfer, int command, int bank, int lastBank)
 {
     if (transferOp != allBanksOp || bank == lastBank)
         return false;
 
-    sendTransferRequest (command, bank + 1, 0);
+    sendTransferRequest (transfer, command, bank + 1, 0);
     return true;
 }
 
@@ -695,25 +719,21 @@ void MidiCntrState::handleName (const SysexProtocol::Message& message)
     const auto b = message.bank, p = message.slot;
     const auto text = SysexProtocol::nameText (b, p, message.nameBytes);
 
-    const auto fate = judgeReply (TransferBook::Reply::name, b, p);
+    const auto [fate, transfer] = judgeReply (TransferBook::Reply::name, b, p);
 
     if (fate == ReplyFate::setAside)
         return;
 
     if (fate == ReplyFate::partOfTransfer)
     {
-        {
-            const StateLock::ScopedLockType sl (stateLock);
-            programBanks[b]->setProgramName (p, text);
-        }
-
-        if (! transferBusy || askNextSlot (0x10, b, p))
+        if (! whileTransferRuns (transfer, [&] { programBanks[b]->setProgramName (p, text); })
+            || ! transferBusy || askNextSlot (transfer, 0x10, b, p))
             return;
 
-        postEvent (MidiCntrEvent::namesDone);
+        whileTransferRuns (transfer, [this] { postEvent (MidiCntrEvent::namesDone); });
 
-        if (! askNextBank (0x05, b, 3))
-            endTransfer ({ MidiCntrEvent::transferDone });
+        if (! askNextBank (transfer, 0x05, b, 3))
+            endTransfer (transfer, { MidiCntrEvent::transferDone });
 
         return;
     }
@@ -739,25 +759,27 @@ void MidiCntrState::handleComboDump (const SysexProtocol::Message& message)
     {
         const auto b = message.bank, p = message.slot;
 
-        const auto fate = judgeReply (TransferBook::Reply::comboDump, b, p);
+        const auto [fate, transfer] = judgeReply (TransferBook::Reply::comboDump, b, p);
 
         if (fate == ReplyFate::setAside)
             return;
 
         const auto data = Syn_Combo::decodeSysexData (message.packed, message.packedSize);
-
-        {
-            const StateLock::ScopedLockType sl (stateLock);
-            comboBanks[b]->setCombo (p, data);
-        }
+        const auto store = [&] { comboBanks[b]->setCombo (p, data); };
 
         if (fate == ReplyFate::partOfTransfer)
         {
             // Combo bank C is the last.
-            if (transferBusy && ! askNextSlot (0x21, b, p) && ! askNextBank (0x21, b, 2))
-                endTransfer ({ MidiCntrEvent::comboBankDone, MidiCntrEvent::transferDone });
+            if (whileTransferRuns (transfer, store) && transferBusy && ! askNextSlot (transfer, 0x21, b, p)
+                && ! askNextBank (transfer, 0x21, b, 2))
+                endTransfer (transfer, { MidiCntrEvent::comboBankDone, MidiCntrEvent::transferDone });
 
             return;
+        }
+
+        {
+            const StateLock::ScopedLockType sl (stateLock);
+            store();
         }
 
         postEvent (MidiCntrEvent::comboBankDone);
@@ -785,16 +807,21 @@ void MidiCntrState::handleGlobals (const SysexProtocol::Message& message)
 //==================================================================================================
 void MidiCntrState::sendRequest (int command, int first, int second)
 {
-    if (portControl == nullptr || ! portControl->outputOpen)
-        return;
-
-    const auto bytes = SysexProtocol::request (command, first, second);
+    const auto bytes = requestToSend (command, first, second);
 
     if (bytes.isEmpty())
         return;
 
     transferBook.noteRequest (command, first, second);
     portControl->sendBytes (bytes.getRawDataPointer(), bytes.size());
+}
+
+juce::Array<juce::uint8> MidiCntrState::requestToSend (int command, int first, int second) const
+{
+    if (portControl == nullptr || ! portControl->outputOpen)
+        return {};
+
+    return SysexProtocol::request (command, first, second);
 }
 
 bool MidiCntrState::sendSysexBody (const juce::MemoryBlock& body)

@@ -144,12 +144,16 @@ public:
     std::atomic<juce::uint32> transferPosition { 0 };
 
     // Message thread: the one way a transfer stops, cancelled or abandoned: the answer to its
-    // last request is dropped when it comes, then the flags clear.
+    // last request is dropped when it comes, then the flags clear. A reply of it already judged
+    // does nothing more, so it never acts on the transfer started next.
     void stopTransfer();
 
     // Tests: called on the MIDI input thread while a slot reply is judged, after the look at the
     // stopped transfers' answers and before the look at the transfer flags.
     std::function<void()> whileJudgingReply;
+
+    // Tests: called on the MIDI input thread when a slot reply has been judged, before it acts.
+    std::function<void()> afterJudgingReply;
 
     std::atomic<int> currentHostProgram { 0 };
     std::atomic<bool> hostProgramMode { false };
@@ -256,26 +260,37 @@ private:
     void handleComboDump (const SysexProtocol::Message& message);
     void handleGlobals (const SysexProtocol::Message& message);
 
-    // Transfer replies (MIDI input thread): the slot is in; false when it was the bank's last.
-    bool askNextSlot (int command, int bank, int slot);
+    // Transfer replies (MIDI input thread), each for the transfer its reply was judged for: they
+    // do nothing once that transfer has stopped.
+    // The slot is in: posts it and asks for the next; false when it was the bank's last, true
+    // also when the transfer has stopped.
+    bool askNextSlot (std::uint32_t transfer, int command, int bank, int slot);
     // In all-banks mode asks for the next bank's first slot; false after the last bank.
-    bool askNextBank (int command, int bank, int lastBank);
-    // The next request of a running transfer.
-    void sendTransferRequest (int command, int bank, int slot);
+    bool askNextBank (std::uint32_t transfer, int command, int bank, int lastBank);
+    void sendTransferRequest (std::uint32_t transfer, int command, int bank, int slot);
+    void endTransfer (std::uint32_t transfer, std::initializer_list<juce::uint32> codes);
+
+    // Under stateLock: work runs only while the transfer has not stopped; false when it has.
+    template <typename Work>
+    bool whileTransferRuns (std::uint32_t transfer, Work&& work);
+
+    // The bytes of a request while the output is open; none otherwise.
+    juce::Array<juce::uint8> requestToSend (int command, int first, int second) const;
     void postEvents (std::initializer_list<juce::uint32> codes);
 
     // What a slot reply (a program dump, a name, a combo dump) is: the running receive's, the
     // answer of a stopped transfer or one the running receive did not ask for (both dropped), or
-    // the synthesizer's own. Judged whole against one state of the stops.
+    // the synthesizer's own. Judged whole against one state of the stops; the transfer it was
+    // judged for is the count of stops then.
     enum class ReplyFate { partOfTransfer, setAside, synthesizersOwn };
-    ReplyFate judgeReply (TransferBook::Reply reply, int bank, int slot);
+    struct Judgement { ReplyFate fate; std::uint32_t transfer; };
+    Judgement judgeReply (TransferBook::Reply reply, int bank, int slot);
     ReplyFate judgeWithNoStopUnderWay (TransferBook::Reply reply, int bank, int slot);
     ReplyFate judgeAsAfterTheStop (TransferBook::Reply reply, int bank, int slot);
 
-    // Odd while a stop runs; the count of stops begun and ended. A judgement that saw it change is
-    // made again.
+    // Odd while a stop runs; the count of stops begun and ended, so it also numbers the transfers.
+    // A judgement that saw it change is made again; a stop begins under stateLock.
     std::atomic<std::uint32_t> stopSequence { 0 };
-    void endTransfer (std::initializer_list<juce::uint32> codes);
     void clearTransferFlags();
 
     void initialise();

@@ -16,6 +16,13 @@ int firstRequestOf (int op)
         default:                                                         return 0;
     }
 }
+
+// Receives whose replies chain to their own end; request 0B gets no reply that could end it.
+bool endsByItself (int op)
+{
+    const auto request = firstRequestOf (op);
+    return request == 0x05 || request == 0x10 || request == 0x21;
+}
 } // namespace
 
 TransferRunner::TransferRunner (MidiCntrState& s, juce::Component& o, juce::ChangeListener& c,
@@ -32,8 +39,8 @@ TransferRunner::~TransferRunner()
 
     progressBar->exitModalState (0);
 
-    // A receive goes on and ends itself; a transmit, or a transfer that asked nothing, stops with its window.
-    if (firstRequestOf (state.transferOp) == 0)
+    // A receive goes on and ends itself; anything that cannot end by itself stops with its window.
+    if (! endsByItself (state.transferOp))
         state.stopTransfer();
 }
 

@@ -24,6 +24,8 @@ public:
     // showMessage tells the user why nothing started.
     TransferRunner (MidiCntrState& state, juce::Component& owner, juce::ChangeListener& cancelListener,
                     std::function<void (const juce::String&)> showMessage);
+    // A receive goes on without its window and ends itself; a transfer that cannot end by itself
+    // (a transmit, request 0B, an operation that asked nothing) stops here.
     ~TransferRunner() override;
 
     // Operation 0 receives bank b, 7 all banks, 100 transmits bank b, 107 all banks; the others

@@ -16,19 +16,26 @@ namespace
 using Bytes = std::vector<juce::uint8>;
 using Codes = juce::Array<juce::uint32>;
 
-struct TransferTest : ::testing::Test, ConnectedState
+// What the main component does to start a receive that begins with the request.
+void startReceiveWith (MidiCntrState& s, int op, int request, int bank)
 {
-    TransferTest() : ConnectedState (true) {}
-    FakeSynth synth { platform.midi, "id1" };
+    s.transferBusy = true;
+    s.transferOp = op;
+    s.transferToBanks = true;
+    s.sendRequest (request, bank, 0);
+}
 
+// A controller state linked to a synthesizer; a table's cases each take one of their own.
+struct LinkedState : ConnectedState
+{
+    LinkedState() : ConnectedState (true) {}
+    FakeSynth synth { platform.midi, "id1" };
+};
+
+struct TransferTest : ::testing::Test, LinkedState
+{
     // What the main component does to start, and to end or cancel.
-    void startReceive (int op, int bank)
-    {
-        state.transferBusy = true;
-        state.transferOp = op;
-        state.transferToBanks = true;
-        state.sendRequest (0x05, op == 7 ? 0 : bank, 0);
-    }
+    void startReceive (int op, int bank) { startReceiveWith (state, op, 0x05, op == 7 ? 0 : bank); }
 
     void stop() { state.stopTransfer(); }
 
@@ -259,10 +266,10 @@ TEST_F (TransferTest, TheAnswerOnItsWayAtCancelChangesNothingWhateverItIsAndWhat
         }
 }
 
-TEST_F (TransferTest, ACancelWhileAReplyMovesTheReceiveOnDropsTheAnswerToWhatItAskedNext)
+TEST_F (TransferTest, ACancelWhileAReplyMovesTheReceiveOnStopsItBeforeItAsksAgain)
 {
     // Bank C comes in while bank B's slot 7 is current; the cancel lands as the reply of slot 10,
-    // or the last dump (the names follow), or combo slot 10 is taken.
+    // or the last dump (the names follow), or combo slot 10 posts its progress.
     struct Case { const char* name; int request; int cancelAtReply; };
     const Case cases[] = { { "dump", 0x05, 11 }, { "last dump", 0x05, 128 }, { "combo", 0x21, 11 } };
 
@@ -290,8 +297,8 @@ TEST_F (TransferTest, ACancelWhileAReplyMovesTheReceiveOnDropsTheAnswerToWhatItA
 
         const juce::Array<juce::Array<juce::uint8>> before { s.hostProgramStore->editBuffer, s.programBanks[1]->data,
                                                              s.comboBanks[2]->data };
-        EXPECT_EQ (fs.pump(), 1);   // the request that went out as the cancel landed, and no more
-        EXPECT_EQ (fs.requests.size(), (size_t) c.cancelAtReply + 1);
+        EXPECT_EQ (fs.pump(), 0);   // the reply asks nothing more once the cancel has landed
+        EXPECT_EQ (fs.requests.size(), (size_t) c.cancelAtReply);
         EXPECT_EQ ((juce::Array<juce::Array<juce::uint8>> { s.hostProgramStore->editBuffer, s.programBanks[1]->data,
                                                             s.comboBanks[2]->data }), before);
         EXPECT_TRUE (e.take().isEmpty());
@@ -363,16 +370,13 @@ TEST_F (TransferTest, AReplyTheStopFallsUponIsSetAsideNeverTakenAsTheSynthesizer
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        ConnectedState connected { true };
-        auto& s = connected.state;
-        auto& e = connected.events;
-        FakeSynth fs { connected.platform.midi, "id1" };
+        LinkedState linked;
+        auto& s = linked.state;
+        auto& e = linked.events;
+        auto& fs = linked.synth;
         s.currentProgram = 10;
 
-        s.transferBusy = true;
-        s.transferOp = 0;
-        s.transferToBanks = true;
-        s.sendRequest (c.request, 2, 0);
+        startReceiveWith (s, 0, c.request, 2);
         EXPECT_EQ (fs.pump (c.repliesBefore), c.repliesBefore);
         e.take();
 
@@ -394,6 +398,92 @@ TEST_F (TransferTest, AReplyTheStopFallsUponIsSetAsideNeverTakenAsTheSynthesizer
         EXPECT_EQ (s.currentBank.load(), 0);
         EXPECT_EQ (s.currentProgram.load(), 10);
         EXPECT_EQ (fs.pump(), 0);   // nothing more is asked
+    }
+}
+
+TEST_F (TransferTest, AReplyOfAStoppedReceiveNeverActsOnTheNextOne)
+{
+    // Bank B, slot 10 is current. A reply of a receive of bank B has been judged its own when
+    // CANCEL and at once a new receive of bank B, whose bank the synthesizer meanwhile changed,
+    // come before the reply acts: the new receive still takes every slot, from its first.
+    struct Case { const char* name; int op; int request; int heldReply; };
+    const Case cases[] = {
+        { "dump of slot 5", 0, 0x05, 6 },
+        { "last dump", 0, 0x05, 128 },
+        { "last name", 0, 0x05, 256 },
+        { "combo of slot 5", 1, 0x21, 6 },
+        { "last combo", 1, 0x21, 128 },
+    };
+    constexpr int bank = 1;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        LinkedState linked;
+        auto& s = linked.state;
+        auto& e = linked.events;
+        auto& fs = linked.synth;
+        s.currentBank = bank;
+        s.currentProgram = 10;
+        const auto editBefore = s.hostProgramStore->editBuffer;
+
+        int judged = 0;
+        s.afterJudgingReply = [&]
+        {
+            if (++judged != c.heldReply)
+                return;
+
+            s.stopTransfer();
+            for (auto& program : fs.programs[bank])
+                program[0] ^= 0x40;
+            for (auto& name : fs.names[bank])
+                name[0] = 'N';
+            for (auto& combo : fs.combos[bank])
+                combo[0] ^= 0x40;
+            e.take();
+            startReceiveWith (s, c.op, c.request, bank);
+        };
+
+        startReceiveWith (s, c.op, c.request, bank);
+        fs.pump();
+        ASSERT_GE (judged, c.heldReply);
+
+        const auto isCombo = c.request == 0x21;
+        std::vector<Bytes> asked;
+        Codes expected = slotEvents (bank, 0, 128);
+        for (int slot = 0; slot < 128; ++slot)
+            asked.push_back (request ((juce::uint8) c.request, bank, (juce::uint8) slot));
+        if (isCombo)
+        {
+            expected.add (MidiCntrEvent::comboBankDone);
+        }
+        else
+        {
+            for (int slot = 0; slot < 128; ++slot)
+                asked.push_back (request (0x10, bank, (juce::uint8) slot));
+            expected.addArray (slotEvents (bank, 0, 128));
+            expected.add (MidiCntrEvent::namesDone);
+        }
+        expected.add (MidiCntrEvent::transferDone);
+
+        const std::vector<Bytes> askedSinceTheStop (fs.requests.begin() + c.heldReply, fs.requests.end());
+        EXPECT_EQ (askedSinceTheStop, asked);
+        EXPECT_EQ (e.take(), expected);
+        EXPECT_FALSE (s.transferBusy.load());
+        EXPECT_EQ (s.hostProgramStore->editBuffer, editBefore);
+        EXPECT_EQ (s.currentBank.load(), bank);
+        EXPECT_EQ (s.currentProgram.load(), 10);
+
+        juce::Array<int> slotsNotFromTheNewBank;
+        for (int slot = 0; slot < 128; ++slot)
+        {
+            const auto stored = isCombo ? s.comboBanks[bank]->data[slot * Bank_Combo::comboSize]
+                                        : s.programBanks[bank]->getProgram (slot)[0];
+            const auto sent = isCombo ? fs.combos[bank][(size_t) slot][0] : fs.programs[bank][(size_t) slot][0];
+            if (stored != sent || ! (isCombo || s.programBanks[bank]->getProgramName (slot).startsWith ("N")))
+                slotsNotFromTheNewBank.add (slot);
+        }
+        EXPECT_TRUE (slotsNotFromTheNewBank.isEmpty()) << slotsNotFromTheNewBank.size() << " from slot " << slotsNotFromTheNewBank[0];
     }
 }
 

@@ -25,6 +25,15 @@ struct SynthOnPorts
     MidiCntrState& state = processor.controllerState;
     FakeSynth synth { platform.midi, "id1" };
 };
+
+// Opens the bank page; the point of a program row in the main component, where a user clicks to pick one.
+juce::Point<int> openBankPageAtARow (MainComp& main)
+{
+    main.handleCommand (CommandId::bankPage);
+    auto& list = *main.bankComp->programList;
+    EXPECT_TRUE (pumpUntil ([&] { return list.isShowing(); }, "the bank page's list to show"));
+    return main.getLocalPoint (&list, juce::Point<int> (list.getWidth() / 3, list.getHeight() / 2));
+}
 } // namespace
 
 // The progress overlay of a receive, in a window on the desktop: it takes the clicks meant for
@@ -39,10 +48,8 @@ TEST (TransferWindow, TheOverlayTakesTheClicksAndFollowsAResize)
     ASSERT_NE (editor, nullptr);
 
     auto& main = *editor->getMainComp();
-    main.handleCommand (CommandId::bankPage);
+    const auto row = openBankPageAtARow (main);
     auto& list = *main.bankComp->programList;
-    ASSERT_TRUE (pumpUntil ([&] { return list.isShowing(); }, "the bank page's list to show"));
-    const auto row = main.getLocalPoint (&list, juce::Point<int> (list.getWidth() / 3, list.getHeight() / 2));
 
     // With no transfer, the click picks a program.
     ASSERT_TRUE (windowclick::isUnder (main, row, &list));
@@ -211,6 +218,40 @@ TEST (TransferWindow, AQuestionOverAReceiveClosesByItsOkWhateverTheHostDidWithTh
         windowclick::click (*editor, windowclick::centreOf (*editor, cancel));
         EXPECT_EQ (main.transfers->progressBar, nullptr);
         EXPECT_FALSE (state.transferBusy);
+
+        editor->removeFromDesktop();
+    }
+}
+
+// Request 0B brings no reply that could end it: closing its window stops it, so the next window
+// opens with no overlay over its pages and the user's click on the bank page picks a program.
+TEST (TransferWindow, RequestZeroBStopsWithItsWindow)
+{
+    for (int op : { 3, 10 })
+    {
+        SCOPED_TRACE (op);
+        SynthOnPorts setup;
+        auto& [platform, processor, state, synth] = setup;
+
+        auto editor = showEditorOnDesktop (processor);
+        synth.pump();   // the window's own request for the global values
+        editor->getMainComp()->startTransfer (op, 2);
+        EXPECT_EQ (synth.pump(), 0);
+        EXPECT_EQ (synth.requests.back(), (FakeSynth::Bytes { 0xF0, 0x01, 0x20, 0x01, 0x0B, 0x00, 0xF7 }));
+        EXPECT_TRUE (state.transferBusy);
+
+        editor.reset();
+        EXPECT_FALSE (state.transferBusy);
+        EXPECT_FALSE (state.transferToBanks);
+        EXPECT_EQ (state.transferOp, -1);
+
+        editor = showEditorOnDesktop (processor);
+        auto& main = *editor->getMainComp();
+        const auto row = openBankPageAtARow (main);
+        EXPECT_TRUE (windowclick::isUnder (main, row, main.bankComp->programList.get()));
+        windowclick::click (*editor, editor->getLocalPoint (&main, row));
+        EXPECT_NE (state.currentProgram, 0);
+        EXPECT_TRUE (main.transfers->progressBar == nullptr);
 
         editor->removeFromDesktop();
     }

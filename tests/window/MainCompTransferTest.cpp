@@ -289,9 +289,11 @@ TEST_F (BankTransfers, OperationsNoMenuStartsAskWhatTheirRowSaysAndAnyOtherAsksN
 
 TEST_F (BankTransfers, AClosingWindowStopsATransferThatCannotEndByItself)
 {
-    // A receive goes on to its end; a transmit stops with its window, and so does an operation that asked nothing.
+    // A receive goes on to its end; a transmit stops with its window, and so do request 0B, which
+    // no reply ends, and an operation that asked nothing.
     struct Case { int op; bool goesOn; };
-    for (const auto& c : { Case { 2, true }, Case { 3, true }, Case { 100, false }, Case { 4, false }, Case { 250, false } })
+    for (const auto& c : { Case { 2, true }, Case { 8, true }, Case { 3, false }, Case { 10, false }, Case { 100, false },
+                           Case { 4, false }, Case { 250, false } })
     {
         SCOPED_TRACE (c.op);
         {
