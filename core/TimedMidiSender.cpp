@@ -1,5 +1,7 @@
 #include "core/TimedMidiSender.h"
 
+#include "core/AudioThread.h"
+
 namespace
 {
 // Copies bytes into the two parts of a ring region that may wrap round the ring's end.
@@ -55,11 +57,13 @@ int TimedMidiSender::send (const juce::MidiBuffer& buffer, double startMs, doubl
     auto notTaken = 0;
 
     {
-        const juce::SpinLock::ScopedLockType sl (writeLock);
+        lockRing();
 
         for (const auto metadata : buffer)
             if (! queue (metadata.data, metadata.numBytes, startMs + 1000.0 * metadata.samplePosition / samplesPerSecond))
                 ++notTaken;
+
+        writeLock.exit();
     }
 
     wakeIfSleeping();
@@ -71,12 +75,24 @@ bool TimedMidiSender::send (const juce::uint8* data, int size, double timeMs)
     bool taken;
 
     {
-        const juce::SpinLock::ScopedLockType sl (writeLock);
+        lockRing();
         taken = queue (data, size, timeMs);
+        writeLock.exit();
     }
 
     wakeIfSleeping();
     return taken;
+}
+
+void TimedMidiSender::lockRing()
+{
+    if (writeLock.tryEnter())
+        return;
+
+    if (AudioThread::isCurrent())
+        ++audioWaits;
+
+    writeLock.enter();
 }
 
 void TimedMidiSender::wakeIfSleeping()

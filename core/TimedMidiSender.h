@@ -40,6 +40,10 @@ public:
     // Messages dropped since the sender was made.
     int droppedCount() const { return dropped.load(); }
 
+    // Times a send from an audio thread found another thread inside the hand-over and had to wait
+    // or spin for it, since the sender was made.
+    int audioThreadWaits() const { return audioWaits.load(); }
+
     // Wakes the thread to look at the clock again (tests that move the clock).
     void poke() { wake.signal(); }
 
@@ -57,6 +61,7 @@ private:
     };
 
     bool queue (const juce::uint8* data, int size, double timeMs);   // under writeLock
+    void lockRing();
     void wakeIfSleeping();
     void run() override;
     void takeFromRing();
@@ -70,6 +75,7 @@ private:
     std::vector<Waiting> waiting;   // sending thread only, in time order
     int waitingSize = 0;            // bytes of the messages in waiting
     std::atomic<int> dropped { 0 };
+    std::atomic<int> audioWaits { 0 };
     WakeSignal wake;
 
     // Set by the sending thread before it looks at the ring; the first sender after that wakes it
