@@ -250,13 +250,21 @@ using Clock = std::chrono::steady_clock;
 constexpr int realTimeSamples = 256, realTimeWarmUp = 50, realTimeBlocks = 1000;
 constexpr double realTimeRate = 48000.0;
 
-// The longest single hand-over of messages to the timed sender on the thread that plays the host's
-// audio thread, over the counted blocks.
+// The hand-overs of messages to the timed sender on the thread that plays the host's audio thread,
+// over the counted blocks: the longest, and how many took over 20 us (a few hundred times as long
+// as one normally takes).
 namespace handOvers
 {
 thread_local bool timed = false;
 thread_local Clock::time_point started;
 Clock::duration longest {};
+long slow = 0;
+
+void reset()
+{
+    longest = {};
+    slow = 0;
+}
 
 void watch (bool starting)
 {
@@ -264,9 +272,14 @@ void watch (bool starting)
         return;
 
     if (starting)
+    {
         started = Clock::now();
-    else
-        longest = std::max (longest, Clock::now() - started);
+        return;
+    }
+
+    const auto took = Clock::now() - started;
+    longest = std::max (longest, took);
+    slow += took > std::chrono::microseconds (20) ? 1 : 0;
 }
 }
 
@@ -285,7 +298,7 @@ struct RealTimeRig : Rig
         state.latencyPreset = MidiCntrState::smallPreset;
         processor.prepareToPlay (realTimeRate, realTimeSamples);
         lockWaits::stateLock = &state.stateLock;
-        handOvers::longest = {};
+        handOvers::reset();
         platform.midi.aroundHandOver = handOvers::watch;
     }
 
@@ -519,6 +532,7 @@ void blocksBesideFlatOutSenders (benchmark::State& bench, bool editorOpen, bool 
     reportAudioThreadRun (bench, run);
     bench.counters["sender_waits_per_1000_blocks"] = perThousandBlocks (waits);
     bench.counters["longest_hand_over_us"] = std::chrono::duration<double, std::micro> (handOvers::longest).count();
+    bench.counters["slow_hand_overs_per_1000_blocks"] = perThousandBlocks (handOvers::slow);
     bench.counters["audio_thread_fifo"] = run.realTimePriority ? 1.0 : 0.0;
 }
 

@@ -3,7 +3,6 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
-#include <vector>
 
 // Timed MIDI messages on their way to a sending thread, each with its ticket: its place in the
 // order given across all the rings of one sender. The room is reserved in advance; one writer at a
@@ -21,6 +20,7 @@ public:
     static constexpr int headerSize = (int) sizeof (Header);
 
     explicit TicketedMidiRing (int bytes);
+    ~TicketedMidiRing();
 
     // The writer: whether a message of that size fits. The room can only grow until this writer
     // writes, so a message that fits is sure to go in.
@@ -46,7 +46,8 @@ private:
     void copyOut (const Region& region, int offset, void* destination, int size) const noexcept;
 
     juce::AbstractFifo fifo;
-    std::vector<juce::uint8> bytes;
+    const int capacity;
+    juce::uint8* const bytes;
 
     JUCE_DECLARE_NON_COPYABLE (TicketedMidiRing)
 };
