@@ -72,18 +72,23 @@ private:
     bool takeFromRings();
     TicketedMidiRing* ringWithNextTicket (TicketedMidiRing::Header& header);
 
+    // The audio thread's ring, the shared ring with its lock, the ticket counter, the sending
+    // thread's own state and the counts each start a cache line of their own: senders spinning on
+    // the shared ring's lock never slow the audio thread's writes by sharing a line with them.
+    static constexpr size_t cacheLine = 64;
+
     Sink sink;
     Clock clock;
-    TicketedMidiRing audioRing { ringBytes };    // one audio thread at a time writes it
+    alignas (cacheLine) TicketedMidiRing audioRing { ringBytes };    // one audio thread at a time writes it
     std::atomic<bool> audioRingInUse { false };
-    juce::SpinLock writeLock;
-    TicketedMidiRing sharedRing { ringBytes };   // under writeLock
-    std::atomic<std::uint64_t> nextTicket { 0 };
-    std::uint64_t nextToTake = 0;                // the sender's own thread only
+    alignas (cacheLine) juce::SpinLock writeLock;
+    TicketedMidiRing sharedRing { ringBytes };                       // under writeLock
+    alignas (cacheLine) std::atomic<std::uint64_t> nextTicket { 0 };
+    alignas (cacheLine) std::uint64_t nextToTake = 0;                // the sender's own thread only
     std::vector<juce::uint8> scratch;            // the sender's own thread only: one message's bytes
     std::vector<Waiting> waiting;                // the sender's own thread only, in time order
     int waitingSize = 0;                         // bytes of the messages in waiting
-    std::atomic<int> dropped { 0 };
+    alignas (cacheLine) std::atomic<int> dropped { 0 };
     std::atomic<int> audioWaits { 0 };
     WakeSignal wake;
 
