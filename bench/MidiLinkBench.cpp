@@ -1,7 +1,8 @@
 // The audio block with MIDI, host program and parameter changes and the clock running, with and
 // without the editor open; the same blocks in real time beside a streaming receive and a host
-// saving its project, with the audio thread's lock waits counted; and the parsing of an all-banks
-// transfer.
+// saving its project, with the audio thread's lock waits counted, and beside a transmit and a thru
+// stream sent flat out (also beside a CPU hog), with the audio thread's waits in the sender's
+// hand-over counted and its longest hand-over; and the parsing of an all-banks transfer.
 #include "core/TimedMidiSender.h"
 #include "core/VorlanAudioProcessor.h"
 #include "tests/allocations/AllocationCounter.h"
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
@@ -244,35 +246,162 @@ void processBlockWithClockAndMidi (benchmark::State& bench, bool editorOpen)
     bench.counters["midi_to_synth"] = (double) rig.platform.midi.output ("id1")->messageCount();
 }
 
-// The blocks at their real pace on a thread of their own, each with its parameter changes and host
-// MIDI, while the MIDI input thread streams an all-banks receive and the message thread saves the
-// host's project every 100 ms (and, with the editor open, runs the window). Counted on the audio
-// thread per 1000 blocks: waits for a mutex another thread held (the state lock's and any other's)
-// and the state lock's tries that found it held; and the longest block.
+using Clock = std::chrono::steady_clock;
+constexpr int realTimeSamples = 256, realTimeWarmUp = 50, realTimeBlocks = 1000;
+constexpr double realTimeRate = 48000.0;
+
+// The hand-overs of messages to the timed sender on the thread that plays the host's audio thread,
+// over the counted blocks: the longest, and how many took over 20 us (a few hundred times as long
+// as one normally takes).
+namespace handOvers
+{
+thread_local bool timed = false;
+thread_local Clock::time_point started;
+Clock::duration longest {};
+long slow = 0;
+
+void reset()
+{
+    longest = {};
+    slow = 0;
+}
+
+void watch (bool starting)
+{
+    if (! timed)
+        return;
+
+    if (starting)
+    {
+        started = Clock::now();
+        return;
+    }
+
+    const auto took = Clock::now() - started;
+    longest = std::max (longest, took);
+    slow += took > std::chrono::microseconds (20) ? 1 : 0;
+}
+}
+
+// The processor ready for blocks of realTimeSamples with the clock running, the editor open when
+// asked; what goes to the synthesizer passes the system's own timed sender.
+struct RealTimeRig : Rig
+{
+    explicit RealTimeRig (bool editorOpen) : Rig (true)
+    {
+        if (editorOpen)
+            editor.reset (processor.createEditor());
+
+        processor.setPlayHead (&head);
+        processor.setRateAndBufferSizeDetails (realTimeRate, realTimeSamples);
+        state.clockSwitch = true;
+        state.latencyPreset = MidiCntrState::smallPreset;
+        processor.prepareToPlay (realTimeRate, realTimeSamples);
+        lockWaits::stateLock = &state.stateLock;
+        handOvers::reset();
+        platform.midi.aroundHandOver = handOvers::watch;
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    ScriptedPlayHead head;
+};
+
+// The calling thread at the highest SCHED_FIFO priority, as hosts run their audio threads; false
+// where the system refuses it.
+bool takeRealTimePriority()
+{
+    sched_param parameter {};
+    parameter.sched_priority = sched_get_priority_max (SCHED_FIFO);
+    return pthread_setschedparam (pthread_self(), SCHED_FIFO, &parameter) == 0;
+}
+
+struct AudioThreadRun
+{
+    Clock::duration longestBlock {};
+    bool realTimePriority = false;
+};
+
+// The host's audio thread on a thread of its own (at real-time priority when asked and allowed):
+// after a warm-up, realTimeBlocks blocks at their real pace, each with its parameter changes and
+// host MIDI, the mutex waits and hand-overs counted over those only. Meanwhile the calling thread
+// plays the host's message thread: the message loop, with messageThreadTurn between its turns.
+AudioThreadRun playBlocksInRealTime (RealTimeRig& rig, bool askRealTime, const std::function<void()>& messageThreadTurn)
+{
+    const auto blockTime = std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (realTimeSamples / realTimeRate));
+    AudioThreadRun run;
+    std::atomic<bool> done { false };
+
+    std::thread audio ([&]
+    {
+        run.realTimePriority = askRealTime && takeRealTimePriority();
+        juce::AudioBuffer<float> buffer (2, realTimeSamples);
+        juce::MidiBuffer midi;
+        midi.ensureSize (4096);
+        double ppq = 0.0;
+        auto due = Clock::now();
+
+        for (int block = 0; block < realTimeWarmUp + realTimeBlocks; ++block)
+        {
+            if (block == realTimeWarmUp)
+            {
+                lockWaits::reset();
+                lockWaits::counted = true;
+                handOvers::timed = true;
+            }
+
+            const auto start = Clock::now();
+            runBlock (rig.processor, rig.head, buffer, midi, block, ppq);
+
+            if (block >= realTimeWarmUp)
+                run.longestBlock = std::max (run.longestBlock, Clock::now() - start);
+
+            due += blockTime;
+            std::this_thread::sleep_until (due);
+        }
+
+        lockWaits::counted = false;
+        handOvers::timed = false;
+        done = true;
+    });
+
+    while (! done)
+    {
+        messageThreadTurn();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    audio.join();
+    return run;
+}
+
+double perThousandBlocks (long count)
+{
+    return 1000.0 * (double) count / (double) realTimeBlocks;
+}
+
+void reportAudioThreadRun (benchmark::State& bench, const AudioThreadRun& run)
+{
+    bench.counters["state_lock_waits_per_1000_blocks"] = perThousandBlocks (lockWaits::onStateLock);
+    bench.counters["other_lock_waits_per_1000_blocks"] = perThousandBlocks (lockWaits::onOtherLocks);
+    bench.counters["state_lock_tries_refused_per_1000_blocks"] = perThousandBlocks (lockWaits::stateLockTriesRefused);
+    bench.counters["longest_block_us"] = std::chrono::duration<double, std::micro> (run.longestBlock).count();
+    bench.counters["block_length_us"] = 1.0e6 * realTimeSamples / realTimeRate;
+}
+
+// The blocks at their real pace while the MIDI input thread streams an all-banks receive and the
+// message thread saves the host's project every 100 ms (and, with the editor open, runs the
+// window). Counted on the audio thread per 1000 blocks: waits for a mutex another thread held (the
+// state lock's and any other's) and the state lock's tries that found it held; and the longest block.
 void blocksBesideAReceiveAndStateSaves (benchmark::State& bench, bool editorOpen)
 {
-    using Clock = std::chrono::steady_clock;
-    constexpr int samples = 256, warmUp = 50, blocks = 1000;
-    constexpr double rate = 48000.0;
-    const auto blockTime = std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (samples / rate));
-
-    Rig rig (true);
-    std::unique_ptr<juce::AudioProcessorEditor> editor (editorOpen ? rig.processor.createEditor() : nullptr);
-    ScriptedPlayHead head;
-    rig.processor.setPlayHead (&head);
-    rig.processor.setRateAndBufferSizeDetails (rate, samples);
-    rig.state.clockSwitch = true;
-    rig.state.latencyPreset = MidiCntrState::smallPreset;
-    rig.processor.prepareToPlay (rate, samples);
-    lockWaits::stateLock = &rig.state.stateLock;
-
+    RealTimeRig rig (editorOpen);
     const auto stream = allBanksReplyStream();
     auto* input = rig.platform.midi.input ("id1");
-    Clock::duration longest {};
+    AudioThreadRun run;
 
     for (auto _ : bench)
     {
-        std::atomic<bool> receiving { true }, audioDone { false };
+        std::atomic<bool> receiving { true };
 
         std::thread receive ([&]
         {
@@ -284,62 +413,127 @@ void blocksBesideAReceiveAndStateSaves (benchmark::State& bench, bool editorOpen
             }
         });
 
-        std::thread audio ([&]
+        // The project saved every 100 ms.
+        auto saveDue = Clock::now();
+        run = playBlocksInRealTime (rig, false, [&]
         {
-            juce::AudioBuffer<float> buffer (2, samples);
-            juce::MidiBuffer midi;
-            midi.ensureSize (4096);
-            double ppq = 0.0;
-            auto due = Clock::now();
+            if (Clock::now() < saveDue)
+                return;
 
-            for (int block = 0; block < warmUp + blocks; ++block)
-            {
-                if (block == warmUp)
-                {
-                    lockWaits::reset();
-                    lockWaits::counted = true;
-                }
-
-                const auto start = Clock::now();
-                runBlock (rig.processor, head, buffer, midi, block, ppq);
-
-                if (block >= warmUp)
-                    longest = std::max (longest, Clock::now() - start);
-
-                due += blockTime;
-                std::this_thread::sleep_until (due);
-            }
-
-            lockWaits::counted = false;
-            audioDone = true;
+            juce::MemoryBlock project;
+            rig.processor.getStateInformation (project);
+            benchmark::DoNotOptimize (project.getData());
+            saveDue += std::chrono::milliseconds (100);
         });
 
-        // The host's message thread: the project saved every 100 ms, the message loop between.
-        auto saveDue = Clock::now();
-        while (! audioDone)
-        {
-            if (Clock::now() >= saveDue)
-            {
-                juce::MemoryBlock project;
-                rig.processor.getStateInformation (project);
-                benchmark::DoNotOptimize (project.getData());
-                saveDue += std::chrono::milliseconds (100);
-            }
-
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        }
-
-        audio.join();
         receiving = false;
         receive.join();
     }
 
-    const auto perThousand = [] (long count) { return 1000.0 * (double) count / (double) blocks; };
-    bench.counters["state_lock_waits_per_1000_blocks"] = perThousand (lockWaits::onStateLock);
-    bench.counters["other_lock_waits_per_1000_blocks"] = perThousand (lockWaits::onOtherLocks);
-    bench.counters["state_lock_tries_refused_per_1000_blocks"] = perThousand (lockWaits::stateLockTriesRefused);
-    bench.counters["longest_block_us"] = std::chrono::duration<double, std::micro> (longest).count();
-    bench.counters["block_length_us"] = 1.0e6 * samples / rate;
+    reportAudioThreadRun (bench, run);
+}
+
+// Two threads sending to the output as fast as they can until they go: program dumps, as a bank
+// transmit does, and short messages, as a thru stream does.
+class FlatOutSenders
+{
+public:
+    explicit FlatOutSenders (MIDI_PORTS_Control& ports)
+        : transmit ([this, &ports] { sendDumps (ports); }), thru ([this, &ports] { sendNotes (ports); })
+    {
+    }
+
+    ~FlatOutSenders()
+    {
+        running = false;
+        transmit.join();
+        thru.join();
+    }
+
+private:
+    void sendDumps (MIDI_PORTS_Control& ports)
+    {
+        std::array<juce::uint8, 228> dump {};
+        dump.front() = 0xF0;
+        dump.back() = 0xF7;
+        juce::MidiBuffer buffer;
+        buffer.addEvent (dump.data(), (int) dump.size(), 0);
+
+        while (running)
+            ports.sendBlock (buffer, juce::Time::getMillisecondCounterHiRes(), 1000.0);
+    }
+
+    void sendNotes (MIDI_PORTS_Control& ports)
+    {
+        for (juce::uint8 note = 0; running; note = (juce::uint8) ((note + 1) & 0x7F))
+        {
+            const juce::uint8 message[] { 0x90, note, 100 };
+            ports.sendMessageAt (message, 3, juce::Time::getMillisecondCounterHiRes());
+        }
+    }
+
+    std::atomic<bool> running { true };
+    std::thread transmit, thru;
+};
+
+// A thread spinning on each core until it goes, or for a minute at most.
+class CpuHog
+{
+public:
+    CpuHog()
+    {
+        const auto cores = std::max (1u, std::thread::hardware_concurrency());
+        const auto end = Clock::now() + std::chrono::minutes (1);
+
+        for (unsigned int core = 0; core < cores; ++core)
+        {
+            spinners.emplace_back ([this, end] { while (running && Clock::now() < end) {} });
+
+            cpu_set_t one;
+            CPU_ZERO (&one);
+            CPU_SET (core, &one);
+            pthread_setaffinity_np (spinners.back().native_handle(), sizeof (one), &one);
+        }
+    }
+
+    ~CpuHog()
+    {
+        running = false;
+        for (auto& spinner : spinners)
+            spinner.join();
+    }
+
+private:
+    std::atomic<bool> running { true };
+    std::vector<std::thread> spinners;
+};
+
+// The blocks at their real pace at real-time priority, with thru to the synthesizer on, while a
+// transmit and a thru stream are sent flat out to the same output from two other threads (and,
+// when asked, beside a thread spinning on every core). Counted on the audio thread: its waits or
+// spins for another thread in the sender's hand-over per 1000 blocks, and the longest hand-over.
+void blocksBesideFlatOutSenders (benchmark::State& bench, bool editorOpen, bool besideCpuHog)
+{
+    RealTimeRig rig (editorOpen);
+    rig.state.thruHostToOut = true;
+    auto* output = rig.platform.midi.output ("id1");
+    AudioThreadRun run;
+    long waits = 0;
+
+    for (auto _ : bench)
+    {
+        const FlatOutSenders senders (*rig.state.portControl);
+        const auto hog = besideCpuHog ? std::make_unique<CpuHog>() : nullptr;
+        const auto waitsBefore = output->audioThreadWaitsInSender();
+        run = playBlocksInRealTime (rig, true, [] {});
+        waits = output->audioThreadWaitsInSender() - waitsBefore;
+    }
+
+    reportAudioThreadRun (bench, run);
+    bench.counters["sender_waits_per_1000_blocks"] = perThousandBlocks (waits);
+    bench.counters["longest_hand_over_us"] = std::chrono::duration<double, std::micro> (handOvers::longest).count();
+    bench.counters["slow_hand_overs_per_1000_blocks"] = perThousandBlocks (handOvers::slow);
+    bench.counters["audio_thread_fifo"] = run.realTimePriority ? 1.0 : 0.0;
 }
 
 void parseAllBanksReplyStream (benchmark::State& bench)
@@ -395,6 +589,10 @@ BENCHMARK_CAPTURE (processBlockWithClockAndMidi, editorOpen, true)->Unit (benchm
 // One run each of a thousand real-time blocks (about 5.3 s).
 BENCHMARK_CAPTURE (blocksBesideAReceiveAndStateSaves, noEditor, false)->Unit (benchmark::kMillisecond)->Iterations (1);
 BENCHMARK_CAPTURE (blocksBesideAReceiveAndStateSaves, editorOpen, true)->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK_CAPTURE (blocksBesideFlatOutSenders, noEditor, false, false)->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK_CAPTURE (blocksBesideFlatOutSenders, editorOpen, true, false)->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK_CAPTURE (blocksBesideFlatOutSenders, noEditorBesideCpuHog, false, true)->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK_CAPTURE (blocksBesideFlatOutSenders, editorOpenBesideCpuHog, true, true)->Unit (benchmark::kMillisecond)->Iterations (1);
 BENCHMARK (parseAllBanksReplyStream)->Unit (benchmark::kMillisecond);
 BENCHMARK (timedSenderHandOver)->Unit (benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -1,24 +1,10 @@
 #include "core/TimedMidiSender.h"
 
-namespace
-{
-// Copies bytes into the two parts of a ring region that may wrap round the ring's end.
-void copyInto (juce::uint8* ring, const juce::AbstractFifo::ScopedWrite& region, int offset,
-               const void* source, int size)
-{
-    const auto* bytes = static_cast<const juce::uint8*> (source);
-
-    for (int i = 0; i < size; ++i)
-    {
-        const auto at = offset + i;
-        ring[at < region.blockSize1 ? region.startIndex1 + at : region.startIndex2 + at - region.blockSize1] = bytes[i];
-    }
-}
-}
+#include "core/AudioThread.h"
 
 TimedMidiSender::TimedMidiSender (Sink sinkToUse, Clock clockToUse)
     : juce::Thread ("MIDI output"), sink (std::move (sinkToUse)), clock (std::move (clockToUse)),
-      ring ((size_t) ringBytes)
+      scratch ((size_t) maxMessageSize)
 {
     startThread (juce::Thread::Priority::high);
 }
@@ -30,20 +16,41 @@ TimedMidiSender::~TimedMidiSender()
     stopThread (2000);
 }
 
-bool TimedMidiSender::queue (const juce::uint8* data, int size, double timeMs)
+// Any thread: runs queueAll (ring, shared) on the ring this thread writes: the audio threads' own
+// without any lock, or the shared one under its lock.
+template <typename QueueAll>
+void TimedMidiSender::withOwnRing (QueueAll&& queueAll)
 {
-    constexpr auto headerSize = (int) sizeof (Header);
+    // One audio thread at a time, as hosts call an instance: one that arrives while another is
+    // inside, which no host should do, takes the shared ring rather than break the other's writes.
+    if (AudioThread::isCurrent() && ! audioRingInUse.exchange (true, std::memory_order_acquire))
+    {
+        queueAll (audioRing, false);
+        audioRingInUse.store (false, std::memory_order_release);
+        return;
+    }
 
-    if (data == nullptr || size <= 0 || size > maxMessageSize || fifo.getFreeSpace() < headerSize + size)
+    lockSharedRing();
+    queueAll (sharedRing, true);
+    writeLock.exit();
+}
+
+// Any thread, as the only writer of that ring for now.
+bool TimedMidiSender::queue (TicketedMidiRing& ring, bool shared, const juce::uint8* data, int size, double timeMs)
+{
+    if (data == nullptr || size <= 0 || size > maxMessageSize || ! ring.hasRoomFor (size))
     {
         ++dropped;
         return false;
     }
 
-    const Header header { timeMs, size };
-    const juce::AbstractFifo::ScopedWrite region (fifo, headerSize + size);
-    copyInto (ring.data(), region, 0, &header, headerSize);
-    copyInto (ring.data(), region, headerSize, data, size);
+    // Only once its room is sure, so that every ticket taken is published.
+    const auto ticket = nextTicket.fetch_add (1);
+
+    if (shared)
+        sharedTicketTaken();
+
+    ring.write ({ ticket, timeMs, size }, data);
     return true;
 }
 
@@ -54,13 +61,13 @@ int TimedMidiSender::send (const juce::MidiBuffer& buffer, double startMs, doubl
 
     auto notTaken = 0;
 
+    withOwnRing ([&] (TicketedMidiRing& ring, bool shared)
     {
-        const juce::SpinLock::ScopedLockType sl (writeLock);
-
         for (const auto metadata : buffer)
-            if (! queue (metadata.data, metadata.numBytes, startMs + 1000.0 * metadata.samplePosition / samplesPerSecond))
+            if (! queue (ring, shared, metadata.data, metadata.numBytes,
+                         startMs + 1000.0 * metadata.samplePosition / samplesPerSecond))
                 ++notTaken;
-    }
+    });
 
     wakeIfSleeping();
     return notTaken;
@@ -68,15 +75,22 @@ int TimedMidiSender::send (const juce::MidiBuffer& buffer, double startMs, doubl
 
 bool TimedMidiSender::send (const juce::uint8* data, int size, double timeMs)
 {
-    bool taken;
-
-    {
-        const juce::SpinLock::ScopedLockType sl (writeLock);
-        taken = queue (data, size, timeMs);
-    }
-
+    bool taken = false;
+    withOwnRing ([&] (TicketedMidiRing& ring, bool shared) { taken = queue (ring, shared, data, size, timeMs); });
     wakeIfSleeping();
     return taken;
+}
+
+// Any thread: another sender inside may keep it waiting; an audio thread that finds one is counted.
+void TimedMidiSender::lockSharedRing()
+{
+    if (writeLock.tryEnter())
+        return;
+
+    if (AudioThread::isCurrent())
+        ++audioWaits;
+
+    writeLock.enter();
 }
 
 void TimedMidiSender::wakeIfSleeping()
@@ -85,34 +99,40 @@ void TimedMidiSender::wakeIfSleeping()
         wake.signal();
 }
 
-void TimedMidiSender::readFromRing (void* destination, int size)
+// The sender's own thread: the ring whose oldest message holds the next ticket, with that message's
+// header; none while that ticket's sender has not published it yet. Each ring's tickets rise, so
+// the next one can only be at the front of one.
+TicketedMidiRing* TimedMidiSender::ringWithNextTicket (TicketedMidiRing::Header& header)
 {
-    auto* bytes = static_cast<juce::uint8*> (destination);
-    const juce::AbstractFifo::ScopedRead region (fifo, size);
+    for (auto* ring : { &audioRing, &sharedRing })
+        if (ring->peek (header) && header.ticket == nextToTake)
+            return ring;
 
-    for (int i = 0; i < region.blockSize1; ++i)
-        bytes[i] = ring[(size_t) (region.startIndex1 + i)];
-
-    for (int i = 0; i < region.blockSize2; ++i)
-        bytes[region.blockSize1 + i] = ring[(size_t) (region.startIndex2 + i)];
+    return nullptr;
 }
 
-void TimedMidiSender::takeFromRing()
+// The sender's own thread: moves messages from the rings to the waiting list in ticket order. False
+// when it stopped at a ticket whose sender is still publishing it.
+bool TimedMidiSender::takeFromRings()
 {
-    // Writers publish whole messages, header and bytes at once.
-    while (waitingSize < waitingBytes && fifo.getNumReady() >= (int) sizeof (Header))
+    while (waitingSize < waitingBytes)
     {
-        Header header {};
-        readFromRing (&header, (int) sizeof (Header));
+        TicketedMidiRing::Header header {};
+        auto* ring = ringWithNextTicket (header);
 
-        juce::HeapBlock<juce::uint8> bytes ((size_t) header.size);
-        readFromRing (bytes.get(), header.size);
+        if (ring == nullptr)
+            return nextToTake == nextTicket.load();
+
+        ring->take (header, scratch.data());
+        ++nextToTake;
 
         const auto after = std::upper_bound (waiting.begin(), waiting.end(), header.timeMs,
                                              [] (double t, const Waiting& w) { return t < w.timeMs; });
-        waiting.insert (after, { header.timeMs, juce::MidiMessage (bytes.get(), header.size) });
+        waiting.insert (after, { header.timeMs, juce::MidiMessage (scratch.data(), header.size) });
         waitingSize += header.size;
     }
+
+    return true;
 }
 
 void TimedMidiSender::run()
@@ -121,7 +141,7 @@ void TimedMidiSender::run()
     {
         // From here a message queued that this turn does not take makes the sleep below end at once.
         sleeping = true;
-        takeFromRing();
+        const auto allPublished = takeFromRings();
 
         const auto now = clock();
         auto due = waiting.begin();
@@ -135,8 +155,10 @@ void TimedMidiSender::run()
 
         waiting.erase (waiting.begin(), due);
 
-        // Wake for the next message due, for new messages, or at least every 100 ms.
-        const auto untilNext = waiting.empty() ? 100.0 : juce::jlimit (0.0, 100.0, waiting.front().timeMs - now);
+        // Wake for the next message due, for new messages, or at least every 100 ms; within 1 ms
+        // while a sender is still publishing the next ticket.
+        const auto longest = allPublished ? 100.0 : 1.0;
+        const auto untilNext = waiting.empty() ? longest : juce::jlimit (0.0, longest, waiting.front().timeMs - now);
         wake.wait (juce::jmax (1, (int) untilNext));
     }
 }

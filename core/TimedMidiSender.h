@@ -1,27 +1,31 @@
 #pragma once
 
+#include "core/TicketedMidiRing.h"
 #include "core/WakeSignal.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
-// Sends timed MIDI from a thread of its own. Senders only copy their messages into a byte ring
-// reserved in advance, so no sender allocates or waits for the sending; the thread sends each
-// message when its time on the millisecond clock has come, in time order (equal times in the
-// order given). The ring and the thread's waiting list hold the largest burst the plug-in makes
-// (all banks sent at once, or a long latency delay over dense MIDI) and any single message of up
-// to maxMessageSize; what still finds no room is counted.
+// Sends timed MIDI from a thread of its own. Senders only copy their messages into rings reserved
+// in advance, so no sender allocates or waits for the sending: the host's audio thread into a ring
+// of its own without any lock, every other thread into a shared ring under a spin lock. Each
+// message takes a ticket from one counter, and the thread takes them from both rings in ticket
+// order, then sends each when its time on the millisecond clock has come, in time order (equal
+// times in the order given). The rings and the thread's waiting list hold the largest burst the
+// plug-in makes (all banks sent at once, or a long latency delay over dense MIDI) and any single
+// message of up to maxMessageSize; what still finds no room is counted.
 class TimedMidiSender : private juce::Thread
 {
 public:
     using Sink = std::function<void (const juce::MidiMessage&)>;
     using Clock = std::function<double()>;
 
-    static constexpr int ringBytes = 1 << 20;
-    static constexpr int waitingBytes = 1 << 20;       // taken from the ring, not yet due
+    static constexpr int ringBytes = 1 << 20;           // each ring
+    static constexpr int waitingBytes = 1 << 20;       // taken from the rings, not yet due
     // The longest message a MidiBuffer holds: its entries count their 6 bytes of time and size
     // in a 16-bit total.
     static constexpr int maxMessageSize = 65535 - 6;
@@ -40,39 +44,55 @@ public:
     // Messages dropped since the sender was made.
     int droppedCount() const { return dropped.load(); }
 
+    // Times a send from an audio thread found another thread inside the hand-over and had to wait
+    // or spin for it, since the sender was made.
+    int audioThreadWaits() const { return audioWaits.load(); }
+
     // Wakes the thread to look at the clock again (tests that move the clock).
     void poke() { wake.signal(); }
 
-private:
-    struct Header
-    {
-        double timeMs;
-        int size;
-    };
+protected:
+    // A sender's thread on the shared ring, under its lock, between a message's ticket and its
+    // publication: tests hold a sender here, as a preemption would.
+    virtual void sharedTicketTaken() {}
 
+private:
     struct Waiting
     {
         double timeMs;
         juce::MidiMessage message;
     };
 
-    bool queue (const juce::uint8* data, int size, double timeMs);   // under writeLock
+    template <typename QueueAll>
+    void withOwnRing (QueueAll&& queueAll);
+    bool queue (TicketedMidiRing& ring, bool shared, const juce::uint8* data, int size, double timeMs);
+    void lockSharedRing();
     void wakeIfSleeping();
     void run() override;
-    void takeFromRing();
-    void readFromRing (void* destination, int size);
+    bool takeFromRings();
+    TicketedMidiRing* ringWithNextTicket (TicketedMidiRing::Header& header);
+
+    // The audio thread's ring, the shared ring with its lock, the ticket counter, the sending
+    // thread's own state and the counts each start a cache line of their own: senders spinning on
+    // the shared ring's lock never slow the audio thread's writes by sharing a line with them.
+    static constexpr size_t cacheLine = 64;
 
     Sink sink;
     Clock clock;
-    juce::SpinLock writeLock;
-    juce::AbstractFifo fifo { ringBytes };
-    std::vector<juce::uint8> ring;
-    std::vector<Waiting> waiting;   // sending thread only, in time order
-    int waitingSize = 0;            // bytes of the messages in waiting
-    std::atomic<int> dropped { 0 };
+    alignas (cacheLine) TicketedMidiRing audioRing { ringBytes };    // one audio thread at a time writes it
+    std::atomic<bool> audioRingInUse { false };
+    alignas (cacheLine) juce::SpinLock writeLock;
+    TicketedMidiRing sharedRing { ringBytes };                       // under writeLock
+    alignas (cacheLine) std::atomic<std::uint64_t> nextTicket { 0 };
+    alignas (cacheLine) std::uint64_t nextToTake = 0;                // the sender's own thread only
+    std::vector<juce::uint8> scratch;            // the sender's own thread only: one message's bytes
+    std::vector<Waiting> waiting;                // the sender's own thread only, in time order
+    int waitingSize = 0;                         // bytes of the messages in waiting
+    alignas (cacheLine) std::atomic<int> dropped { 0 };
+    std::atomic<int> audioWaits { 0 };
     WakeSignal wake;
 
-    // Set by the sending thread before it looks at the ring; the first sender after that wakes it
+    // Set by the sending thread before it looks at the rings; the first sender after that wakes it
     // and the others leave the signal alone.
     std::atomic<bool> sleeping { false };
 

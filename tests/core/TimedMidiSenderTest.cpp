@@ -1,4 +1,6 @@
+#include "core/AudioThread.h"
 #include "core/TimedMidiSender.h"
+#include "tests/support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -10,36 +12,84 @@ namespace
 {
 using Bytes = std::vector<juce::uint8>;
 
-// A sender on a clock the test moves, and what reached its sink.
+// A sender whose writers of the shared ring can be held between a message's ticket and its
+// publication, as a preempted sender would be.
+class HoldableSender final : public TimedMidiSender
+{
+public:
+    using TimedMidiSender::TimedMidiSender;
+
+    std::atomic<bool> hold { false }, held { false };
+
+private:
+    void sharedTicketTaken() override
+    {
+        held = hold.load();
+        while (hold)
+            std::this_thread::yield();
+    }
+};
+
+// Runs the call on a thread of its own that has run audio blocks, as a host's audio thread.
+template <typename Call>
+std::thread onAudioThread (Call&& call)
+{
+    return std::thread ([call = std::forward<Call> (call)]
+    {
+        AudioThread::markCurrent();
+        call();
+    });
+}
+
+// A sender on a clock the test moves, and what reached its sink; the sink holds the sending
+// thread while sinkHeld is set.
 struct SenderTest : ::testing::Test
 {
     std::atomic<double> now { 1000.0 };
+    std::atomic<bool> sinkHeld { false }, inSink { false };
     std::mutex lock;
     std::vector<Bytes> sent;
-    TimedMidiSender sender { [this] (const juce::MidiMessage& m)
-                             {
-                                 const std::lock_guard<std::mutex> g (lock);
-                                 sent.emplace_back (m.getRawData(), m.getRawData() + m.getRawDataSize());
-                             },
-                             [this] { return now.load(); } };
+    HoldableSender sender { [this] (const juce::MidiMessage& m)
+                            {
+                                inSink = true;
+                                while (sinkHeld)
+                                    std::this_thread::yield();
+
+                                const std::lock_guard<std::mutex> g (lock);
+                                sent.emplace_back (m.getRawData(), m.getRawData() + m.getRawDataSize());
+                            },
+                            [this] { return now.load(); } };
+
+    ~SenderTest() override
+    {
+        sinkHeld = false;
+        sender.hold = false;
+    }
+
+    std::vector<Bytes> sentSoFar()
+    {
+        const std::lock_guard<std::mutex> g (lock);
+        return sent;
+    }
 
     // Moves the clock and waits (up to waitMs) until `count` messages have gone out.
     std::vector<Bytes> at (double ms, size_t count, int waitMs = 5000)
     {
         now = ms;
-        for (int i = 0; i < waitMs; ++i)
-        {
-            sender.poke();
-            {
-                const std::lock_guard<std::mutex> g (lock);
-                if (sent.size() >= count)
-                    return sent;
-            }
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-        const std::lock_guard<std::mutex> g (lock);
-        return sent;
+        (void) pumpUntil ([&] { sender.poke(); return sentSoFar().size() >= count; }, "the messages to go out", waitMs);
+        return sentSoFar();
     }
+
+    // Holds the sending thread inside the sink with a message due now, so that whatever is sent
+    // meanwhile piles up in the rings and is taken all at once.
+    ::testing::AssertionResult holdTheSendingThread()
+    {
+        sinkHeld = true;
+        sender.send (gate.data(), (int) gate.size(), 0.0);
+        return pumpUntil ([&] { return inSink.load(); }, "the sending thread in the sink");
+    }
+
+    const Bytes gate { 0xFE };
 
     static juce::MidiBuffer block (std::initializer_list<std::pair<int, Bytes>> events)
     {
@@ -108,4 +158,90 @@ TEST_F (SenderTest, HoldsTheLargestBurstAndCountsWhatFindsNoRoom)
     EXPECT_GE (accepted, TimedMidiSender::ringBytes / (TimedMidiSender::maxMessageSize + 12));
     EXPECT_LT (accepted, 100);
     EXPECT_EQ (sender.droppedCount(), 2);
+}
+
+// The message thread sends, then hands over to the audio thread, which sends at the same time: the
+// message thread's goes first, round after round, though the two go through different rings and
+// the sending thread finds them all there at once. A message for an earlier time goes before both.
+TEST_F (SenderTest, EqualTimesKeepTheOrderGivenAcrossTheAudioThreadsHandOver)
+{
+    constexpr int rounds = 100;
+    ASSERT_TRUE (holdTheSendingThread());
+
+    std::vector<Bytes> expected { gate, { 0xB0, 1, 2 } };
+
+    for (juce::uint8 i = 0; i < rounds; ++i)
+    {
+        const Bytes fromMessageThread { 0x90, i, 1 }, fromAudioThread { 0x80, i, 0 };
+        ASSERT_TRUE (sender.send (fromMessageThread.data(), 3, 2000.0));
+        onAudioThread ([&] { EXPECT_EQ (sender.send (block ({ { 0, fromAudioThread } }), 2000.0, 1000.0), 0); }).join();
+        expected.push_back (fromMessageThread);
+        expected.push_back (fromAudioThread);
+    }
+
+    onAudioThread ([&] { EXPECT_TRUE (sender.send (expected[1].data(), 3, 1999.0)); }).join();
+    sinkHeld = false;
+
+    EXPECT_EQ (at (2000.0, expected.size()), expected);
+    EXPECT_EQ (sender.audioThreadWaits(), 0);
+}
+
+// A sender of the shared ring preempted between its message's ticket and its publication: the
+// audio thread's send meanwhile neither waits for it nor overtakes it.
+TEST_F (SenderTest, AHeldSharedSenderHoldsBackLaterTicketsButNeverTheAudioThread)
+{
+    const Bytes first { 0x90, 60, 1 }, second { 0x80, 60, 0 };
+    sender.hold = true;
+    std::thread preempted ([&] { sender.send (first.data(), 3, 1000.0); });
+    EXPECT_TRUE (pumpUntil ([&] { return sender.held.load(); }, "the shared sender held after its ticket"));
+
+    std::atomic<bool> handedOver { false };
+    auto audio = onAudioThread ([&]
+    {
+        sender.send (second.data(), 3, 1000.0);
+        handedOver = true;
+    });
+
+    EXPECT_TRUE (pumpUntil ([&] { return handedOver.load(); }, "the audio thread's send while the other is held"));
+    EXPECT_EQ (at (1000.0, 1, 50), std::vector<Bytes> {});
+
+    sender.hold = false;
+    preempted.join();
+    audio.join();
+    EXPECT_EQ (at (1000.0, 2), (std::vector<Bytes> { first, second }));
+    EXPECT_EQ (sender.audioThreadWaits(), 0);
+}
+
+// The audio thread's ring full while the sending thread takes nothing: what finds no room is
+// counted and takes no place in the order, so what is sent after it still goes out, in the order
+// given.
+TEST_F (SenderTest, AFullAudioRingCountsWhatItDropsAndLosesNoPlaceInTheOrder)
+{
+    Bytes longest (TimedMidiSender::maxMessageSize, 0x22);
+    longest.front() = 0xF0;
+    longest.back() = 0xF7;
+    const Bytes last { 0xB0, 7, 100 };
+    int accepted = 0, refusedBlocks = 0;
+    ASSERT_TRUE (holdTheSendingThread());
+
+    onAudioThread ([&]
+    {
+        while (accepted < 100 && sender.send (longest.data(), (int) longest.size(), 2000.0))
+            ++accepted;
+
+        refusedBlocks = sender.send (block ({ { 0, longest }, { 0, longest } }), 2000.0, 1000.0);
+    }).join();
+
+    const auto fits = TimedMidiSender::ringBytes / (TimedMidiSender::maxMessageSize + TicketedMidiRing::headerSize);
+    EXPECT_GE (accepted, fits - 1);
+    EXPECT_LE (accepted, fits);
+    EXPECT_EQ (refusedBlocks, 2);
+    EXPECT_EQ (sender.droppedCount(), 3);
+
+    ASSERT_TRUE (sender.send (last.data(), 3, 2000.0));
+    sinkHeld = false;
+    const auto out = at (2000.0, (size_t) accepted + 2);
+    ASSERT_EQ (out.size(), (size_t) accepted + 2);
+    EXPECT_EQ (out[1], longest);
+    EXPECT_EQ (out.back(), last);
 }

@@ -4,6 +4,8 @@
 #include "core/TimedMidiSender.h"
 
 #include <atomic>
+#include <functional>
+#include <type_traits>
 #include <vector>
 
 // MIDI devices for tests: the devices a test lists, inputs a test delivers to, and outputs that
@@ -84,7 +86,7 @@ public:
                                  double samplesPerSecond) override
         {
             if (sender != nullptr)
-                return sender->send (buffer, startMs, samplesPerSecond);
+                return backend.handOver ([&] { return sender->send (buffer, startMs, samplesPerSecond); });
 
             for (const auto metadata : buffer)
                 record (metadata.data, metadata.numBytes, startMs, metadata.samplePosition, samplesPerSecond);
@@ -94,13 +96,14 @@ public:
         bool sendMessageAt (const juce::uint8* data, int size, double timeMs) override
         {
             if (sender != nullptr)
-                return sender->send (data, size, timeMs);
+                return backend.handOver ([&] { return sender->send (data, size, timeMs); });
 
             record (data, size, timeMs, 0, 1000.0);
             return true;
         }
 
         int droppedBySender() const { return sender != nullptr ? sender->droppedCount() : 0; }
+        int audioThreadWaitsInSender() const { return sender != nullptr ? sender->audioThreadWaits() : 0; }
 
         // Everything sent so far, oldest first; the record is empty afterwards.
         std::vector<Sent> take()
@@ -134,6 +137,10 @@ public:
     bool recordSends = true;
     bool timedSenders = false;          // outputs opened from now on send through a TimedMidiSender
     std::atomic<int> inputsOpened { 0 }, outputsOpened { 0 };
+
+    // Benchmarks: called on the sending thread right before (true) and after (false) each hand-over
+    // to a timed sender, to time the audio thread's. Set before any output is sent to.
+    std::function<void (bool starting)> aroundHandOver;
 
     juce::Array<juce::MidiDeviceInfo> availableDevices (bool isInput) override
     {
@@ -209,6 +216,20 @@ public:
     }
 
 private:
+    template <typename HandOver>
+    std::invoke_result_t<HandOver> handOver (HandOver&& call)
+    {
+        if (aroundHandOver)
+            aroundHandOver (true);
+
+        const auto result = call();
+
+        if (aroundHandOver)
+            aroundHandOver (false);
+
+        return result;
+    }
+
     void forget (FakeInput* in)
     {
         const juce::ScopedLock sl (lock);

@@ -1,0 +1,54 @@
+#include "core/AudioThread.h"
+#include "core/MIDI_PORTS_Control.h"
+#include "core/TimedMidiSender.h"
+#include "tests/allocations/AllocationCounter.h"
+#include "tests/support/FakePlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+// The host's audio thread hands every kind of message it sends to the system's timed sender
+// without allocating, from its first block on: thru one message at a time, clock blocks, a
+// controller and a host SysEx of the longest length.
+TEST (AudioThreadSends, HandOversAllocateNothing)
+{
+    FakePlatform platform;
+    platform.midi.recordSends = false;
+    platform.midi.timedSenders = true;
+    platform.midi.addDevices (1);
+    MIDI_PORTS_Control ports (platform.midi, platform);
+    ports.updateDeviceList (false);
+    ports.openOutput (0);
+    ASSERT_TRUE (ports.outputOpen);
+
+    std::vector<juce::uint8> sysex ((size_t) TimedMidiSender::maxMessageSize, 0x11);
+    sysex.front() = 0xF0;
+    sysex.back() = 0xF7;
+    juce::MidiBuffer clock;
+    for (int i = 0; i < 8; ++i)
+        clock.addEvent (juce::MidiMessage::midiClock(), i * 60);
+
+    long allocations = -1;
+
+    std::thread ([&]
+    {
+        AudioThread::markCurrent();
+        const auto before = allocationsOnThisThread();
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+
+        for (juce::uint8 i = 0; i < 100; ++i)
+        {
+            const juce::uint8 note[] { 0x90, i, 100 };
+            ports.sendMessageAt (note, 3, now + i);
+            ports.sendBlock (clock, now + i, 48000.0);
+            ports.sendController (1, 1, i);
+        }
+
+        ports.sendMessageAt (sysex.data(), (int) sysex.size(), now);
+        allocations = allocationsOnThisThread() - before;
+    }).join();
+
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (ports.takeDroppedCount(), 0);
+}
