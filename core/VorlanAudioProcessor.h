@@ -5,7 +5,6 @@
 #include "core/MidiClockGenerator.h"
 #include "core/MidiClockState.h"
 #include "core/MidiCntrState.h"
-#include "core/ParameterEcho.h"
 #include "core/ProgramListNotifier.h"
 #include "core/StateChunks.h"
 
