@@ -57,6 +57,13 @@ private:
     JUCE_DECLARE_NON_COPYABLE (StateLockForCaller)
 };
 
+// A data byte with its top bit set is no MIDI: such a controller, note or program is none, and
+// system messages are only forwarded.
+bool isFollowedMessage (const juce::uint8* data, int size)
+{
+    return data[0] < 0xF0 && (size < 2 || data[1] <= 0x7F);
+}
+
 // A value between two steps of a parameter whose value is not known yet: no host value of a step
 // equals it, so a host wrapper that skips a write equal to what it reads never drops one.
 float betweenSteps (int value, float maximum)
@@ -219,8 +226,7 @@ void VorlanAudioProcessor::generateClock (int numSamples)
     clockState.clockEnabled = controllerState.clockSwitch;
 
     if (clockState.clockEnabled)
-        ports.sendBlock (clockBuffer, controllerState.platform.millisecondCounterHiRes()
-                                          + controllerState.latencyDelay(), sr);
+        ports.sendBlock (clockBuffer, hostTimeMs(), sr);
 
     clockBuffer.clear();
 }
@@ -268,15 +274,10 @@ void VorlanAudioProcessor::processHostMidi (juce::MidiBuffer& midi, int numSampl
 void VorlanAudioProcessor::followHostEvent (const juce::uint8* data, int size, bool forward, double timeMs)
 {
     if (forward)
-        controllerState.portControl->sendMessageAt (data, size, hostSendTime (timeMs));
+        forwardToSynthesizer (data, size, timeMs);
 
-    const int status = data[0];
-    const int first = size > 1 ? data[1] : 0;
-    const int second = size > 2 ? data[2] : 0;
-
-    // A data byte with its top bit set is no MIDI: such a controller, note or program is none.
-    if (status < 0xF0 && first <= 0x7F)
-        followHostMessage (status, first, second, timeMs);
+    if (isFollowedMessage (data, size))
+        followHostMessage (data[0], size > 1 ? data[1] : 0, size > 2 ? data[2] : 0, timeMs);
 }
 
 void VorlanAudioProcessor::deferHostEvent (const juce::uint8* data, int size, bool forward, double timeMs)
@@ -284,20 +285,23 @@ void VorlanAudioProcessor::deferHostEvent (const juce::uint8* data, int size, bo
     // What the synthesizer gets waits only behind what it would otherwise overtake.
     if (forward && ! deferredWork.cableWorkWaits())
     {
-        controllerState.portControl->sendMessageAt (data, size, hostSendTime (timeMs));
+        forwardToSynthesizer (data, size, timeMs);
         forward = false;
     }
 
-    const auto followed = data[0] < 0xF0 && (size < 2 || data[1] <= 0x7F);
-
-    if (! forward && ! followed)
+    if (! forward && ! isFollowedMessage (data, size))
         return;
 
     // A full room sends on at once rather than lose what the synthesizer plays.
     if (! deferredWork.addEvent (data, size, forward, timeMs) && forward)
-        controllerState.portControl->sendMessageAt (data, size, hostSendTime (timeMs));
+        forwardToSynthesizer (data, size, timeMs);
 
     controllerState.stateLock.markWorkWaiting();
+}
+
+void VorlanAudioProcessor::forwardToSynthesizer (const juce::uint8* data, int size, double timeMs)
+{
+    controllerState.portControl->sendMessageAt (data, size, hostSendTime (timeMs));
 }
 
 void VorlanAudioProcessor::followHostMessage (int status, int first, int second, double timeMs)

@@ -133,6 +133,9 @@ private:
     void generateClock (int numSamples);
     void processHostMidi (juce::MidiBuffer& midi, int numSamples, bool stateLocked);
     void deferHostEvent (const juce::uint8* data, int size, bool forward, double timeMs);
+
+    // Thru: a host's message to the synthesizer at timeMs, or after what the host sent earlier.
+    void forwardToSynthesizer (const juce::uint8* data, int size, double timeMs);
     void mergeHostBoundMidi (juce::MidiBuffer& midi, int numSamples);
     void readHostPosition (int numSamples);
 

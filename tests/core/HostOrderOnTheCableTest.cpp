@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
@@ -47,16 +48,12 @@ std::vector<FakeMidiBackend::Sent> onTheCable (std::vector<FakeMidiBackend::Sent
 // ahead of them, and every message carries the same latency delay.
 TEST (HostOrderOnTheCable, NothingTheHostPutBeforeANoteComesAfterIt)
 {
-    const Case cases[] = {
-        { 0, 0, Before::bankSelect }, { 0, 0, Before::programChange }, { 0, 0, Before::both }, { 0, 0, Before::parameter },
-        { 0, 20, Before::bankSelect }, { 0, 20, Before::programChange }, { 0, 20, Before::both }, { 0, 20, Before::parameter },
-        { 1, 0, Before::bankSelect }, { 1, 0, Before::programChange }, { 1, 0, Before::both }, { 1, 0, Before::parameter },
-        { 1, 20, Before::bankSelect }, { 1, 20, Before::programChange }, { 1, 20, Before::both }, { 1, 20, Before::parameter },
-        { 3, 0, Before::bankSelect }, { 3, 0, Before::programChange }, { 3, 0, Before::both }, { 3, 0, Before::parameter },
-        { 3, 20, Before::bankSelect }, { 3, 20, Before::programChange }, { 3, 20, Before::both }, { 3, 20, Before::parameter },
-        { 50, 0, Before::bankSelect }, { 50, 0, Before::programChange }, { 50, 0, Before::both }, { 50, 0, Before::parameter },
-        { 50, 20, Before::bankSelect }, { 50, 20, Before::programChange }, { 50, 20, Before::both }, { 50, 20, Before::parameter },
-    };
+    std::vector<Case> cases;
+
+    for (const auto held : { 0, 1, 3, 50 })
+        for (const auto latency : { 0, 20 })
+            for (const auto before : { Before::bankSelect, Before::programChange, Before::both, Before::parameter })
+                cases.push_back ({ held, latency, before });
 
     for (const auto& c : cases)
     {
