@@ -215,6 +215,21 @@ void MIDI_PORTS_Control::sendBlock (const juce::MidiBuffer& buffer, double start
         return;
 
     sendThroughOutput ([&] (MidiBackend::Output& output)
+    {
+        const auto msPerSample = 1000.0 / samplesPerSecond;
+        const auto firstMs = startMs + msPerSample * buffer.getFirstEventTime();
+        const auto spanMs = msPerSample * (buffer.getLastEventTime() - buffer.getFirstEventTime());
+        const auto orderedStartMs = startMs + (claimSendTime (firstMs, spanMs) - firstMs);
+        droppedMessages += output.sendBlockOfMessages (buffer, orderedStartMs, samplesPerSecond);
+    });
+}
+
+void MIDI_PORTS_Control::sendClockBlock (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond)
+{
+    if (buffer.isEmpty() || samplesPerSecond <= 0.0)
+        return;
+
+    sendThroughOutput ([&] (MidiBackend::Output& output)
                        { droppedMessages += output.sendBlockOfMessages (buffer, startMs, samplesPerSecond); });
 }
 
@@ -225,7 +240,22 @@ void MIDI_PORTS_Control::sendMessageAt (const juce::uint8* data, int size, doubl
 
     sendThroughOutput ([&] (MidiBackend::Output& output)
                        {
-                           if (! output.sendMessageAt (data, size, timeMs))
+                           if (! output.sendMessageAt (data, size, claimSendTime (timeMs, 0.0)))
                                ++droppedMessages;
                        });
+}
+
+double MIDI_PORTS_Control::claimSendTime (double wantedMs, double spanMs)
+{
+    // Never before what was sent earlier, from whichever thread: the synthesizer hears the
+    // plug-in's messages in the order they were sent. Retried only when another sender moved on.
+    auto last = lastSendMs.load();
+
+    for (;;)
+    {
+        const auto timeMs = juce::jmax (wantedMs, last);
+
+        if (lastSendMs.compare_exchange_weak (last, timeMs + spanMs))
+            return timeMs;
+    }
 }

@@ -43,8 +43,13 @@ public:
     void sendBytes (const void* data, int size);
 
     // Any thread, without waiting for another sender or for a closer: a timed block to the open
-    // output; nothing while it is closed.
+    // output; nothing while it is closed. Timed messages and blocks never leave before one sent
+    // earlier: a time already passed by then is moved up to it, the block as a whole.
     void sendBlock (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond);
+
+    // The same for MIDI clock and transport messages, which keep their own time whatever else
+    // was sent.
+    void sendClockBlock (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond);
 
     // Any thread, without waiting either: one message at timeMs to the open output; nothing while
     // it is closed.
@@ -73,7 +78,11 @@ private:
     template <typename Send>
     void sendThroughOutput (Send&& send);
 
+    // Any thread: the send time of a message, or of a block's first, wanted at wantedMs.
+    double claimSendTime (double wantedMs, double spanMs);
+
     const Platform& clock;
+    std::atomic<double> lastSendMs { 0.0 };
     std::atomic<MidiBackend::Output*> sendingOutput { nullptr };
     std::atomic<int> sendersInside { 0 };
     juce::CriticalSection scratchLock;

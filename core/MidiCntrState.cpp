@@ -287,6 +287,8 @@ void MidiCntrState::removeListener (MidiCntrStateListener* listener)
 
 void MidiCntrState::reloadEditBuffer()
 {
+    // The slot is read under the lock, after what the host left waiting chose it.
+    const StateLock::ScopedLockType sl (stateLock);
     loadEditBuffer (hostProgramStore->data, ProgramRecord::size * currentHostProgram);
     postEvent (MidiCntrEvent::editBufferChanged);
 }
@@ -471,10 +473,7 @@ void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::Mid
     {
         // A bank that does not exist selects nothing.
         if (controller == 32 && size > 2 && raw[2] < programBanks.size())
-        {
-            currentBank = raw[2];
-            selectProgram (raw[2], currentProgram, false, true);
-        }
+            selectBank (raw[2], false, true);
         return;
     }
 
@@ -482,10 +481,7 @@ void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::Mid
     {
         // A program number above 127 (a malformed message) selects nothing either.
         if (size > 1 && raw[1] < numSlots)
-        {
-            currentProgram = raw[1];
-            selectProgram (currentBank, raw[1], false, true);
-        }
+            selectProgramOfBank (raw[1], false, true);
         return;
     }
 
@@ -566,14 +562,15 @@ void MidiCntrState::handleProgramDump (const SysexProtocol::Message& message)
             return;
         }
 
-        {
-            const StateLock::ScopedLockType sl (stateLock);
-            programBanks[b]->setProgram (p, data);
-        }
-
+        // Stored, selected and loaded in one holding, so nothing the host left waiting lands between.
+        const StateLock::ScopedLockType sl (stateLock);
+        programBanks[b]->setProgram (p, data);
         currentBank = b;
         currentProgram = p;
         postEvent (secondForm ? MidiCntrEvent::dumpBankDone : MidiCntrEvent::programStored);
+        loadEditBuffer (data);
+        postEvent (secondForm ? MidiCntrEvent::dumpEditBuffer : MidiCntrEvent::editBufferChanged);
+        return;
     }
 
     loadEditBuffer (data);
@@ -870,6 +867,8 @@ void MidiCntrState::selectProgram (int bank, int program, bool toDevice, bool to
     if (! juce::isPositiveAndBelow (bank, programBanks.size()))
         return;
 
+    // Taken first: what the host left waiting is done before this selection, never after it.
+    const StateLock::ScopedLockType sl (stateLock);
     currentBank = bank;
     currentProgram = program;
 
@@ -898,6 +897,18 @@ void MidiCntrState::selectProgram (int bank, int program, bool toDevice, bool to
             portControl->sendMessageAt (change, 2, deviceTimeMs);
         }
     }
+}
+
+void MidiCntrState::selectBank (int bank, bool toDevice, bool toHost)
+{
+    const StateLock::ScopedLockType sl (stateLock);
+    selectProgram (bank, currentProgram, toDevice, toHost);
+}
+
+void MidiCntrState::selectProgramOfBank (int program, bool toDevice, bool toHost)
+{
+    const StateLock::ScopedLockType sl (stateLock);
+    selectProgram (currentBank, program, toDevice, toHost);
 }
 
 juce::String MidiCntrState::readProgramName (const Bank_Program& bank, int slot) const

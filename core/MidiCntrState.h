@@ -215,6 +215,11 @@ public:
     void selectProgram (int bank, int program, bool toDevice, bool toHost);
     void selectProgram (int bank, int program, bool toDevice, bool toHost, double deviceTimeMs);
 
+    // Any thread: a bank with the current program, or a program of the current bank, read and
+    // selected in one holding of the state lock.
+    void selectBank (int bank, bool toDevice, bool toHost);
+    void selectProgramOfBank (int program, bool toDevice, bool toHost);
+
     // Any thread: the name of a slot of bank (a program bank or the host's), read under the state lock.
     juce::String readProgramName (const Bank_Program& bank, int slot) const;
 

@@ -5,9 +5,11 @@
 #include <atomic>
 #include <functional>
 
-// The controller state's lock: recursive, and whoever takes it next, on any thread, first does the
-// work that the audio thread left waiting while another thread held it. So every later call acts
-// after what the host asked for before it, whichever thread makes the call.
+// The controller state's lock: recursive, and the thread that takes it first and the thread that
+// lets it go last, whichever they are, do the work the audio thread left waiting while another
+// thread held it. So every later call acts after what the host asked for before it, and nothing
+// the host asked for waits longer than the lock is held, with or without another audio block.
+// The work runs only at the outermost taking and letting go, never inside a holder's change.
 class StateLock
 {
 public:
@@ -21,21 +23,23 @@ public:
     bool tryEnter() const noexcept;
     void exit() const noexcept;
 
-    // Any thread: the work to do at the next taking of the lock (nullptr for none); with the lock
-    // held, or before any other thread can take it.
+    // Any thread: the work to do at the next outermost taking or letting go of the lock (nullptr
+    // for none); with the lock held, or before any other thread can take it.
     void setWaitingWork (std::function<void()> work);
 
-    // Any thread, without the lock and without waiting: the waiting work has something new.
-    void markWorkWaiting() noexcept { workWaiting.store (true, std::memory_order_release); }
+    // Any thread, without the lock and without waiting: the waiting work has something new. It is
+    // done now where the lock is free; otherwise its holder does it before it lets go.
+    void markWorkWaiting() const noexcept;
 
 private:
     void doWaitingWork() const;
+    void takenOutermost() const;
 
     // The first member, so that the lock's address is the mutex's for tools that watch it.
     juce::CriticalSection lock;
     std::function<void()> waitingWork;                // guarded by lock
     mutable std::atomic<bool> workWaiting { false };
-    mutable bool doingWork = false;                   // guarded by lock: the work takes it again
+    mutable int depth = 0;                            // guarded by lock: the holder's takings
 
     JUCE_DECLARE_NON_COPYABLE (StateLock)
 };

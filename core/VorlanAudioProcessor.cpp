@@ -226,7 +226,7 @@ void VorlanAudioProcessor::generateClock (int numSamples)
     clockState.clockEnabled = controllerState.clockSwitch;
 
     if (clockState.clockEnabled)
-        ports.sendBlock (clockBuffer, hostTimeMs(), sr);
+        ports.sendClockBlock (clockBuffer, hostTimeMs(), sr);
 
     clockBuffer.clear();
 }
@@ -301,7 +301,7 @@ void VorlanAudioProcessor::deferHostEvent (const juce::uint8* data, int size, bo
 
 void VorlanAudioProcessor::forwardToSynthesizer (const juce::uint8* data, int size, double timeMs)
 {
-    controllerState.portControl->sendMessageAt (data, size, hostSendTime (timeMs));
+    controllerState.portControl->sendMessageAt (data, size, timeMs);
 }
 
 void VorlanAudioProcessor::followHostMessage (int status, int first, int second, double timeMs)
@@ -316,7 +316,7 @@ void VorlanAudioProcessor::followHostMessage (int status, int first, int second,
         if (second != state.currentBank && second < state.programBanks.size())
         {
             state.currentBank = second;
-            state.selectProgram (second, state.currentProgram, true, false, hostSendTime (timeMs));
+            state.selectProgram (second, state.currentProgram, true, false, timeMs);
         }
     }
     else if (kind == 0xC0)
@@ -324,7 +324,7 @@ void VorlanAudioProcessor::followHostMessage (int status, int first, int second,
         if (first != state.currentProgram)
         {
             state.currentProgram = first;
-            state.selectProgram (state.currentBank, first, true, false, hostSendTime (timeMs));
+            state.selectProgram (state.currentBank, first, true, false, timeMs);
         }
     }
     else if (kind == 0xB0)
@@ -372,14 +372,6 @@ double VorlanAudioProcessor::hostTimeMs() const
    #endif
 
     return controllerState.platform.millisecondCounterHiRes() + delay;
-}
-
-double VorlanAudioProcessor::hostSendTime (double wantedMs)
-{
-    // Never before what the host sent earlier: blocks that come early or late keep its order.
-    const auto timeMs = juce::jmax (wantedMs, lastHostSendMs.load());
-    lastHostSendMs = timeMs;
-    return timeMs;
 }
 
 void VorlanAudioProcessor::mergeHostBoundMidi (juce::MidiBuffer& midi, int numSamples)
@@ -507,10 +499,10 @@ void VorlanAudioProcessor::changeProgramName (int index, const juce::String& new
     {
         const StateLock::ScopedLockType sl (controllerState.stateLock);
         controllerState.hostProgramStore->setProgramName (index, newName);
+        controllerState.currentHostProgram = index;
+        controllerState.reloadEditBuffer();
     }
 
-    controllerState.currentHostProgram = index;
-    controllerState.reloadEditBuffer();
     programList.programListChanged();
 }
 
@@ -553,7 +545,7 @@ float VorlanAudioProcessor::getParameter (int index)
     return echoedValue (index, maximum);
 }
 
-float VorlanAudioProcessor::echoedValue (int index, float maximum) const
+float VorlanAudioProcessor::echoedValue (int index, float maximum)
 {
     // The value the parameter will hold once what waits is done: the host's own write where it
     // comes after any waiting selection; while a selection waits, none the host can write.
@@ -564,7 +556,12 @@ float VorlanAudioProcessor::echoedValue (int index, float maximum) const
         return (float) waiting.value / maximum;
 
     if (deferredWork.selectionWaits())
+    {
+        // A host may keep this answer (LV2 writes it back after the block): it hears the real
+        // value once the message thread reads it, which it does only after what waits is done.
+        controllerState.pendingHostValues.mark (index);
         return betweenSteps (echo.last (index), maximum);
+    }
 
     return (float) echo.last (index) / maximum;
 }
@@ -687,7 +684,7 @@ void VorlanAudioProcessor::sendParameterChange (int index, int value, double tim
     const auto message = SysexProtocol::parameterChange (index, value);
 
     if (message.has_value() && ports.outputOpen)
-        ports.sendMessageAt (message->data(), (int) message->size(), hostSendTime (timeMs));
+        ports.sendMessageAt (message->data(), (int) message->size(), timeMs);
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -134,7 +134,7 @@ private:
     void processHostMidi (juce::MidiBuffer& midi, int numSamples, bool stateLocked);
     void deferHostEvent (const juce::uint8* data, int size, bool forward, double timeMs);
 
-    // Thru: a host's message to the synthesizer at timeMs, or after what the host sent earlier.
+    // Thru: a host's message to the synthesizer at timeMs, or after what was sent earlier.
     void forwardToSynthesizer (const juce::uint8* data, int size, double timeMs);
     void mergeHostBoundMidi (juce::MidiBuffer& midi, int numSamples);
     void readHostPosition (int numSamples);
@@ -142,10 +142,6 @@ private:
     // Any thread: the millisecond clock plus the latency delay, when the host's messages of now
     // are due at the synthesizer.
     double hostTimeMs() const;
-
-    // With stateLock held, or by the audio thread where nothing for the synthesizer waits: when a
-    // host's message wanted at wantedMs goes out, never before one the host sent earlier.
-    double hostSendTime (double wantedMs);
 
     // With stateLock held: a program parameter change to the synthesizer at timeMs.
     void sendParameterChange (int index, int value, double timeMs);
@@ -160,7 +156,7 @@ private:
     int readParameter (int index);
 
     // Without the lock: what a parameter read answers, from the echo of the edit buffer.
-    float echoedValue (int index, float maximum) const;
+    float echoedValue (int index, float maximum);
 
     // With stateLock held, first thing for any taker: what the audio thread left for later, in
     // the host's order.
@@ -169,7 +165,6 @@ private:
     // The audio thread never waits for the state lock, which other threads hold for bank-sized
     // work: what needs the lock while another thread holds it waits here for a later block.
     DeferredHostWork deferredWork;
-    std::atomic<double> lastHostSendMs { 0.0 };
 
     // With legacy parameter ids, the VST3 wrapper numbers its program list after our parameters.
     ProgramListNotifier programList { *this, numHostParameters };

@@ -36,12 +36,15 @@ void VorlanAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
 void VorlanAudioProcessor::restoreEditState (const StateChunks::EditState& editState)
 {
-    const auto before = loadEditBuffer (editState.editBuffer.getRawDataPointer());
-    controllerState.currentHostProgram = editState.hostProgram;
+    Record before;
 
     {
-        // A restore that changes nothing (a host re-creating the instance) leaves later edits be.
+        // One holding: nothing the host left waiting lands between the load and the host program.
         const StateLock::ScopedLockType sl (controllerState.stateLock);
+        before = loadEditBuffer (editState.editBuffer.getRawDataPointer());
+        controllerState.currentHostProgram = editState.hostProgram;
+
+        // A restore that changes nothing (a host re-creating the instance) leaves later edits be.
         std::copy_n (editState.editBuffer.begin(), ProgramRecord::size, restoredEditBuffer.begin());
         restorePending = before != restoredEditBuffer;
     }
@@ -112,11 +115,8 @@ void VorlanAudioProcessor::setCurrentProgramStateInformation (const void* data, 
     if (! record)
         return;
 
-    {
-        const StateLock::ScopedLockType sl (controllerState.stateLock);
-        controllerState.hostProgramStore->setProgram (controllerState.currentHostProgram, *record);
-    }
-
+    const StateLock::ScopedLockType sl (controllerState.stateLock);
+    controllerState.hostProgramStore->setProgram (controllerState.currentHostProgram, *record);
     controllerState.reloadEditBuffer();
 }
 

@@ -70,7 +70,7 @@ void BankPageMenus::showBank (int bank)
 {
     auto& list = *page.programList;
     const int keptRow = list.firstRow;
-    state.selectProgram (bank, state.currentProgram, true, true);
+    state.selectBank (bank, true, true);
     list.fillProgramList (0, bank);
     list.selectedRow = state.currentProgram;
     list.scrollToRow (keptRow);
