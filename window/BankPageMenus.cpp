@@ -87,7 +87,12 @@ void BankPageMenus::handleRowClick (int bank, int program)
     if (! juce::isPositiveAndBelow (bank, state.programBanks.size()))
         return;
 
-    state.loadEditBuffer (state.programBanks[bank]->getProgram (program));
+    {
+        // The slot is read where the synthesizer's replies write it: under the lock.
+        const StateLock::ScopedLockType sl (state.stateLock);
+        state.loadEditBuffer (state.programBanks[bank]->getProgram (program));
+    }
+
     state.postEvent (MidiCntrEvent::editBufferChanged);
     if (actions.sendEditBuffer)
         actions.sendEditBuffer();
