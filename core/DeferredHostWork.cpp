@@ -80,6 +80,20 @@ int DeferredHostWork::waitingHostProgram() const noexcept
     return latest != 0 ? (int) (latest & 0xff) : -1;
 }
 
+void DeferredHostWork::beginTake() noexcept
+{
+    // One thread's calls may sit in both lanes: taken up to a pair of published places that held at
+    // one moment (the second lane's, unchanged around the first's), or both only up to the lower.
+    const auto second = lanes[1].publishedPlace();
+    const auto first = lanes[0].publishedPlace();
+    const auto secondAgain = lanes[1].publishedPlace();
+    const auto atOneMoment = second == secondAgain;
+    const auto upTo = atOneMoment ? HostWorkLane::noPlace : std::min (first, secondAgain);
+
+    lanes[0].beginTake (std::min (first, upTo), atOneMoment);
+    lanes[1].beginTake (std::min (secondAgain, upTo), atOneMoment);
+}
+
 std::uint64_t DeferredHostWork::endTake() noexcept
 {
     // Short of the first lane that still keeps something, or everything where none does.

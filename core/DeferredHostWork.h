@@ -69,6 +69,7 @@ private:
     template <typename Add>
     void inOwnLane (Add&& add) noexcept;
     std::uint64_t nextPlace() noexcept       { return placesGiven.fetch_add (1) + 1; }
+    void beginTake() noexcept;
     std::uint64_t endTake() noexcept;
 
     std::array<HostWorkLane, 2> lanes;
@@ -80,8 +81,7 @@ private:
 template <typename Parameter, typename Event, typename HostProgram, typename Reselect>
 std::uint64_t DeferredHostWork::take (Parameter&& parameter, Event&& event, HostProgram&& hostProgram, Reselect&& reselect)
 {
-    for (auto& lane : lanes)
-        lane.beginTake();
+    beginTake();
 
     for (;;)
     {

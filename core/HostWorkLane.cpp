@@ -110,10 +110,9 @@ void HostWorkLane::publish (std::uint64_t place, bool forSynthesizer, bool selec
 }
 
 //==================================================================================================
-void HostWorkLane::beginTake() noexcept
+void HostWorkLane::beginTake (std::uint64_t upTo, bool mayTakeRun) noexcept
 {
-    // Published before the run word is read: a run opened since holds only later places.
-    takeUpTo = ringUpTo = published.load (std::memory_order_acquire);
+    takeUpTo = ringUpTo = upTo;
     takenRun = nullptr;
     numEntries = nextEntry = 0;
 
@@ -124,10 +123,10 @@ void HostWorkLane::beginTake() noexcept
         return;
 
     // Everything in the ring came before the run; a writer inside the run keeps it for a later take.
-    ringUpTo = takeUpTo = first - 1;
+    ringUpTo = takeUpTo = std::min (upTo, first - 1);
 
-    if ((word & busy) != 0 || ! runWord.compare_exchange_strong (word, (word & writtenRun) ^ writtenRun,
-                                                                 std::memory_order_acq_rel))
+    if (! mayTakeRun || first - 1 > upTo || (word & busy) != 0
+        || ! runWord.compare_exchange_strong (word, (word & writtenRun) ^ writtenRun, std::memory_order_acq_rel))
         return;
 
     takenRun = &runs[(size_t) (word & writtenRun)];

@@ -44,12 +44,13 @@ public:
     std::uint64_t lastSelectionPlace() const noexcept     { return lastSelection.load(); }
     std::uint64_t lastHostProgramChange() const noexcept  { return lastHostProgram.load(); }
     std::uint64_t done() const noexcept                   { return doneUpTo.load(); }
+    std::uint64_t publishedPlace() const noexcept         { return published.load (std::memory_order_acquire); }
 
     //==============================================================================================
     // With the state lock held: beginTake(), then doNext() while nextPlace() is not noPlace, then
-    // endTake(). The ring comes up to the last place published when the take began, or up to the
-    // run, with the run after it where the writer was not inside it.
-    void beginTake() noexcept;
+    // endTake(). The ring comes up to upTo (published by then) or up to the run, with the run after
+    // it where it may be taken, all of the ring before it comes now and the writer is not inside it.
+    void beginTake (std::uint64_t upTo, bool mayTakeRun) noexcept;
     std::uint64_t nextPlace() const noexcept;
 
     template <typename Parameter, typename Event, typename HostProgram, typename Reselect>
