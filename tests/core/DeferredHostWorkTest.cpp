@@ -1,10 +1,10 @@
 #include "core/DeferredHostWork.h"
 
+#include "tests/support/TwoWritersAndATaker.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
-#include <atomic>
-#include <thread>
 
 namespace
 {
@@ -117,15 +117,14 @@ TEST (DeferredHostWork, TwoAudioThreadsAtOnceBreakAndLoseNothing)
     Synth taker;
     taker.editBuffer.fill (-1);
     bool inOrder = true;
-    std::atomic<int> writing { 2 };
 
-    const auto write = [&room, &writing] (int firstIndex)
+    const auto write = [&room] (int thread)
     {
+        const auto firstIndex = thread * perThread;
+
         for (int round = 0; round < rounds; ++round)
             for (int index = firstIndex; index < firstIndex + perThread; ++index)
                 room.addParameter (index, round, 0.0);
-
-        --writing;
     };
 
     const auto takeAll = [&taker, &room, &inOrder]
@@ -138,14 +137,7 @@ TEST (DeferredHostWork, TwoAudioThreadsAtOnceBreakAndLoseNothing)
         });
     };
 
-    std::thread first (write, 0), second (write, perThread);
-
-    while (writing > 0)
-        takeAll();
-
-    first.join();
-    second.join();
-    takeAll();
+    writeOnTwoThreadsWhileTaking (write, takeAll);
 
     EXPECT_TRUE (inOrder);
 
