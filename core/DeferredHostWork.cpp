@@ -1,5 +1,7 @@
 #include "core/DeferredHostWork.h"
 
+#include <algorithm>
+
 DeferredHostWork::DeferredHostWork (int numBanks)
     : lanes { { HostWorkLane (numBanks), HostWorkLane (numBanks) } }
 {

@@ -4,7 +4,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>

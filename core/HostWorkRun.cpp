@@ -5,7 +5,7 @@
 void HostWorkRun::keepParameter (int index, int value, std::uint64_t place) noexcept
 {
     parameters[(size_t) index] = { place, value };
-    kept (place);
+    last = place;
 }
 
 void HostWorkRun::keepSelection (Entry::Kind kind, int value, std::uint64_t place) noexcept
@@ -18,20 +18,12 @@ void HostWorkRun::keepSelection (Entry::Kind kind, int value, std::uint64_t plac
         selections.lastChange = { place, value };
 
     selections.latest = value;
-    kept (place);
+    last = place;
 }
 
 void HostWorkRun::keepHostProgram (int index, std::uint64_t place) noexcept
 {
     hostProgramMark = { place, index };
-    kept (place);
-}
-
-void HostWorkRun::kept (std::uint64_t place) noexcept
-{
-    if (first == 0)
-        first = place;
-
     last = place;
 }
 
@@ -65,5 +57,5 @@ void HostWorkRun::clear() noexcept
     banks = {};
     programs = {};
     hostProgramMark = {};
-    first = last = 0;
+    last = 0;
 }

@@ -26,16 +26,16 @@ public:
         bool forced;              // a selection that acts even where it repeats the current one
     };
 
-    // Writer. A place is above every place kept before.
+    // Audio thread, as the lane's owner while the lane lets it write. A place is above every
+    // place kept before.
     void keepParameter (int index, int value, std::uint64_t place) noexcept;
     void keepSelection (Entry::Kind kind, int value, std::uint64_t place) noexcept;
     void keepHostProgram (int index, std::uint64_t place) noexcept;
 
-    bool isEmpty() const noexcept               { return last == 0; }
-    std::uint64_t firstPlace() const noexcept   { return first; }
     std::uint64_t lastPlace() const noexcept    { return last; }
 
-    // Taker: what to do, in the host's order, then clear() for the writer's next run.
+    // With the state lock held, once the lane handed the run over: what to do, in the host's
+    // order, then clear() for the writer's next run.
     int sortEntries() noexcept;
     const Entry& entry (int i) const noexcept   { return sorted[(std::size_t) i]; }
     void clear() noexcept;
@@ -53,13 +53,12 @@ private:
         int latest = -1;
     };
 
-    void kept (std::uint64_t place) noexcept;
     void addEntry (int& count, const Mark& mark, Entry::Kind kind, int index, bool forced) noexcept;
 
     std::array<Mark, numParameters> parameters {};
     Selections banks, programs;
     Mark hostProgramMark;
-    std::uint64_t first = 0, last = 0;
+    std::uint64_t last = 0;
 
     std::array<Entry, numParameters + 5> sorted {};
 };
