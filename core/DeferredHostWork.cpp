@@ -1,36 +1,19 @@
 #include "core/DeferredHostWork.h"
 
-namespace
-{
-bool isBankSelect (const juce::uint8* data, int size) noexcept
-{
-    return size >= 3 && (data[0] & 0xF0) == 0xB0 && data[1] == 32;
-}
+#include <algorithm>
 
-bool isProgramChange (const juce::uint8* data, int size) noexcept
+DeferredHostWork::DeferredHostWork (int numBanks)
+    : lanes { { HostWorkLane (numBanks), HostWorkLane (numBanks) } }
 {
-    return size >= 2 && (data[0] & 0xF0) == 0xC0;
-}
-}
-
-DeferredHostWork::DeferredHostWork()
-    : byteRing ((size_t) byteCapacity), longScratch ((size_t) byteCapacity)
-{
-    for (auto& slot : late)
-        slot = 0;
 }
 
 std::uint64_t DeferredHostWork::addParameter (int index, int value, double timeMs) noexcept
 {
-    if (! juce::isPositiveAndBelow (index, numParameters))
-        return 0;
+    std::uint64_t place = 0;
 
-    const auto place = nextPlace();
+    if (juce::isPositiveAndBelow (index, numParameters))
+        inOwnLane ([&] (HostWorkLane& lane) { lane.addParameter (index, value, timeMs, place = nextPlace()); });
 
-    if (! push ({ place, timeMs, Item::parameter, false, 0, index, value, {} }, nullptr))
-        keepLate (index, value, place);
-
-    publish (place, true, false);
     return place;
 }
 
@@ -39,128 +22,93 @@ bool DeferredHostWork::addEvent (const juce::uint8* data, int size, bool forward
     if (data == nullptr || size <= 0)
         return true;
 
-    const auto place = nextPlace();
-    const auto bank = isBankSelect (data, size), program = isProgramChange (data, size);
-
-    Item item { place, timeMs, Item::event, forward, size, 0, 0, {} };
-    std::copy_n (data, juce::jmin (size, (int) item.bytes.size()), item.bytes.begin());
-
-    if (push (item, size > (int) item.bytes.size() ? data : nullptr))
-    {
-        publish (place, forward || bank || program, bank || program);
-        return true;
-    }
-
-    if (bank || program)
-    {
-        keepLate (bank ? lateBank : lateProgram, bank ? data[2] : data[1], place);
-        publish (place, true, true);
-    }
-
-    return false;
+    bool kept = false;
+    inOwnLane ([&] (HostWorkLane& lane) { kept = lane.addEvent (data, size, forward, timeMs, nextPlace()); });
+    return kept;
 }
 
 std::uint64_t DeferredHostWork::addHostProgram (int index) noexcept
 {
-    const auto place = nextPlace();
-
-    if (! push ({ place, 0.0, Item::hostProgram, false, 0, index, 0, {} }, nullptr))
-        keepLate (lateHostProgram, index, place);
-
-    lastHostProgram.store (pack (place, index));
-    publish (place, false, true);
+    std::uint64_t place = 0;
+    inOwnLane ([&] (HostWorkLane& lane) { lane.addHostProgram (index, place = nextPlace()); });
     return place;
+}
+
+template <typename Add>
+void DeferredHostWork::inOwnLane (Add&& add) noexcept
+{
+    // The place is taken once the lane is owned, so that each lane holds its places in order.
+    for (auto& lane : lanes)
+    {
+        if (lane.tryOwn())
+        {
+            add (lane);
+            lane.release();
+            return;
+        }
+    }
+}
+
+bool DeferredHostWork::cableWorkWaits() const noexcept
+{
+    return std::any_of (lanes.begin(), lanes.end(),
+                        [] (const HostWorkLane& lane) { return lane.lastCablePlace() > lane.done(); });
+}
+
+bool DeferredHostWork::selectionWaits() const noexcept
+{
+    return std::any_of (lanes.begin(), lanes.end(),
+                        [] (const HostWorkLane& lane) { return lane.lastSelectionPlace() > lane.done(); });
+}
+
+std::uint64_t DeferredHostWork::lastSelectionPlace() const noexcept
+{
+    return std::max (lanes[0].lastSelectionPlace(), lanes[1].lastSelectionPlace());
 }
 
 int DeferredHostWork::waitingHostProgram() const noexcept
 {
-    const auto latest = lastHostProgram.load();
-    return (latest >> 8) > done.load() ? (int) (latest & 0xff) : -1;
-}
+    // Packed place first, so the larger is the later.
+    std::uint64_t latest = 0;
 
-bool DeferredHostWork::push (const Item& item, const juce::uint8* longBytes) noexcept
-{
-    if (items.getFreeSpace() < 1)
-        return false;
-
-    if (longBytes != nullptr)
+    for (const auto& lane : lanes)
     {
-        if (bytes.getFreeSpace() < item.size)
-            return false;
+        const auto change = lane.lastHostProgramChange();
 
-        const juce::AbstractFifo::ScopedWrite region (bytes, item.size);
-        std::copy_n (longBytes, region.blockSize1, byteRing.begin() + region.startIndex1);
-        std::copy_n (longBytes + region.blockSize1, region.blockSize2, byteRing.begin() + region.startIndex2);
+        if ((change >> 8) > lane.done())
+            latest = std::max (latest, change);
     }
 
-    const juce::AbstractFifo::ScopedWrite region (items, 1);
-    ring[(size_t) (region.blockSize1 > 0 ? region.startIndex1 : region.startIndex2)] = item;
-    return true;
+    return latest != 0 ? (int) (latest & 0xff) : -1;
 }
 
-void DeferredHostWork::keepLate (int slot, int value, std::uint64_t place) noexcept
+void DeferredHostWork::beginTake() noexcept
 {
-    auto& kept = late[(size_t) slot];
-    const auto seen = kept.load();
+    // One thread's calls may sit in both lanes: taken up to a pair of published places that held at
+    // one moment (the second lane's, unchanged around the first's), or both only up to the lower.
+    const auto second = lanes[1].publishedPlace();
+    const auto first = lanes[0].publishedPlace();
+    const auto secondAgain = lanes[1].publishedPlace();
+    const auto atOneMoment = second == secondAgain;
+    const auto upTo = atOneMoment ? HostWorkLane::noPlace : std::min (first, secondAgain);
 
-    // The same bank or program again selects nothing: the values the host put between stay.
-    if (slot != lateHostProgram && seen != 0 && (int) (seen & 0xff) == value)
-        return;
-
-    kept.store (pack (place, value));
+    lanes[0].beginTake (std::min (first, upTo), atOneMoment);
+    lanes[1].beginTake (std::min (secondAgain, upTo), atOneMoment);
 }
 
-void DeferredHostWork::publish (std::uint64_t place, bool forSynthesizer, bool selection) noexcept
+std::uint64_t DeferredHostWork::endTake() noexcept
 {
-    if (forSynthesizer)
-        lastCable.store (place);
+    // Short of the first lane that still keeps something, or everything where none does.
+    auto stillWaiting = HostWorkLane::noPlace;
+    std::uint64_t lastDone = 0;
 
-    if (selection)
-        lastSelection.store (place);
-
-    published.store (place, std::memory_order_release);
-}
-
-int DeferredHostWork::takeLate (std::uint64_t upTo)
-{
-    int count = 0;
-
-    for (int slot = 0; slot < numLateSlots; ++slot)
+    for (auto& lane : lanes)
     {
-        // What was kept after the take began stays for the next one, behind everything taken now.
-        auto& kept = late[(size_t) slot];
-        auto seen = kept.load();
+        if (lane.endTake())
+            stillWaiting = std::min (stillWaiting, lane.done());
 
-        while (seen != 0 && (seen >> 8) <= upTo)
-        {
-            if (kept.compare_exchange_weak (seen, 0))
-            {
-                lateTaken[(size_t) count++] = { seen >> 8, slot, (int) (seen & 0xff) };
-                break;
-            }
-        }
+        lastDone = std::max (lastDone, lane.done());
     }
 
-    std::sort (lateTaken.begin(), lateTaken.begin() + count,
-               [] (const Late& a, const Late& b) { return a.place < b.place; });
-    return count;
-}
-
-const DeferredHostWork::Item* DeferredHostWork::peek() const noexcept
-{
-    int start1, size1, start2, size2;
-    items.prepareToRead (1, start1, size1, start2, size2);
-
-    if (size1 + size2 == 0)
-        return nullptr;
-
-    return &ring[(size_t) (size1 > 0 ? start1 : start2)];
-}
-
-const juce::uint8* DeferredHostWork::readLongBytes (int size)
-{
-    const juce::AbstractFifo::ScopedRead region (bytes, size);
-    std::copy_n (byteRing.begin() + region.startIndex1, region.blockSize1, longScratch.begin());
-    std::copy_n (byteRing.begin() + region.startIndex2, region.blockSize2, longScratch.begin() + region.blockSize1);
-    return longScratch.data();
+    return stillWaiting != HostWorkLane::noPlace ? stillWaiting : lastDone;
 }

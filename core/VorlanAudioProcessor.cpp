@@ -357,7 +357,13 @@ void VorlanAudioProcessor::doWaitingWork()
         [this, nowMs] (int index, int value, double timeMs) { applyParameter (index, value, juce::jmax (nowMs, timeMs)); },
         [this, nowMs] (const juce::uint8* data, int size, bool forward, double timeMs)
         { followHostEvent (data, size, forward, juce::jmax (nowMs, timeMs)); },
-        [this] (int index) { selectHostProgram (index); });
+        [this] (int index) { selectHostProgram (index); },
+        [this, nowMs] (bool isBank, int value)
+        {
+            auto& state = controllerState;
+            state.selectProgram (isBank ? value : state.currentBank.load(), isBank ? state.currentProgram.load() : value,
+                                 true, false, nowMs);
+        });
 
     const auto& editBuffer = controllerState.hostProgramStore->editBuffer;
     controllerState.parameterEcho.settle (upTo, [&editBuffer] (int index) { return (int) editBuffer[index]; });

@@ -164,7 +164,7 @@ private:
 
     // The audio thread never waits for the state lock, which other threads hold for bank-sized
     // work: what needs the lock while another thread holds it waits here for a later block.
-    DeferredHostWork deferredWork;
+    DeferredHostWork deferredWork { controllerState.programBanks.size() };
 
     // With legacy parameter ids, the VST3 wrapper numbers its program list after our parameters.
     ProgramListNotifier programList { *this, numHostParameters };

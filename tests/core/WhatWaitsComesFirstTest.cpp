@@ -113,6 +113,42 @@ void expectSameWithTheLockHeldAndFree (const Case& c)
 
 void nothingLater (Rig&, juce::MemoryBlock&) {}
 
+// As many notes as the room holds, so that what the host does next finds it full.
+void fillTheRoom (Rig& rig)
+{
+    for (int block = 0; block < DeferredHostWork::capacity / 64; ++block)
+    {
+        ProcessorFixture::TimedMidi notes;
+        for (int i = 0; i < 64; ++i)
+            notes.push_back ({ i, { 0x90, (juce::uint8) (i + 20), 100 } });
+        rig.run (notes);
+    }
+}
+
+// A parameter that can hold 35 where neither the first edit buffer nor program 7, 10 or 50 of
+// bank A, nor program 0 of bank B or C does: every selection below changes it.
+int anIndexThatSelectionsChangeFrom35()
+{
+    Rig rig;
+    const std::pair<int, int> selections[] { { 0, 7 }, { 0, 10 }, { 0, 50 }, { 1, 0 }, { 2, 0 } };
+
+    for (int index = 0; index < VorlanAudioProcessor::numHostParameters; ++index)
+    {
+        auto differs = rig.state.rangeMax[index] >= 35 && rig.state.hostProgramStore->editBuffer[index] != 35;
+
+        for (auto [bank, program] : selections)
+            differs = differs && ProgramRecord::readByte (rig.state.programBanks[bank]->getProgram (program), index) != 35;
+
+        if (differs)
+            return index;
+    }
+
+    return -1;
+}
+
+ProcessorFixture::TimedMidi bankSelect (int bank)   { return { { 0, { 0xB0, 32, (juce::uint8) bank } } }; }
+ProcessorFixture::TimedMidi programChange (int program) { return { { 0, { 0xC0, (juce::uint8) program } } }; }
+
 // A host value and a host program change left waiting while another thread holds the state's
 // lock, then a later call of the host: each ends as it would have with the lock free.
 TEST (WhatWaitsComesFirst, LaterCallsActAfterWhatWaitsWhateverTheLock)
@@ -173,19 +209,8 @@ TEST (WhatWaitsComesFirst, LaterCallsActAfterWhatWaitsWhateverTheLock)
 // More than the room holds: what is kept still ends where the host's calls lead.
 TEST (WhatWaitsComesFirst, AFullRoomEndsWhereTheHostsOrderLeads)
 {
-    const auto fillTheRoom = [] (Rig& rig)
-    {
-        for (int block = 0; block < DeferredHostWork::capacity / 64; ++block)
-        {
-            ProcessorFixture::TimedMidi notes;
-            for (int i = 0; i < 64; ++i)
-                notes.push_back ({ i, { 0x90, (juce::uint8) (i + 20), 100 } });
-            rig.run (notes);
-        }
-    };
-
     const Case programChangeAfterAValue { "a value, then a program change",
-        [fillTheRoom, index7 = aValueProgram7Changes().first] (Rig& rig)
+        [index7 = aValueProgram7Changes().first] (Rig& rig)
         {
             fillTheRoom (rig);
             rig.processor.setParameter (index7, rig.hostValueOf (index7, 35 % (rig.state.rangeMax[index7] + 1)));
@@ -217,6 +242,95 @@ TEST (WhatWaitsComesFirst, AFullRoomEndsWhereTheHostsOrderLeads)
 
     expectSameWithTheLockHeldAndFree (programChangeAfterAValue);
     expectSameWithTheLockHeldAndFree (manyCalls);
+}
+
+// A full room, then a value, a selection or one there and back, and the value again: each
+// ends as the same calls do with the lock free.
+TEST (WhatWaitsComesFirst, AFullRoomKeepsEveryValueAndSelectionInItsPlace)
+{
+    const auto index = anIndexThatSelectionsChangeFrom35();
+    ASSERT_GE (index, 0);
+
+    using Blocks = std::vector<ProcessorFixture::TimedMidi>;
+    const auto value35 = [index] (Rig& rig) { rig.processor.setParameter (index, rig.hostValueOf (index, 35)); };
+
+    // Blocks before the room is full, then blocks and the value around them.
+    struct Row { const char* name; Blocks before; Blocks beforeTheValue, afterTheValue; bool valueAgain; };
+    const Row rows[] = {
+        { "value 35, program change 7, value 35 again",       {},                   { programChange (7) }, {},                    true },
+        { "value 35, bank select B, value 35 again",          {},                   { bankSelect (1) },    {},                    true },
+        { "program change 50, value 35, back to program 10",  { programChange (10) }, { programChange (50) }, { programChange (10) }, false },
+        { "bank select C, value 35, back to bank B",          { bankSelect (1) },   { bankSelect (2) },    { bankSelect (1) },    false },
+    };
+
+    for (const auto& row : rows)
+    {
+        const Case c { row.name,
+            [&row, value35] (Rig& rig)
+            {
+                for (const auto& block : row.before)
+                    rig.run (block);
+
+                fillTheRoom (rig);
+
+                if (row.valueAgain)
+                    value35 (rig);
+
+                for (const auto& block : row.beforeTheValue)
+                    rig.run (block);
+
+                value35 (rig);
+
+                for (const auto& block : row.afterTheValue)
+                    rig.run (block);
+            },
+            nothingLater };
+
+        expectSameWithTheLockHeldAndFree (c);
+    }
+}
+
+// Random host blocks of selections, host programs, values and notes, many more than the room
+// holds, from a few values each so that repeats and returns are common.
+TEST (WhatWaitsComesFirst, RandomHostBlocksEndAsWithTheLockFree)
+{
+    for (unsigned seed = 1; seed <= 30; ++seed)
+    {
+        const Case c { "random host blocks",
+            [seed] (Rig& rig)
+            {
+                std::mt19937 random (seed);
+                const auto below = [&random] (unsigned n) { return (int) (random() % n); };
+
+                for (int block = 0; block < 1600; ++block)
+                {
+                    ProcessorFixture::TimedMidi midi;
+
+                    for (int event = below (6); event > 0; --event)
+                    {
+                        const auto pick = below (4);
+                        if (pick == 0)      midi.push_back ({ event, { 0xC0, (juce::uint8) below (4) } });
+                        else if (pick == 1) midi.push_back ({ event, { 0xB0, 32, (juce::uint8) below (5) } });
+                        else                midi.push_back ({ event, { 0x90, (juce::uint8) (60 + below (4)), (juce::uint8) below (2) } });
+                    }
+
+                    if (below (8) == 0)
+                        rig.processor.setCurrentProgram (below (3));
+
+                    for (int value = below (4); value > 0; --value)
+                    {
+                        const auto index = below (8) * 3;
+                        rig.processor.setParameter (index, rig.hostValueOf (index, below ((unsigned) juce::jmin (4, rig.state.rangeMax[index] + 1))));
+                    }
+
+                    rig.run (midi);
+                }
+            },
+            nothingLater };
+
+        SCOPED_TRACE (seed);
+        expectSameWithTheLockHeldAndFree (c);
+    }
 }
 } // namespace
 
