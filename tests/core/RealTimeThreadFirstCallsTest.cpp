@@ -180,6 +180,8 @@ TEST_F (RealTimeThreadFirstCalls, NeverWaitNorSpin)
         holdSender = c.senderHeld;
         ASSERT_TRUE (waitUntil ([&] { return senderHeld.load() == c.senderHeld; }, "the flat-out sender held"));
 
+        const auto stateLockWaits = processor.stateLockWaits();
+        const auto senderWaits = output->audioThreadWaitsInSender();
         std::optional<StateLock::ScopedLockType> heldByAnotherThread;
         if (c.stateLockHeld)
             heldByAnotherThread.emplace (state.stateLock);
@@ -194,8 +196,8 @@ TEST_F (RealTimeThreadFirstCalls, NeverWaitNorSpin)
             GTEST_SKIP() << "SCHED_FIFO refused: " << std::strerror (first.error);
 
         EXPECT_TRUE (returned);
-        EXPECT_EQ (processor.stateLockWaits(), 0);
-        EXPECT_EQ (output->audioThreadWaitsInSender(), 0);
+        EXPECT_EQ (processor.stateLockWaits(), stateLockWaits);
+        EXPECT_EQ (output->audioThreadWaitsInSender(), senderWaits);
     }
 }
 
