@@ -69,11 +69,19 @@ public:
     public:
         FakeOutput (FakeMidiBackend& b, juce::String id) : backend (b), identifier (std::move (id))
         {
-            if (backend.timedSenders)
-                sender = std::make_unique<HookedSender> (backend, [this] (const juce::MidiMessage& m)
-                {
-                    record (m.getRawData(), m.getRawDataSize(), juce::Time::getMillisecondCounterHiRes(), 0, 1000.0);
-                });
+            if (! backend.timedSenders)
+                return;
+
+            auto sink = [this] (const juce::MidiMessage& m)
+            {
+                record (m.getRawData(), m.getRawDataSize(), juce::Time::getMillisecondCounterHiRes(), 0, 1000.0);
+            };
+
+            // Only where a test hooks in: a subclass's constructor races the thread its base starts.
+            if (backend.onSharedTicket)
+                sender = std::make_unique<HookedSender> (backend, std::move (sink));
+            else
+                sender = std::make_unique<TimedMidiSender> (std::move (sink));
         }
 
         ~FakeOutput() override
@@ -158,7 +166,8 @@ public:
     std::function<void (bool starting)> aroundHandOver;
 
     // Called on a sending thread inside a timed sender's shared ring, between a message's ticket and
-    // its publication: a test can hold a thread there, as a preemption would. Set before any send.
+    // its publication: a test can hold a thread there, as a preemption would. Set before the output
+    // opens.
     std::function<void()> onSharedTicket;
 
     juce::Array<juce::MidiDeviceInfo> availableDevices (bool isInput) override
