@@ -1,8 +1,9 @@
 // The audio block with MIDI, host program and parameter changes and the clock running, with and
-// without the editor open; the same blocks in real time beside a streaming receive and a host
-// saving its project, with the audio thread's lock waits counted, and beside a transmit and a thru
-// stream sent flat out (also beside a CPU hog), with the audio thread's waits in the sender's
-// hand-over counted and its longest hand-over; and the parsing of an all-banks transfer.
+// without the editor open; the same blocks in real time on fresh real-time threads in turn (each
+// starting with a first block) beside a streaming receive and a host saving its project, with the
+// audio threads' lock waits counted, and beside a transmit and a thru stream sent flat out (also
+// beside a CPU hog), with the audio threads' waits in the sender's hand-over counted and the longest
+// hand-over; and the parsing of an all-banks transfer.
 #include "core/TimedMidiSender.h"
 #include "core/VorlanAudioProcessor.h"
 #include "tests/allocations/AllocationCounter.h"
@@ -247,7 +248,7 @@ void processBlockWithClockAndMidi (benchmark::State& bench, bool editorOpen)
 }
 
 using Clock = std::chrono::steady_clock;
-constexpr int realTimeSamples = 256, realTimeWarmUp = 50, realTimeBlocks = 1000;
+constexpr int realTimeSamples = 256, realTimeWarmUp = 50, realTimeBlocks = 1000, threadBlocks = 100;
 constexpr double realTimeRate = 48000.0;
 
 // The hand-overs of messages to the timed sender on the thread that plays the host's audio thread,
@@ -318,49 +319,61 @@ bool takeRealTimePriority()
 struct AudioThreadRun
 {
     Clock::duration longestBlock {};
-    bool realTimePriority = false;
+    bool realTimePriority = true;
 };
 
-// The host's audio thread on a thread of its own (at real-time priority when asked and allowed):
-// after a warm-up, realTimeBlocks blocks at their real pace, each with its parameter changes and
-// host MIDI, the mutex waits and hand-overs counted over those only. Meanwhile the calling thread
-// plays the host's message thread: the message loop, with messageThreadTurn between its turns.
+// The host's audio pool: after a warm-up, realTimeBlocks blocks at their real pace, each with its
+// parameter changes and host MIDI, on fresh threads of threadBlocks blocks each (at real-time
+// priority when asked and allowed), as a host that moves an instance between its worker threads;
+// so each thread's first calls are the parameter changes of its first block. The mutex waits and
+// hand-overs are counted over those blocks only. Meanwhile the calling thread plays the host's
+// message thread: the message loop, with messageThreadTurn between its turns.
 AudioThreadRun playBlocksInRealTime (RealTimeRig& rig, bool askRealTime, const std::function<void()>& messageThreadTurn)
 {
     const auto blockTime = std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (realTimeSamples / realTimeRate));
     AudioThreadRun run;
     std::atomic<bool> done { false };
+    double ppq = 0.0;
+    int block = 0;
+    auto due = Clock::now();
 
-    std::thread audio ([&]
+    const auto blocksOnAFreshThread = [&] (int count, bool counted)
     {
-        run.realTimePriority = askRealTime && takeRealTimePriority();
-        juce::AudioBuffer<float> buffer (2, realTimeSamples);
-        juce::MidiBuffer midi;
-        midi.ensureSize (4096);
-        double ppq = 0.0;
-        auto due = Clock::now();
-
-        for (int block = 0; block < realTimeWarmUp + realTimeBlocks; ++block)
+        std::thread ([&]
         {
-            if (block == realTimeWarmUp)
+            const auto realTime = askRealTime && takeRealTimePriority();
+            run.realTimePriority = run.realTimePriority && realTime;
+            juce::AudioBuffer<float> buffer (2, realTimeSamples);
+            juce::MidiBuffer midi;
+            midi.ensureSize (4096);
+            lockWaits::counted = counted;
+            handOvers::timed = counted;
+
+            for (const auto end = block + count; block < end; ++block)
             {
-                lockWaits::reset();
-                lockWaits::counted = true;
-                handOvers::timed = true;
+                const auto start = Clock::now();
+                runBlock (rig.processor, rig.head, buffer, midi, block, ppq);
+
+                if (counted)
+                    run.longestBlock = std::max (run.longestBlock, Clock::now() - start);
+
+                due += blockTime;
+                std::this_thread::sleep_until (due);
             }
 
-            const auto start = Clock::now();
-            runBlock (rig.processor, rig.head, buffer, midi, block, ppq);
+            lockWaits::counted = false;
+            handOvers::timed = false;
+        }).join();
+    };
 
-            if (block >= realTimeWarmUp)
-                run.longestBlock = std::max (run.longestBlock, Clock::now() - start);
+    std::thread pool ([&]
+    {
+        blocksOnAFreshThread (realTimeWarmUp, false);
+        lockWaits::reset();
 
-            due += blockTime;
-            std::this_thread::sleep_until (due);
-        }
+        for (int counted = 0; counted < realTimeBlocks; counted += threadBlocks)
+            blocksOnAFreshThread (threadBlocks, true);
 
-        lockWaits::counted = false;
-        handOvers::timed = false;
         done = true;
     });
 
@@ -370,7 +383,7 @@ AudioThreadRun playBlocksInRealTime (RealTimeRig& rig, bool askRealTime, const s
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     }
 
-    audio.join();
+    pool.join();
     return run;
 }
 
@@ -386,12 +399,15 @@ void reportAudioThreadRun (benchmark::State& bench, const AudioThreadRun& run)
     bench.counters["state_lock_tries_refused_per_1000_blocks"] = perThousandBlocks (lockWaits::stateLockTriesRefused);
     bench.counters["longest_block_us"] = std::chrono::duration<double, std::micro> (run.longestBlock).count();
     bench.counters["block_length_us"] = 1.0e6 * realTimeSamples / realTimeRate;
+    bench.counters["first_blocks"] = realTimeBlocks / threadBlocks;
+    bench.counters["audio_thread_fifo"] = run.realTimePriority ? 1.0 : 0.0;
 }
 
-// The blocks at their real pace while the MIDI input thread streams an all-banks receive and the
-// message thread saves the host's project every 100 ms (and, with the editor open, runs the
-// window). Counted on the audio thread per 1000 blocks: waits for a mutex another thread held (the
-// state lock's and any other's) and the state lock's tries that found it held; and the longest block.
+// The blocks at their real pace at real-time priority, first blocks of fresh threads among them,
+// while the MIDI input thread streams an all-banks receive and the message thread saves the host's
+// project every 100 ms (and, with the editor open, runs the window). Counted on the audio threads
+// per 1000 blocks: waits for a mutex another thread held (the state lock's and any other's) and the
+// state lock's tries that found it held; and the longest block.
 void blocksBesideAReceiveAndStateSaves (benchmark::State& bench, bool editorOpen)
 {
     RealTimeRig rig (editorOpen);
@@ -415,7 +431,7 @@ void blocksBesideAReceiveAndStateSaves (benchmark::State& bench, bool editorOpen
 
         // The project saved every 100 ms.
         auto saveDue = Clock::now();
-        run = playBlocksInRealTime (rig, false, [&]
+        run = playBlocksInRealTime (rig, true, [&]
         {
             if (Clock::now() < saveDue)
                 return;
@@ -508,10 +524,11 @@ private:
     std::vector<std::thread> spinners;
 };
 
-// The blocks at their real pace at real-time priority, with thru to the synthesizer on, while a
-// transmit and a thru stream are sent flat out to the same output from two other threads (and,
-// when asked, beside a thread spinning on every core). Counted on the audio thread: its waits or
-// spins for another thread in the sender's hand-over per 1000 blocks, and the longest hand-over.
+// The blocks at their real pace at real-time priority, first blocks of fresh threads among them,
+// with thru to the synthesizer on, while a transmit and a thru stream are sent flat out to the same
+// output from two other threads (and, when asked, beside a thread spinning on every core). Counted
+// on the audio threads: as above, and their waits or spins for another thread in the sender's
+// hand-over per 1000 blocks, and the longest hand-over.
 void blocksBesideFlatOutSenders (benchmark::State& bench, bool editorOpen, bool besideCpuHog)
 {
     RealTimeRig rig (editorOpen);
@@ -533,7 +550,6 @@ void blocksBesideFlatOutSenders (benchmark::State& bench, bool editorOpen, bool 
     bench.counters["sender_waits_per_1000_blocks"] = perThousandBlocks (waits);
     bench.counters["longest_hand_over_us"] = std::chrono::duration<double, std::micro> (handOvers::longest).count();
     bench.counters["slow_hand_overs_per_1000_blocks"] = perThousandBlocks (handOvers::slow);
-    bench.counters["audio_thread_fifo"] = run.realTimePriority ? 1.0 : 0.0;
 }
 
 void parseAllBanksReplyStream (benchmark::State& bench)

@@ -11,9 +11,17 @@ TimedMidiSender::TimedMidiSender (Sink sinkToUse, Clock clockToUse)
 
 TimedMidiSender::~TimedMidiSender()
 {
+    close();
+}
+
+void TimedMidiSender::close()
+{
     signalThreadShouldExit();
     wake.signal();
-    stopThread (2000);
+
+    // The thread stops between two messages, so it is waited for however slow the output is: a
+    // thread killed inside the sink would leave the output and its locks broken.
+    stopThread (-1);
 }
 
 // Any thread: runs queueAll (ring, shared) on the ring this thread writes: the audio threads' own
@@ -38,7 +46,7 @@ void TimedMidiSender::withOwnRing (QueueAll&& queueAll)
 // Any thread, as the only writer of that ring for now.
 bool TimedMidiSender::queue (TicketedMidiRing& ring, bool shared, const juce::uint8* data, int size, double timeMs)
 {
-    if (data == nullptr || size <= 0 || size > maxMessageSize || ! ring.hasRoomFor (size))
+    if (threadShouldExit() || data == nullptr || size <= 0 || size > maxMessageSize || ! ring.hasRoomFor (size))
     {
         ++dropped;
         return false;
@@ -115,7 +123,7 @@ TicketedMidiRing* TimedMidiSender::ringWithNextTicket (TicketedMidiRing::Header&
 // when it stopped at a ticket whose sender is still publishing it.
 bool TimedMidiSender::takeFromRings()
 {
-    while (waitingSize < waitingBytes)
+    while (waitingSize < waitingBytes && ! threadShouldExit())
     {
         TicketedMidiRing::Header header {};
         auto* ring = ringWithNextTicket (header);
@@ -135,6 +143,37 @@ bool TimedMidiSender::takeFromRings()
     return true;
 }
 
+// The sender's own thread: sends what is due, oldest first, until it is asked to stop.
+void TimedMidiSender::sendDue (double now)
+{
+    auto due = waiting.begin();
+
+    while (due != waiting.end() && due->timeMs <= now && ! threadShouldExit())
+    {
+        sink (due->message);
+        waitingSize -= due->message.getRawDataSize();
+        ++due;
+    }
+
+    waiting.erase (waiting.begin(), due);
+}
+
+// The sender's own thread, once it stops: what is still queued is never sent.
+void TimedMidiSender::dropWhatIsQueued()
+{
+    auto left = (int) waiting.size();
+    waiting.clear();
+    waitingSize = 0;
+
+    TicketedMidiRing::Header header {};
+
+    for (auto* ring : { &audioRing, &sharedRing })
+        for (; ring->peek (header); ++left)
+            ring->take (header, scratch.data());
+
+    dropped += left;
+}
+
 void TimedMidiSender::run()
 {
     while (! threadShouldExit())
@@ -144,16 +183,7 @@ void TimedMidiSender::run()
         const auto allPublished = takeFromRings();
 
         const auto now = clock();
-        auto due = waiting.begin();
-
-        while (due != waiting.end() && due->timeMs <= now)
-        {
-            sink (due->message);
-            waitingSize -= due->message.getRawDataSize();
-            ++due;
-        }
-
-        waiting.erase (waiting.begin(), due);
+        sendDue (now);
 
         // Wake for the next message due, for new messages, or at least every 100 ms; within 1 ms
         // while a sender is still publishing the next ticket.
@@ -161,4 +191,6 @@ void TimedMidiSender::run()
         const auto untilNext = waiting.empty() ? longest : juce::jlimit (0.0, longest, waiting.front().timeMs - now);
         wake.wait (juce::jmax (1, (int) untilNext));
     }
+
+    dropWhatIsQueued();
 }

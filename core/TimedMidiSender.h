@@ -32,7 +32,11 @@ public:
 
     // The sink is called on the sending thread only.
     explicit TimedMidiSender (Sink sink, Clock clock = [] { return juce::Time::getMillisecondCounterHiRes(); });
-    ~TimedMidiSender() override;
+    ~TimedMidiSender() override;   // closes
+
+    // Not the sending thread: stops the sending thread between two messages and waits for it; what
+    // is still queued, or sent afterwards, is dropped and counted, never sent.
+    void close();
 
     // Any thread. Position p goes out at startMs + 1000 * p / samplesPerSecond. Returns the number
     // of messages that found no room (or are longer than any MIDI message may be) and were dropped.
@@ -41,7 +45,8 @@ public:
     // Any thread: one message at timeMs; false when it was dropped.
     bool send (const juce::uint8* data, int size, double timeMs);
 
-    // Messages dropped since the sender was made.
+    // Messages dropped since the sender was made, including what close found still queued
+    // and what was sent after it.
     int droppedCount() const { return dropped.load(); }
 
     // Times a send from an audio thread found another thread inside the hand-over and had to wait
@@ -70,6 +75,8 @@ private:
     void wakeIfSleeping();
     void run() override;
     bool takeFromRings();
+    void sendDue (double now);
+    void dropWhatIsQueued();
     TicketedMidiRing* ringWithNextTicket (TicketedMidiRing::Header& header);
 
     // The audio thread's ring, the shared ring with its lock, the ticket counter, the sending

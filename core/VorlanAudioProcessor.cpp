@@ -32,13 +32,14 @@ int sampleRateIndexFor (double wholeHertz)
 
 // The state lock for the calling thread. A host's audio thread only tries it, since other threads
 // hold it for bank-sized work; any other thread (the message thread always, even where it has run
-// blocks itself) waits for it. Taking it does first what the audio thread left waiting.
+// blocks itself) waits for it, and each wait is counted. Taking it does first what the audio thread
+// left waiting.
 class StateLockForCaller
 {
 public:
-    explicit StateLockForCaller (const StateLock& lockToTake)
+    StateLockForCaller (const StateLock& lockToTake, std::atomic<int>& waits)
         : lock (lockToTake),
-          held (AudioThread::isCurrent() ? lockToTake.tryEnter() : (lockToTake.enter(), true))
+          held (AudioThread::isCurrent() ? lockToTake.tryEnter() : enterCounting (lockToTake, waits))
     {
     }
 
@@ -51,6 +52,17 @@ public:
     bool isLocked() const noexcept { return held; }
 
 private:
+    static bool enterCounting (const StateLock& lockToTake, std::atomic<int>& waits)
+    {
+        if (! lockToTake.tryEnter())
+        {
+            ++waits;
+            lockToTake.enter();
+        }
+
+        return true;
+    }
+
     const StateLock& lock;
     const bool held;
 
@@ -461,7 +473,7 @@ void VorlanAudioProcessor::setCurrentProgram (int index)
 
     if (! controllerState.hostProgramMode)
     {
-        const StateLockForCaller sl (controllerState.stateLock);
+        const StateLockForCaller sl (controllerState.stateLock, stateLockWaitCount);
 
         if (sl.isLocked())
         {
@@ -543,7 +555,7 @@ float VorlanAudioProcessor::getParameter (int index)
     if (maximum <= 0.0f)
         return 0.0f;
 
-    const StateLockForCaller sl (controllerState.stateLock);
+    const StateLockForCaller sl (controllerState.stateLock, stateLockWaitCount);
 
     if (sl.isLocked())
         return (float) readParameter (index) / maximum;
@@ -592,7 +604,7 @@ const juce::String VorlanAudioProcessor::getParameterText (int index)
     if (! juce::isPositiveAndBelow (index, numHostParameters))
         return {};
 
-    const StateLockForCaller sl (controllerState.stateLock);
+    const StateLockForCaller sl (controllerState.stateLock, stateLockWaitCount);
     const auto value = sl.isLocked() ? (int) controllerState.hostProgramStore->editBuffer[index]
                                      : controllerState.parameterEcho.last (index);
     return ParDes::getParameterText ((juce::uint16) controllerState.rangeTextType[index], value);
@@ -608,7 +620,7 @@ void VorlanAudioProcessor::setParameter (int index, float hostValue)
     const auto maximum = (float) controllerState.rangeMax[index];
     const auto value = (int) std::nearbyint (maximum * x);   // ties go to the even value
 
-    const StateLockForCaller sl (controllerState.stateLock);
+    const StateLockForCaller sl (controllerState.stateLock, stateLockWaitCount);
 
     // Behind what already waits, so the host's order holds.
     if (! sl.isLocked())

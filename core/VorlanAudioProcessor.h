@@ -80,6 +80,10 @@ public:
     // Message thread: drains the host-notification queue.
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
+    // Any thread: the host's parameter and program calls that found the state lock held by another
+    // thread and waited for it, since the processor was made.
+    int stateLockWaits() const { return stateLockWaitCount.load(); }
+
     static constexpr int numHostParameters = 192;
     static constexpr int numHostPrograms = 128;
 
@@ -165,6 +169,7 @@ private:
     // The audio thread never waits for the state lock, which other threads hold for bank-sized
     // work: what needs the lock while another thread holds it waits here for a later block.
     DeferredHostWork deferredWork { controllerState.programBanks.size() };
+    std::atomic<int> stateLockWaitCount { 0 };
 
     // With legacy parameter ids, the VST3 wrapper numbers its program list after our parameters.
     ProgramListNotifier programList { *this, numHostParameters };

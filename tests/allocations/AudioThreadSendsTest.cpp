@@ -2,6 +2,7 @@
 #include "core/MIDI_PORTS_Control.h"
 #include "core/TimedMidiSender.h"
 #include "tests/allocations/AllocationCounter.h"
+#include "tests/allocations/MutexCounter.h"
 #include "tests/support/FakePlatform.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +10,9 @@
 #include <thread>
 
 // The host's audio thread hands every kind of message it sends to the system's timed sender
-// without allocating, from its first block on: thru one message at a time, clock blocks, a
-// controller and a host SysEx of the longest length.
-TEST (AudioThreadSends, HandOversAllocateNothing)
+// without allocating or locking a mutex (telling the audio thread included), from its first block
+// on: thru one message at a time, clock blocks, a controller and a host SysEx of the longest length.
+TEST (AudioThreadSends, HandOversAllocateNothingAndLockNoMutex)
 {
     FakePlatform platform;
     platform.midi.recordSends = false;
@@ -29,12 +30,13 @@ TEST (AudioThreadSends, HandOversAllocateNothing)
     for (int i = 0; i < 8; ++i)
         clock.addEvent (juce::MidiMessage::midiClock(), i * 60);
 
-    long allocations = -1;
+    long allocations = -1, mutexLocks = -1;
 
     std::thread ([&]
     {
         AudioThread::markCurrent();
         const auto before = allocationsOnThisThread();
+        const auto locksBefore = mutexLocksOnThisThread();
         const auto now = juce::Time::getMillisecondCounterHiRes();
 
         for (juce::uint8 i = 0; i < 100; ++i)
@@ -47,8 +49,10 @@ TEST (AudioThreadSends, HandOversAllocateNothing)
 
         ports.sendMessageAt (sysex.data(), (int) sysex.size(), now);
         allocations = allocationsOnThisThread() - before;
+        mutexLocks = mutexLocksOnThisThread() - locksBefore;
     }).join();
 
     EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (mutexLocks, 0);
     EXPECT_EQ (ports.takeDroppedCount(), 0);
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -244,4 +246,78 @@ TEST_F (SenderTest, AFullAudioRingCountsWhatItDropsAndLosesNoPlaceInTheOrder)
     ASSERT_EQ (out.size(), (size_t) accepted + 2);
     EXPECT_EQ (out[1], longest);
     EXPECT_EQ (out.back(), last);
+}
+
+namespace
+{
+// An output that takes 5 ms a message, as a slow cable does, and counts the sends begun and ended.
+struct SlowOutput
+{
+    static constexpr int backlog = 1000;   // 5 s of sending
+
+    std::atomic<int> begun { 0 }, ended { 0 };
+
+    TimedMidiSender::Sink sink()
+    {
+        return [this] (const juce::MidiMessage&)
+        {
+            ++begun;
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+            ++ended;
+        };
+    }
+
+    // Messages all due at once; false when the sender refused one.
+    static bool queue (TimedMidiSender& sender, int count)
+    {
+        const juce::uint8 note[] { 0x90, 60, 100 };
+        for (int i = 0; i < count; ++i)
+            if (! sender.send (note, 3, 0.0))
+                return false;
+        return true;
+    }
+};
+}
+
+// Destroying the sender of a slow output with seconds of messages due returns after the message it
+// is sending, which it never cuts short, and sends nothing more.
+TEST (TimedMidiSenderClose, DestroyingItStopsASlowOutputBetweenTwoMessages)
+{
+    SlowOutput output;
+    auto sender = std::make_unique<TimedMidiSender> (output.sink());
+    ASSERT_TRUE (SlowOutput::queue (*sender, SlowOutput::backlog));
+    ASSERT_TRUE (pumpUntil ([&] { return output.ended > 0; }, "the first message to go out"));
+
+    std::atomic<bool> destroyed { false };
+    std::thread closing ([&]
+    {
+        sender.reset();
+        destroyed = true;
+    });
+
+    // Far longer than a message takes, shorter than the framework waits before it kills a thread.
+    EXPECT_TRUE (pumpUntil ([&] { return destroyed.load(); }, "the sender to be destroyed", 1500));
+    closing.join();
+    EXPECT_EQ (output.begun.load(), output.ended.load());
+    EXPECT_LT (output.ended.load(), SlowOutput::backlog);
+}
+
+// What the thread still holds and what the rings still hold when the sender closes, and what is
+// sent to it afterwards, is dropped and counted, never sent.
+TEST (TimedMidiSenderClose, WhatIsStillQueuedIsDroppedAndCounted)
+{
+    SlowOutput output;
+    TimedMidiSender sender (output.sink());
+    ASSERT_TRUE (SlowOutput::queue (sender, SlowOutput::backlog / 2));
+    ASSERT_TRUE (pumpUntil ([&] { return output.ended > 0; }, "the first message to go out"));
+    ASSERT_TRUE (SlowOutput::queue (sender, SlowOutput::backlog / 2));   // left in the rings meanwhile
+
+    sender.close();
+    const auto sent = output.ended.load();
+    EXPECT_LT (sent, SlowOutput::backlog);
+    EXPECT_EQ (sent + sender.droppedCount(), SlowOutput::backlog);
+
+    EXPECT_FALSE (SlowOutput::queue (sender, 1));
+    EXPECT_EQ (sent + sender.droppedCount(), SlowOutput::backlog + 1);
+    EXPECT_EQ (output.begun.load(), sent);
 }

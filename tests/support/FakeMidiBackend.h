@@ -69,11 +69,19 @@ public:
     public:
         FakeOutput (FakeMidiBackend& b, juce::String id) : backend (b), identifier (std::move (id))
         {
-            if (backend.timedSenders)
-                sender = std::make_unique<TimedMidiSender> ([this] (const juce::MidiMessage& m)
-                {
-                    record (m.getRawData(), m.getRawDataSize(), juce::Time::getMillisecondCounterHiRes(), 0, 1000.0);
-                });
+            if (! backend.timedSenders)
+                return;
+
+            auto sink = [this] (const juce::MidiMessage& m)
+            {
+                record (m.getRawData(), m.getRawDataSize(), juce::Time::getMillisecondCounterHiRes(), 0, 1000.0);
+            };
+
+            // Only where a test hooks in: a subclass's constructor races the thread its base starts.
+            if (backend.onSharedTicket)
+                sender = std::make_unique<HookedSender> (backend, std::move (sink));
+            else
+                sender = std::make_unique<TimedMidiSender> (std::move (sink));
         }
 
         ~FakeOutput() override
@@ -118,6 +126,21 @@ public:
         const juce::String identifier;
 
     private:
+        class HookedSender final : public TimedMidiSender
+        {
+        public:
+            HookedSender (FakeMidiBackend& b, Sink sinkToUse) : TimedMidiSender (std::move (sinkToUse)), backend (b) {}
+
+        private:
+            void sharedTicketTaken() override
+            {
+                if (backend.onSharedTicket)
+                    backend.onSharedTicket();
+            }
+
+            FakeMidiBackend& backend;
+        };
+
         void record (const juce::uint8* data, int size, double startMs, int position, double samplesPerSecond)
         {
             const juce::ScopedLock sl (lock);
@@ -141,6 +164,11 @@ public:
     // Benchmarks: called on the sending thread right before (true) and after (false) each hand-over
     // to a timed sender, to time the audio thread's. Set before any output is sent to.
     std::function<void (bool starting)> aroundHandOver;
+
+    // Called on a sending thread inside a timed sender's shared ring, between a message's ticket and
+    // its publication: a test can hold a thread there, as a preemption would. Set before the output
+    // opens.
+    std::function<void()> onSharedTicket;
 
     juce::Array<juce::MidiDeviceInfo> availableDevices (bool isInput) override
     {
