@@ -132,8 +132,8 @@ private:
     void refreshClockAndHostBuffer();
 
     // Audio thread: the steps of one block. Without the state lock, what the host's MIDI selects
-    // or shows waits for the next taker of the lock, and so does what it forwards wherever
-    // something for the synthesizer waits ahead of it.
+    // or shows waits for the lock's holder to do it as it lets go, and so does what it forwards
+    // wherever something for the synthesizer waits ahead of it.
     void generateClock (int numSamples);
     void processHostMidi (juce::MidiBuffer& midi, int numSamples, bool stateLocked);
     void deferHostEvent (const juce::uint8* data, int size, bool forward, double timeMs);
@@ -167,7 +167,7 @@ private:
     void doWaitingWork();
 
     // The audio thread never waits for the state lock, which other threads hold for bank-sized
-    // work: what needs the lock while another thread holds it waits here for a later block.
+    // work: what needs the lock while another thread holds it waits here until that thread lets go.
     DeferredHostWork deferredWork { controllerState.programBanks.size() };
     std::atomic<int> stateLockWaitCount { 0 };
 
