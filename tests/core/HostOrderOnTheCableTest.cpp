@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -33,13 +32,6 @@ Bytes parameterChange (int index, int value)
 {
     const auto message = SysexProtocol::parameterChange (index, value);
     return { message->begin(), message->end() };
-}
-
-// What the synthesizer hears: the sender sends in time order, equal times in the order given.
-std::vector<FakeMidiBackend::Sent> onTheCable (std::vector<FakeMidiBackend::Sent> sent)
-{
-    std::stable_sort (sent.begin(), sent.end(), [] (const auto& a, const auto& b) { return a.timeMs() < b.timeMs(); });
-    return sent;
 }
 } // namespace
 
@@ -120,7 +112,7 @@ TEST (HostOrderOnTheCable, NothingTheHostPutBeforeANoteComesAfterIt)
             rig.run ({});
         }));
 
-        const auto sent = onTheCable (rig.toSynth());
+        const auto sent = ProcessorFixture::inCableOrder (rig.toSynth());
         EXPECT_EQ (ProcessorFixture::bytesOf (sent), expected);
 
         for (const auto& s : sent)

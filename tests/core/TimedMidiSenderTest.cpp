@@ -295,9 +295,10 @@ TEST (TimedMidiSenderClose, DestroyingItStopsASlowOutputBetweenTwoMessages)
         destroyed = true;
     });
 
-    // Far longer than a message takes, shorter than the framework waits before it kills a thread.
-    EXPECT_TRUE (pumpUntil ([&] { return destroyed.load(); }, "the sender to be destroyed", 1500));
+    EXPECT_TRUE (pumpUntil ([&] { return destroyed.load(); }, "the sender to be destroyed"));
     closing.join();
+
+    // A thread killed by force leaves the send it was in begun and never ended.
     EXPECT_EQ (output.begun.load(), output.ended.load());
     EXPECT_LT (output.ended.load(), SlowOutput::backlog);
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <tuple>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
@@ -33,9 +34,7 @@ struct Rig : ProcessorFixture
     {
         const auto sent = toSynth();
         heard.insert (heard.end(), sent.begin(), sent.end());
-        auto ordered = heard;
-        std::stable_sort (ordered.begin(), ordered.end(), [] (const auto& a, const auto& b) { return a.timeMs() < b.timeMs(); });
-        return ordered;
+        return inCableOrder (heard);
     }
 
     // The bank and program the synthesizer ends on.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 // A processor on a fake platform, prepared at 48 kHz with its first fake output open, that runs
 // blocks of host MIDI and records what reaches the synthesizer and the controller events.
 struct ProcessorFixture : ::testing::Test
@@ -50,6 +52,13 @@ struct ProcessorFixture : ::testing::Test
     }
 
     std::vector<FakeMidiBackend::Sent> toSynth() { return platform.midi.output ("id1")->take(); }
+
+    // What the synthesizer hears: the sender sends in time order, equal times in the order given.
+    static std::vector<FakeMidiBackend::Sent> inCableOrder (std::vector<FakeMidiBackend::Sent> sent)
+    {
+        std::stable_sort (sent.begin(), sent.end(), [] (const auto& a, const auto& b) { return a.timeMs() < b.timeMs(); });
+        return sent;
+    }
 
     static std::vector<Bytes> bytesOf (const std::vector<FakeMidiBackend::Sent>& sent)
     {
