@@ -476,7 +476,7 @@ private:
         buffer.addEvent (dump.data(), (int) dump.size(), 0);
 
         while (running)
-            ports.sendBlock (buffer, juce::Time::getMillisecondCounterHiRes(), 1000.0);
+            ports.sendBlock (MidiOrigin::window, buffer, juce::Time::getMillisecondCounterHiRes(), 1000.0);
     }
 
     void sendNotes (MIDI_PORTS_Control& ports)
@@ -484,7 +484,7 @@ private:
         for (juce::uint8 note = 0; running; note = (juce::uint8) ((note + 1) & 0x7F))
         {
             const juce::uint8 message[] { 0x90, note, 100 };
-            ports.sendMessageAt (message, 3, juce::Time::getMillisecondCounterHiRes());
+            ports.sendMessageAt (MidiOrigin::hostPlay, message, 3, juce::Time::getMillisecondCounterHiRes());
         }
     }
 

@@ -198,6 +198,13 @@ private:
             return sender.send (data, size, timeMs);
         }
 
+        bool sendTrackedAt (const juce::uint8* data, int size, double timeMs) override
+        {
+            return sender.sendTracked (data, size, timeMs);
+        }
+
+        MidiCable::Departures departures() const override { return sender.departures(); }
+
     private:
         TimedMidiSender sender;
     };

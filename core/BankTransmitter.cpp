@@ -4,9 +4,10 @@
 #include "model/ProgramRecord.h"
 
 BankTransmitter::BankTransmitter (MidiCntrState& s, int first, int last)
-    : state (s), firstBank (first), total (juce::jmax (0, last - first + 1) * ProgramRecord::slotsPerBank)
+    : state (s), firstBank (first), total (juce::jmax (0, last - first + 1) * ProgramRecord::slotsPerBank),
+      generation (s.portControl->outputGeneration()), trackedBefore (s.portControl->departures().queued)
 {
-    startTimes.reserve ((size_t) total);
+    outTimes.reserve ((size_t) total);
 }
 
 BankTransmitter::Step BankTransmitter::advance()
@@ -14,27 +15,21 @@ BankTransmitter::Step BankTransmitter::advance()
     if (done)
         return Step::finished;
 
-    if (state.portControl == nullptr || ! state.portControl->outputOpen)
+    auto& ports = *state.portControl;
+
+    if (! ports.outputOpen || ports.outputGeneration() != generation)
         return Step::outputClosed;
 
+    const auto departures = ports.departures();
+    noteDepartures (departures);
+
     const auto now = state.platform.millisecondCounterHiRes();
-    const auto dumpTime = wireTimeMs (dumpSize);
 
-    // A late call never bunches dumps: the next one starts no earlier than now.
-    while (dumpsQueued() < total)
-    {
-        const auto next = startTimes.empty() ? now : juce::jmax (now, startTimes.back() + dumpTime);
-        if (next > now + leadMs)
-            break;
-        queueDump (dumpsQueued(), next);
-    }
+    // One dump at a time: the next only once the one before it has left.
+    if (handedOver == (int) outTimes.size() && handedOver < total)
+        handOver (handedOver, juce::jmax (now, departures.cableFreeMs));
 
-    while (reported < dumpsQueued() && startTimes[(size_t) reported] + dumpTime <= now)
-    {
-        const int index = reported++;
-        state.postEvent (MidiCntrEvent::makeSlotReceived (firstBank + index / ProgramRecord::slotsPerBank,
-                                                          index % ProgramRecord::slotsPerBank));
-    }
+    postProgress (now);
 
     if (reported < total)
         return Step::running;
@@ -44,7 +39,28 @@ BankTransmitter::Step BankTransmitter::advance()
     return Step::finished;
 }
 
-void BankTransmitter::queueDump (int index, double startMs)
+void BankTransmitter::noteDepartures (const MidiCable::Departures& departures)
+{
+    // What was queued before the first dump (a cancelled transmit's last) leaves first.
+    const auto left = departures.count > trackedBefore ? (int) juce::jmin<std::uint64_t> (departures.count - trackedBefore,
+                                                                                          (std::uint64_t) handedOver)
+                                                       : 0;
+
+    while ((int) outTimes.size() < left)
+        outTimes.push_back (departures.lastOutMs);
+}
+
+void BankTransmitter::postProgress (double now)
+{
+    while (reported < (int) outTimes.size() && outTimes[(size_t) reported] <= now)
+    {
+        const int index = reported++;
+        state.postEvent (MidiCntrEvent::makeSlotReceived (firstBank + index / ProgramRecord::slotsPerBank,
+                                                          index % ProgramRecord::slotsPerBank));
+    }
+}
+
+void BankTransmitter::handOver (int index, double startMs)
 {
     const int bank = firstBank + index / ProgramRecord::slotsPerBank;
     const int slot = index % ProgramRecord::slotsPerBank;
@@ -57,8 +73,8 @@ void BankTransmitter::queueDump (int index, double startMs)
 
     const auto body = SysexProtocol::programDumpBody (bank, slot, record);
     const auto dump = SysexProtocol::frame (body.getData(), body.getSize());
-    juce::MidiBuffer buffer;
-    buffer.addEvent (dump.getRawDataPointer(), dump.size(), 0);
-    state.portControl->sendBlock (buffer, startMs, 1000.0);
-    startTimes.push_back (startMs);
+
+    // A dump the output could not take is handed over again on the next call.
+    if (state.portControl->sendTrackedAt (MidiOrigin::window, dump.getRawDataPointer(), dump.size(), startMs))
+        ++handedOver;
 }

@@ -36,6 +36,13 @@ public:
         return sender.send (data, size, timeMs);
     }
 
+    bool sendTrackedAt (const juce::uint8* data, int size, double timeMs) override
+    {
+        return sender.sendTracked (data, size, timeMs);
+    }
+
+    MidiCable::Departures departures() const override { return sender.departures(); }
+
 private:
     std::unique_ptr<juce::MidiOutput> output;
     TimedMidiSender sender;   // stops before the output goes

@@ -153,6 +153,7 @@ void MIDI_PORTS_Control::setSendingOutput (MidiBackend::Output* output)
 {
     sendingOutput = output;
     outputOpen = output != nullptr;
+    ++generation;
 
     // A sender holds the handle for one copy into the output's queue.
     while (sendersInside > 0)
@@ -172,22 +173,22 @@ void MIDI_PORTS_Control::sendThroughOutput (Send&& send)
 }
 
 //==================================================================================================
-void MIDI_PORTS_Control::sendController (int channel, int controller, int value)
+void MIDI_PORTS_Control::sendController (MidiOrigin origin, int channel, int controller, int value)
 {
-    sendControllerAt (channel, controller, value, clock.millisecondCounter());
+    sendControllerAt (origin, channel, controller, value, clock.millisecondCounter());
 }
 
-void MIDI_PORTS_Control::sendControllerAt (int channel, int controller, int value, double timeMs)
+void MIDI_PORTS_Control::sendControllerAt (MidiOrigin origin, int channel, int controller, int value, double timeMs)
 {
     if ((unsigned int) channel > 16 || ! outputOpen)
         return;
 
     const juce::uint8 message[] { (juce::uint8) (0xB0 + (channel > 0 ? channel - 1 : 0)),
                                   (juce::uint8) (controller & 0x7F), (juce::uint8) (value & 0x7F) };
-    sendMessageAt (message, 3, timeMs);
+    sendMessageAt (origin, message, 3, timeMs);
 }
 
-void MIDI_PORTS_Control::sendBytes (const void* data, int size)
+void MIDI_PORTS_Control::sendBytes (MidiOrigin origin, const void* data, int size)
 {
     if (! outputOpen || data == nullptr || size <= 0)
         return;
@@ -206,10 +207,10 @@ void MIDI_PORTS_Control::sendBytes (const void* data, int size)
     scratch.addEvent (data, size, 0);
 
     if (! scratch.isEmpty())
-        sendBlock (scratch, clock.millisecondCounter(), 1000.0);
+        sendBlock (origin, scratch, clock.millisecondCounter(), 1000.0);
 }
 
-void MIDI_PORTS_Control::sendBlock (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond)
+void MIDI_PORTS_Control::sendBlock (MidiOrigin origin, const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond)
 {
     if (buffer.isEmpty() || samplesPerSecond <= 0.0)
         return;
@@ -219,7 +220,7 @@ void MIDI_PORTS_Control::sendBlock (const juce::MidiBuffer& buffer, double start
         const auto msPerSample = 1000.0 / samplesPerSecond;
         const auto firstMs = startMs + msPerSample * buffer.getFirstEventTime();
         const auto spanMs = msPerSample * (buffer.getLastEventTime() - buffer.getFirstEventTime());
-        const auto orderedStartMs = startMs + (claimSendTime (firstMs, spanMs) - firstMs);
+        const auto orderedStartMs = startMs + (claimSendTime (origin, firstMs, spanMs) - firstMs);
         droppedMessages += output.sendBlockOfMessages (buffer, orderedStartMs, samplesPerSecond);
     });
 }
@@ -233,29 +234,87 @@ void MIDI_PORTS_Control::sendClockBlock (const juce::MidiBuffer& buffer, double 
                        { droppedMessages += output.sendBlockOfMessages (buffer, startMs, samplesPerSecond); });
 }
 
-void MIDI_PORTS_Control::sendMessageAt (const juce::uint8* data, int size, double timeMs)
+void MIDI_PORTS_Control::sendMessageAt (MidiOrigin origin, const juce::uint8* data, int size, double timeMs)
 {
     if (data == nullptr || size <= 0)
         return;
 
     sendThroughOutput ([&] (MidiBackend::Output& output)
                        {
-                           if (! output.sendMessageAt (data, size, claimSendTime (timeMs, 0.0)))
+                           if (! output.sendMessageAt (data, size, claimSendTime (origin, timeMs, 0.0)))
                                ++droppedMessages;
                        });
 }
 
-double MIDI_PORTS_Control::claimSendTime (double wantedMs, double spanMs)
+bool MIDI_PORTS_Control::sendTrackedAt (MidiOrigin origin, const juce::uint8* data, int size, double timeMs)
 {
-    // Never before what was sent earlier, from whichever thread: the synthesizer hears the
-    // plug-in's messages in the order they were sent. Retried only when another sender moved on.
-    auto last = lastSendMs.load();
+    bool queued = false;
+
+    if (data != nullptr && size > 0)
+        sendThroughOutput ([&] (MidiBackend::Output& output)
+                           { queued = output.sendTrackedAt (data, size, claimSendTime (origin, timeMs, 0.0)); });
+
+    return queued;
+}
+
+MidiCable::Departures MIDI_PORTS_Control::departures()
+{
+    MidiCable::Departures found;
+    sendThroughOutput ([&] (MidiBackend::Output& output) { found = output.departures(); });
+    return found;
+}
+
+namespace
+{
+// Any thread: the end becomes at least endMs.
+void raiseTo (std::atomic<double>& end, double endMs)
+{
+    auto seen = end.load();
+
+    while (seen < endMs && ! end.compare_exchange_weak (seen, endMs))
+    {
+    }
+}
+
+// Any thread: a time no earlier than wantedMs or the end of what was claimed on the chain before,
+// whose end then moves on to it plus spanMs. Retried only when another sender moved the end on.
+double claimOn (std::atomic<double>& chainEnd, double wantedMs, double spanMs)
+{
+    auto last = chainEnd.load();
 
     for (;;)
     {
         const auto timeMs = juce::jmax (wantedMs, last);
 
-        if (lastSendMs.compare_exchange_weak (last, timeMs + spanMs))
+        if (chainEnd.compare_exchange_weak (last, timeMs + spanMs))
             return timeMs;
     }
+}
+} // namespace
+
+double MIDI_PORTS_Control::claimSendTime (MidiOrigin origin, double wantedMs, double spanMs)
+{
+    // A selection or parameter message is claimed where the plug-in acts on it, under the state's
+    // lock, so whatever the window sends after reading the selection sees its end.
+    switch (origin)
+    {
+        case MidiOrigin::hostPlay:
+            return claimOn (hostEndMs, wantedMs, spanMs);
+
+        case MidiOrigin::hostSelection:
+        case MidiOrigin::hostParameter:
+        {
+            const auto timeMs = claimOn (hostEndMs, wantedMs, spanMs);
+            raiseTo (origin == MidiOrigin::hostSelection ? hostSelectionEndMs : hostParameterEndMs, timeMs + spanMs);
+            return timeMs;
+        }
+
+        case MidiOrigin::windowEdit:
+            return claimOn (windowEndMs, juce::jmax (wantedMs, hostSelectionEndMs.load(), hostParameterEndMs.load()), spanMs);
+
+        case MidiOrigin::window:
+            return claimOn (windowEndMs, juce::jmax (wantedMs, hostSelectionEndMs.load()), spanMs);
+    }
+
+    return wantedMs;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MidiDeviceListEntry.h"
+#include "core/MidiOrigin.h"
 #include "core/Platform.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -36,24 +37,34 @@ public:
     void openOutput (int index);
 
     // Any thread: one message at once, while the output is open. Channel 1 to 16 (0 as 1).
-    void sendController (int channel, int controller, int value);
-    void sendControllerAt (int channel, int controller, int value, double timeMs);   // at timeMs
+    void sendController (MidiOrigin origin, int channel, int controller, int value);
+    void sendControllerAt (MidiOrigin origin, int channel, int controller, int value, double timeMs);   // at timeMs
 
-    // Not the audio thread (it takes a lock of its own): the first whole message of the bytes.
-    void sendBytes (const void* data, int size);
+    // Not the audio thread (it takes a lock of its own): the first whole message of the bytes, at once.
+    void sendBytes (MidiOrigin origin, const void* data, int size);
 
     // Any thread, without waiting for another sender or for a closer: a timed block to the open
-    // output; nothing while it is closed. Timed messages and blocks never leave before one sent
-    // earlier: a time already passed by then is moved up to it, the block as a whole.
-    void sendBlock (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond);
+    // output; nothing while it is closed. A block never leaves before what it may not overtake
+    // (see MidiOrigin): a time already passed by then is moved up to it, the block as a whole.
+    void sendBlock (MidiOrigin origin, const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond);
 
     // The same for MIDI clock and transport messages, which keep their own time whatever else
     // was sent.
     void sendClockBlock (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond);
 
-    // Any thread, without waiting either: one message at timeMs to the open output; nothing while
-    // it is closed.
-    void sendMessageAt (const juce::uint8* data, int size, double timeMs);
+    // Any thread, without waiting either: one message at timeMs to the open output, or later as
+    // sendBlock says; nothing while it is closed.
+    void sendMessageAt (MidiOrigin origin, const juce::uint8* data, int size, double timeMs);
+
+    // The same for a message whose leaving departures() tracks; false when it was not queued, which
+    // the caller deals with (it is not counted as dropped).
+    bool sendTrackedAt (MidiOrigin origin, const juce::uint8* data, int size, double timeMs);
+
+    // Any thread: what the open output tells of its tracked messages; nothing while it is closed.
+    MidiCable::Departures departures();
+
+    // Any thread: a number that changes whenever the output is opened, replaced or closed.
+    int outputGeneration() const { return generation.load(); }
 
     // Any thread: messages the open output could not queue since the last call, so that the user
     // can be told; the count starts again from 0.
@@ -78,11 +89,16 @@ private:
     template <typename Send>
     void sendThroughOutput (Send&& send);
 
-    // Any thread: the send time of a message, or of a block's first, wanted at wantedMs.
-    double claimSendTime (double wantedMs, double spanMs);
+    // Any thread: the send time of a message, or of a block's first, wanted at wantedMs; the
+    // message, or the block, then lasts spanMs.
+    double claimSendTime (MidiOrigin origin, double wantedMs, double spanMs);
 
     const Platform& clock;
-    std::atomic<double> lastSendMs { 0.0 };
+
+    // The end of what was claimed last: of every host message, of the host's selections and
+    // parameter messages among them, and of the window's messages.
+    std::atomic<double> hostEndMs { 0.0 }, hostSelectionEndMs { 0.0 }, hostParameterEndMs { 0.0 }, windowEndMs { 0.0 };
+    std::atomic<int> generation { 0 };
     std::atomic<MidiBackend::Output*> sendingOutput { nullptr };
     std::atomic<int> sendersInside { 0 };
     juce::CriticalSection scratchLock;

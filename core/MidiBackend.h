@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/MidiCable.h"
+
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <memory>
@@ -33,6 +35,13 @@ public:
         // Any thread: one message at timeMs on the millisecond counter; false when it could not
         // be queued.
         virtual bool sendMessageAt (const juce::uint8* data, int size, double timeMs) = 0;
+
+        // Any thread: the same, for a message whose leaving is tracked (a bank transmit's dumps).
+        virtual bool sendTrackedAt (const juce::uint8* data, int size, double timeMs) = 0;
+
+        // Any thread: how many tracked messages have been handed to the device, when the last of
+        // them is out on the cable, and when everything handed so far is.
+        virtual MidiCable::Departures departures() const = 0;
     };
 
     virtual ~MidiBackend() = default;

@@ -693,7 +693,7 @@ void MidiCntrState::sendTransferRequest (std::uint32_t transfer, int command, in
 
     // Noted while the transfer runs, so that a stop coming later sets its answer aside.
     if (! bytes.isEmpty() && whileTransferRuns (transfer, [&] { transferBook.noteRequest (command, bank, slot); }))
-        portControl->sendBytes (bytes.getRawDataPointer(), bytes.size());
+        portControl->sendBytes (MidiOrigin::window, bytes.getRawDataPointer(), bytes.size());
 }
 
 bool MidiCntrState::askNextBank (std::uint32_t transfer, int command, int bank, int lastBank)
@@ -810,7 +810,14 @@ void MidiCntrState::sendRequest (int command, int first, int second)
         return;
 
     transferBook.noteRequest (command, first, second);
-    portControl->sendBytes (bytes.getRawDataPointer(), bytes.size());
+    portControl->sendBytes (originOf (command), bytes.getRawDataPointer(), bytes.size());
+}
+
+MidiOrigin MidiCntrState::originOf (int command)
+{
+    // The edit buffer's dump and its request are edits: the host's parameter messages sent before
+    // them land first.
+    return command == editBufferDump || command == editBufferRequest ? MidiOrigin::windowEdit : MidiOrigin::window;
 }
 
 juce::Array<juce::uint8> MidiCntrState::requestToSend (int command, int first, int second) const
@@ -827,7 +834,8 @@ bool MidiCntrState::sendSysexBody (const juce::MemoryBlock& body)
         return false;
 
     const auto bytes = SysexProtocol::frame (body.getData(), body.getSize());
-    portControl->sendBytes (bytes.getRawDataPointer(), bytes.size());
+    portControl->sendBytes (originOf (body.isEmpty() ? 0 : (int) static_cast<const juce::uint8*> (body.getData())[0]),
+                            bytes.getRawDataPointer(), bytes.size());
     return true;
 }
 
@@ -859,10 +867,15 @@ void MidiCntrState::appendForHost (const juce::MidiMessage& message)
 
 void MidiCntrState::selectProgram (int bank, int program, bool toDevice, bool toHost)
 {
-    selectProgram (bank, program, toDevice, toHost, platform.millisecondCounter());
+    select (bank, program, toDevice, toHost, MidiOrigin::window, platform.millisecondCounter());
 }
 
-void MidiCntrState::selectProgram (int bank, int program, bool toDevice, bool toHost, double deviceTimeMs)
+void MidiCntrState::selectProgramForHost (int bank, int program, double deviceTimeMs)
+{
+    select (bank, program, true, false, MidiOrigin::hostSelection, deviceTimeMs);
+}
+
+void MidiCntrState::select (int bank, int program, bool toDevice, bool toHost, MidiOrigin origin, double deviceTimeMs)
 {
     if (! juce::isPositiveAndBelow (bank, programBanks.size()))
         return;
@@ -887,14 +900,15 @@ void MidiCntrState::selectProgram (int bank, int program, bool toDevice, bool to
             appendForHost (juce::MidiMessage (statusFor (0xC0, hostChannel), program));
     }
 
+    // Sent while the lock is held, so whatever reads the selection next is sent after it.
     if (toDevice && portControl != nullptr)
     {
-        portControl->sendControllerAt (deviceChannel, 32, bank, deviceTimeMs);
+        portControl->sendControllerAt (origin, deviceChannel, 32, bank, deviceTimeMs);
 
         if (validProgram)
         {
             const juce::uint8 change[] { (juce::uint8) statusFor (0xC0, deviceChannel), (juce::uint8) (program & 0x7F) };
-            portControl->sendMessageAt (change, 2, deviceTimeMs);
+            portControl->sendMessageAt (origin, change, 2, deviceTimeMs);
         }
     }
 }

@@ -195,7 +195,9 @@ public:
     void parseSysex (const juce::uint8* message, int length);
 
     // Any thread: a request (05, 06, 0B, 0E, 10, 21) or a framed body to the synthesizer, at once,
-    // while the output is open; dropped otherwise (the body's send is then false).
+    // while the output is open; dropped otherwise (the body's send is then false). Neither leaves
+    // before a bank select or program change of the host sent earlier; an edit-buffer dump or
+    // request, not before a host parameter message either.
     void sendRequest (int command, int first, int second);
     bool sendSysexBody (const juce::MemoryBlock& body);
 
@@ -209,11 +211,13 @@ public:
     void appendForHost (const juce::MidiMessage& message);
 
     // Any thread: the slot becomes the current selection and is loaded into the edit buffer; the
-    // selection goes on to the host and to the synthesizer as asked. A bank outside 0 to 3
-    // selects nothing. The synthesizer gets the selection at once, or at deviceTimeMs on the
-    // millisecond clock.
+    // selection goes on to the host and to the synthesizer as asked, at once. A bank outside 0 to 3
+    // selects nothing.
     void selectProgram (int bank, int program, bool toDevice, bool toHost);
-    void selectProgram (int bank, int program, bool toDevice, bool toHost, double deviceTimeMs);
+
+    // With the state lock held: the same for the host's own selection, which the synthesizer gets
+    // at deviceTimeMs on the millisecond clock, in the host's order.
+    void selectProgramForHost (int bank, int program, double deviceTimeMs);
 
     // Any thread: a bank with the current program, or a program of the current bank, read and
     // selected in one holding of the state lock.
@@ -254,6 +258,11 @@ public:
 
 private:
     StateFiles files;
+
+    static constexpr int editBufferDump = 0x03, editBufferRequest = 0x06;
+    static MidiOrigin originOf (int command);
+
+    void select (int bank, int program, bool toDevice, bool toHost, MidiOrigin origin, double deviceTimeMs);
 
     void resetLatencySlotsUnlessMarked();
 

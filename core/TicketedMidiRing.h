@@ -15,6 +15,7 @@ public:
         std::uint64_t ticket;
         double timeMs;
         int size;
+        bool tracked;   // its leaving is counted (see TimedMidiSender::sendTracked)
     };
 
     static constexpr int headerSize = (int) sizeof (Header);

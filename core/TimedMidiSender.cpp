@@ -44,7 +44,8 @@ void TimedMidiSender::withOwnRing (QueueAll&& queueAll)
 }
 
 // Any thread, as the only writer of that ring for now.
-bool TimedMidiSender::queue (TicketedMidiRing& ring, bool shared, const juce::uint8* data, int size, double timeMs)
+bool TimedMidiSender::queue (TicketedMidiRing& ring, bool shared, const juce::uint8* data, int size, double timeMs,
+                             bool tracked)
 {
     if (threadShouldExit() || data == nullptr || size <= 0 || size > maxMessageSize || ! ring.hasRoomFor (size))
     {
@@ -58,7 +59,11 @@ bool TimedMidiSender::queue (TicketedMidiRing& ring, bool shared, const juce::ui
     if (shared)
         sharedTicketTaken();
 
-    ring.write ({ ticket, timeMs, size }, data);
+    ring.write ({ ticket, timeMs, size, tracked }, data);
+
+    if (tracked)
+        ++trackedQueued;
+
     return true;
 }
 
@@ -73,7 +78,7 @@ int TimedMidiSender::send (const juce::MidiBuffer& buffer, double startMs, doubl
     {
         for (const auto metadata : buffer)
             if (! queue (ring, shared, metadata.data, metadata.numBytes,
-                         startMs + 1000.0 * metadata.samplePosition / samplesPerSecond))
+                         startMs + 1000.0 * metadata.samplePosition / samplesPerSecond, false))
                 ++notTaken;
     });
 
@@ -83,10 +88,27 @@ int TimedMidiSender::send (const juce::MidiBuffer& buffer, double startMs, doubl
 
 bool TimedMidiSender::send (const juce::uint8* data, int size, double timeMs)
 {
+    return sendOne (data, size, timeMs, false);
+}
+
+bool TimedMidiSender::sendTracked (const juce::uint8* data, int size, double timeMs)
+{
+    return sendOne (data, size, timeMs, true);
+}
+
+bool TimedMidiSender::sendOne (const juce::uint8* data, int size, double timeMs, bool tracked)
+{
     bool taken = false;
-    withOwnRing ([&] (TicketedMidiRing& ring, bool shared) { taken = queue (ring, shared, data, size, timeMs); });
+    withOwnRing ([&] (TicketedMidiRing& ring, bool shared) { taken = queue (ring, shared, data, size, timeMs, tracked); });
     wakeIfSleeping();
     return taken;
+}
+
+MidiCable::Departures TimedMidiSender::departures() const
+{
+    // The count first: the times read after it are those of that message or a later one.
+    const auto count = trackedHandedOver.load (std::memory_order_acquire);
+    return { trackedQueued.load(), count, lastTrackedOutMs.load(), cableFreeMs.load() };
 }
 
 // Any thread: another sender inside may keep it waiting; an audio thread that finds one is counted.
@@ -136,7 +158,7 @@ bool TimedMidiSender::takeFromRings()
 
         const auto after = std::upper_bound (waiting.begin(), waiting.end(), header.timeMs,
                                              [] (double t, const Waiting& w) { return t < w.timeMs; });
-        waiting.insert (after, { header.timeMs, juce::MidiMessage (scratch.data(), header.size) });
+        waiting.insert (after, { header.timeMs, juce::MidiMessage (scratch.data(), header.size), header.tracked });
         waitingSize += header.size;
     }
 
@@ -150,12 +172,26 @@ void TimedMidiSender::sendDue (double now)
 
     while (due != waiting.end() && due->timeMs <= now && ! threadShouldExit())
     {
-        sink (due->message);
+        handToSink (*due);
         waitingSize -= due->message.getRawDataSize();
         ++due;
     }
 
     waiting.erase (waiting.begin(), due);
+}
+
+// The sender's own thread: one message to the device, and the cable it fills.
+void TimedMidiSender::handToSink (const Waiting& due)
+{
+    const auto outMs = cable.carry (due.message.getRawDataSize(), clock());
+    sink (due.message);
+    cableFreeMs = outMs;
+
+    if (due.tracked)
+    {
+        lastTrackedOutMs = outMs;
+        trackedHandedOver.fetch_add (1, std::memory_order_release);
+    }
 }
 
 // The sender's own thread, once it stops: what is still queued is never sent.

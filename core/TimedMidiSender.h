@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/MidiCable.h"
 #include "core/TicketedMidiRing.h"
 #include "core/WakeSignal.h"
 
@@ -45,6 +46,15 @@ public:
     // Any thread: one message at timeMs; false when it was dropped.
     bool send (const juce::uint8* data, int size, double timeMs);
 
+    // Any thread: the same, for a message whose leaving departures() tracks.
+    bool sendTracked (const juce::uint8* data, int size, double timeMs);
+
+    // Any thread: how many tracked messages were queued, how many the sending thread has handed to
+    // the sink, when the
+    // last of them is out on a 31,250-baud cable, and when everything handed so far is. Exact while
+    // one tracked message at a time is on its way; with several, the count may be ahead of the time.
+    MidiCable::Departures departures() const;
+
     // Messages dropped since the sender was made, including what close found still queued
     // and what was sent after it.
     int droppedCount() const { return dropped.load(); }
@@ -66,11 +76,14 @@ private:
     {
         double timeMs;
         juce::MidiMessage message;
+        bool tracked;
     };
 
     template <typename QueueAll>
     void withOwnRing (QueueAll&& queueAll);
-    bool queue (TicketedMidiRing& ring, bool shared, const juce::uint8* data, int size, double timeMs);
+    bool queue (TicketedMidiRing& ring, bool shared, const juce::uint8* data, int size, double timeMs, bool tracked);
+    bool sendOne (const juce::uint8* data, int size, double timeMs, bool tracked);
+    void handToSink (const Waiting& due);
     void lockSharedRing();
     void wakeIfSleeping();
     void run() override;
@@ -98,6 +111,11 @@ private:
     alignas (cacheLine) std::atomic<int> dropped { 0 };
     std::atomic<int> audioWaits { 0 };
     WakeSignal wake;
+
+    // The cable as the sending thread has filled it, and what it tells of the tracked messages.
+    MidiCable cable;                                 // the sender's own thread only
+    std::atomic<double> cableFreeMs { 0.0 }, lastTrackedOutMs { 0.0 };
+    std::atomic<std::uint64_t> trackedQueued { 0 }, trackedHandedOver { 0 };
 
     // Set by the sending thread before it looks at the rings; the first sender after that wakes it
     // and the others leave the signal alone.

@@ -313,7 +313,7 @@ void VorlanAudioProcessor::deferHostEvent (const juce::uint8* data, int size, bo
 
 void VorlanAudioProcessor::forwardToSynthesizer (const juce::uint8* data, int size, double timeMs)
 {
-    controllerState.portControl->sendMessageAt (data, size, timeMs);
+    controllerState.portControl->sendMessageAt (MidiOrigin::hostPlay, data, size, timeMs);
 }
 
 void VorlanAudioProcessor::followHostMessage (int status, int first, int second, double timeMs)
@@ -328,7 +328,7 @@ void VorlanAudioProcessor::followHostMessage (int status, int first, int second,
         if (second != state.currentBank && second < state.programBanks.size())
         {
             state.currentBank = second;
-            state.selectProgram (second, state.currentProgram, true, false, timeMs);
+            state.selectProgramForHost (second, state.currentProgram, timeMs);
         }
     }
     else if (kind == 0xC0)
@@ -336,7 +336,7 @@ void VorlanAudioProcessor::followHostMessage (int status, int first, int second,
         if (first != state.currentProgram)
         {
             state.currentProgram = first;
-            state.selectProgram (state.currentBank, first, true, false, timeMs);
+            state.selectProgramForHost (state.currentBank, first, timeMs);
         }
     }
     else if (kind == 0xB0)
@@ -373,8 +373,8 @@ void VorlanAudioProcessor::doWaitingWork()
         [this, nowMs] (bool isBank, int value)
         {
             auto& state = controllerState;
-            state.selectProgram (isBank ? value : state.currentBank.load(), isBank ? state.currentProgram.load() : value,
-                                 true, false, nowMs);
+            state.selectProgramForHost (isBank ? value : state.currentBank.load(),
+                                        isBank ? state.currentProgram.load() : value, nowMs);
         });
 
     const auto& editBuffer = controllerState.hostProgramStore->editBuffer;
@@ -702,7 +702,7 @@ void VorlanAudioProcessor::sendParameterChange (int index, int value, double tim
     const auto message = SysexProtocol::parameterChange (index, value);
 
     if (message.has_value() && ports.outputOpen)
-        ports.sendMessageAt (message->data(), (int) message->size(), timeMs);
+        ports.sendMessageAt (MidiOrigin::hostParameter, message->data(), (int) message->size(), timeMs);
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

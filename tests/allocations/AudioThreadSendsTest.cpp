@@ -42,12 +42,12 @@ TEST (AudioThreadSends, HandOversAllocateNothingAndLockNoMutex)
         for (juce::uint8 i = 0; i < 100; ++i)
         {
             const juce::uint8 note[] { 0x90, i, 100 };
-            ports.sendMessageAt (note, 3, now + i);
-            ports.sendBlock (clock, now + i, 48000.0);
-            ports.sendController (1, 1, i);
+            ports.sendMessageAt (MidiOrigin::hostPlay, note, 3, now + i);
+            ports.sendBlock (MidiOrigin::hostPlay, clock, now + i, 48000.0);
+            ports.sendController (MidiOrigin::hostPlay, 1, 1, i);
         }
 
-        ports.sendMessageAt (sysex.data(), (int) sysex.size(), now);
+        ports.sendMessageAt (MidiOrigin::hostPlay, sysex.data(), (int) sysex.size(), now);
         allocations = allocationsOnThisThread() - before;
         mutexLocks = mutexLocksOnThisThread() - locksBefore;
     }).join();

@@ -70,7 +70,7 @@ TEST_F (PortsTest, ASelectedDeviceThatGoesAwayIsClosedFirst)
     EXPECT_EQ (platform.midi.liveInputCount(), 0);
     EXPECT_EQ (platform.midi.liveOutputCount(), 0);
 
-    ports.sendController (1, 7, 100);   // nothing to send to, and nothing dangling
+    ports.sendController (MidiOrigin::window, 1, 7, 100);   // nothing to send to, and nothing dangling
 }
 
 TEST_F (PortsTest, OnlyTheSelectedOutputIsSentTo)
@@ -82,7 +82,7 @@ TEST_F (PortsTest, OnlyTheSelectedOutputIsSentTo)
     EXPECT_EQ (platform.midi.output ("id1"), first);   // still open, no longer selected
     EXPECT_EQ (ports.selectedOutput, 1);
 
-    ports.sendController (1, 7, 1);
+    ports.sendController (MidiOrigin::window, 1, 7, 1);
     EXPECT_TRUE (sentTo ("id1").empty());
     EXPECT_EQ (sentTo ("id2"), (std::vector<Bytes> { { 0xB0, 7, 1 } }));
 
@@ -149,7 +149,7 @@ TEST_F (PortsTest, CloseOutputStopsTheSendsAndFreesTheDevice)
     EXPECT_EQ (ports.selectedOutput, -1);
     EXPECT_EQ (platform.midi.liveOutputCount(), 0);
 
-    ports.sendController (1, 7, 1);   // nothing dangling to send to
+    ports.sendController (MidiOrigin::window, 1, 7, 1);   // nothing dangling to send to
     ports.closeOutput();              // twice: nothing happens
 }
 
@@ -168,7 +168,7 @@ TEST_F (PortsTest, SendControllerChecksTheChannel)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.channel);
-        ports.sendController (c.channel, c.controller, c.value);
+        ports.sendController (MidiOrigin::window, c.channel, c.controller, c.value);
         EXPECT_EQ (sentTo ("id1"), c.sent);
     }
 }
@@ -188,7 +188,7 @@ TEST_F (PortsTest, SendBytesSendsOneMessage)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (::testing::PrintToString (c.in));
-        ports.sendBytes (c.in.data(), (int) c.in.size());
+        ports.sendBytes (MidiOrigin::window, c.in.data(), (int) c.in.size());
         EXPECT_EQ (sentTo ("id1"), c.sent);
     }
 
@@ -198,7 +198,7 @@ TEST_F (PortsTest, SendBytesSendsOneMessage)
         Bytes sysex ((size_t) length, 0x11);
         sysex.front() = 0xF0;
         sysex.back() = 0xF7;
-        ports.sendBytes (sysex.data(), length);
+        ports.sendBytes (MidiOrigin::window, sysex.data(), length);
     }
 
     const auto sent = sentTo ("id1");
@@ -219,7 +219,7 @@ TEST_F (PortsTest, WhatTheOutputCannotQueueIsCounted)
     sysex.back() = 0xF7;
     const auto fits = 2 * TimedMidiSender::ringBytes / TimedMidiSender::maxMessageSize + 2;
     for (int i = 0; i < fits + 10; ++i)
-        ports.sendMessageAt (sysex.data(), (int) sysex.size(), 1.0e12);
+        ports.sendMessageAt (MidiOrigin::window, sysex.data(), (int) sysex.size(), 1.0e12);
 
     EXPECT_GE (ports.takeDroppedCount(), 10);
 }
@@ -233,11 +233,11 @@ TEST_F (PortsTest, NothingIsSentWhileTheOutputIsClosed)
     ASSERT_NE (platform.midi.output ("id1"), nullptr);
 
     const juce::uint8 request[] { 0xF0, 0x01, 0x20, 0x01, 0x06, 0xF7 };
-    ports.sendBytes (request, 6);
-    ports.sendController (1, 7, 1);
+    ports.sendBytes (MidiOrigin::window, request, 6);
+    ports.sendController (MidiOrigin::window, 1, 7, 1);
     juce::MidiBuffer block;
     block.addEvent (juce::MidiMessage::midiClock(), 0);
-    ports.sendBlock (block, 0.0, 1000.0);
+    ports.sendBlock (MidiOrigin::window, block, 0.0, 1000.0);
     state.sendRequest (0x06, 0, 0);
     state.selectProgram (1, 2, true, false);
     EXPECT_TRUE (sentTo ("id1").empty());

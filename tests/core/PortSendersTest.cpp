@@ -31,6 +31,13 @@ public:
             return true;
         }
 
+        bool sendTrackedAt (const juce::uint8* data, int size, double timeMs) override
+        {
+            return sendMessageAt (data, size, timeMs);
+        }
+
+        MidiCable::Departures departures() const override { return {}; }
+
     private:
         HoldingBackend& backend;
     };
@@ -80,7 +87,7 @@ TEST (PortSenders, NoSenderWaitsForAnother)
     {
         backend.heldThread = std::this_thread::get_id();
         const juce::uint8 request[] { 0xF0, 0x01, 0x20, 0x01, 0x05, 0x00, 0x00, 0xF7 };
-        ports.sendBytes (request, (int) sizeof (request));
+        ports.sendBytes (MidiOrigin::window, request, (int) sizeof (request));
     });
 
     ASSERT_TRUE (pumpUntil ([&] { return backend.inside.load(); }, "the other sender inside the output"));
@@ -89,7 +96,7 @@ TEST (PortSenders, NoSenderWaitsForAnother)
     std::thread audio ([&]
     {
         const juce::uint8 note[] { 0x90, 60, 100 };
-        ports.sendMessageAt (note, 3, 0.0);
+        ports.sendMessageAt (MidiOrigin::hostPlay, note, 3, 0.0);
         sent = true;
     });
 

@@ -54,7 +54,7 @@ public:
               for (juce::uint8 note = 0; running; note = (juce::uint8) ((note + 1) & 0x7F))
               {
                   const juce::uint8 message[] { 0x90, note, 100 };
-                  ports.sendMessageAt (message, 3, juce::Time::getMillisecondCounterHiRes());
+                  ports.sendMessageAt (MidiOrigin::hostPlay, message, 3, juce::Time::getMillisecondCounterHiRes());
               }
           })
     {

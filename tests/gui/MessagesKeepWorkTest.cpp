@@ -52,7 +52,7 @@ protected:
         std::vector<juce::uint8> tooLong ((size_t) TimedMidiSender::maxMessageSize + 1, 0x11);
         tooLong.front() = 0xF0;
         tooLong.back() = 0xF7;
-        state.portControl->sendBytes (tooLong.data(), (int) tooLong.size());
+        state.portControl->sendBytes (MidiOrigin::window, tooLong.data(), (int) tooLong.size());
         state.postEvent (MidiCntrEvent::programStored);
     }
 

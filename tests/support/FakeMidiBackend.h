@@ -3,6 +3,7 @@
 #include "core/MidiBackend.h"
 #include "core/TimedMidiSender.h"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <type_traits>
@@ -63,7 +64,8 @@ public:
     };
 
     // Records what it is given, or, with timedSenders set, what the system's own timed sender
-    // sends from its thread when each message is due.
+    // sends from its thread when each message is due. Without a timed sender, a message counts as
+    // handed to the device once the backend's clock reaches its time.
     class FakeOutput final : public Output
     {
     public:
@@ -110,6 +112,48 @@ public:
             return true;
         }
 
+        bool sendTrackedAt (const juce::uint8* data, int size, double timeMs) override
+        {
+            if (sender != nullptr)
+                return sender->sendTracked (data, size, timeMs);
+
+            record (data, size, timeMs, 0, 1000.0, true);
+            return true;
+        }
+
+        MidiCable::Departures departures() const override
+        {
+            if (sender != nullptr)
+                return sender->departures();
+
+            // The cable as a sender would have filled it by now: what is due, in time order.
+            const juce::ScopedLock sl (lock);
+            const auto now = backend.clock();
+            auto due = carried;
+            std::stable_sort (due.begin(), due.end(), [] (const auto& a, const auto& b) { return a.timeMs < b.timeMs; });
+            MidiCable cable;
+            MidiCable::Departures found;
+
+            for (const auto& c : due)
+            {
+                found.queued += c.tracked ? 1 : 0;
+
+                if (c.timeMs > now)
+                    continue;
+
+                const auto outMs = cable.carry (c.size, c.timeMs);
+
+                if (c.tracked)
+                {
+                    ++found.count;
+                    found.lastOutMs = outMs;
+                }
+            }
+
+            found.cableFreeMs = cable.freeAtMs();
+            return found;
+        }
+
         int droppedBySender() const { return sender != nullptr ? sender->droppedCount() : 0; }
         int audioThreadWaitsInSender() const { return sender != nullptr ? sender->audioThreadWaits() : 0; }
 
@@ -141,16 +185,27 @@ public:
             FakeMidiBackend& backend;
         };
 
-        void record (const juce::uint8* data, int size, double startMs, int position, double samplesPerSecond)
+        void record (const juce::uint8* data, int size, double startMs, int position, double samplesPerSecond,
+                     bool tracked = false)
         {
             const juce::ScopedLock sl (lock);
             ++count;
-            if (backend.recordSends)
-                sent.push_back ({ { data, data + size }, startMs, position, samplesPerSecond });
+            if (! backend.recordSends)
+                return;
+            carried.push_back ({ startMs + 1000.0 * position / samplesPerSecond, size, tracked });
+            sent.push_back ({ { data, data + size }, startMs, position, samplesPerSecond });
         }
+
+        struct Carried
+        {
+            double timeMs;
+            int size;
+            bool tracked;
+        };
 
         juce::CriticalSection lock;
         std::vector<Sent> sent;
+        std::vector<Carried> carried;   // everything recorded, kept after take()
         int count = 0;
         std::unique_ptr<TimedMidiSender> sender;
     };
@@ -160,6 +215,10 @@ public:
     bool recordSends = true;
     bool timedSenders = false;          // outputs opened from now on send through a TimedMidiSender
     std::atomic<int> inputsOpened { 0 }, outputsOpened { 0 };
+
+    // The millisecond clock against which outputs without a timed sender count a message as handed
+    // to the device (the fake platform sets its own).
+    std::function<double()> clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
 
     // Benchmarks: called on the sending thread right before (true) and after (false) each hand-over
     // to a timed sender, to time the audio thread's. Set before any output is sent to.

@@ -18,6 +18,7 @@ public:
     // each other's files or the user's.
     const juce::File ownFolder = juce::File::createTempFile ("-vorlan-prefs");
     juce::File folder = ownFolder;
+    FakePlatform() { midi.clock = [this] { return (double) now.load(); }; }
     ~FakePlatform() override { ownFolder.deleteRecursively(); }
 
     std::optional<int> userAreaWidth() const override   { return displayWidth; }

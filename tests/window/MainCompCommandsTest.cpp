@@ -200,7 +200,7 @@ TEST_F (MainCompFixture, MessagesTheSendersDroppedAreReported)
     std::vector<juce::uint8> tooLong (70000, 0x10);
     tooLong.front() = 0xf0;
     tooLong.back() = 0xf7;
-    state.portControl->sendBytes (tooLong.data(), (int) tooLong.size());
+    state.portControl->sendBytes (MidiOrigin::window, tooLong.data(), (int) tooLong.size());
 
     post ({ MidiCntrEvent::offline });
     ASSERT_NE (main.messageBox, nullptr);

@@ -326,7 +326,7 @@ namespace
 {
 double wireMs (size_t bytes)
 {
-    return BankTransmitter::wireTimeMs ((int) bytes);
+    return MidiCable::wireTimeMs ((int) bytes);
 }
 
 // The cable at 31,250 baud in both directions, with a synthesizer that starts its reply as soon as
