@@ -309,7 +309,7 @@ double MIDI_PORTS_Control::claimSendTime (MidiOrigin origin, double wantedMs, do
             return timeMs;
         }
 
-        case MidiOrigin::windowEdit:
+        case MidiOrigin::windowEditBuffer:
             return claimOn (windowEndMs, juce::jmax (wantedMs, hostSelectionEndMs.load(), hostParameterEndMs.load()), spanMs);
 
         case MidiOrigin::window:

@@ -815,9 +815,9 @@ void MidiCntrState::sendRequest (int command, int first, int second)
 
 MidiOrigin MidiCntrState::originOf (int command)
 {
-    // The edit buffer's dump and its request are edits: the host's parameter messages sent before
-    // them land first.
-    return command == editBufferDump || command == editBufferRequest ? MidiOrigin::windowEdit : MidiOrigin::window;
+    // The edit buffer's dump and its request: the host's parameter messages sent before them land
+    // first.
+    return command == editBufferDump || command == editBufferRequest ? MidiOrigin::windowEditBuffer : MidiOrigin::window;
 }
 
 juce::Array<juce::uint8> MidiCntrState::requestToSend (int command, int first, int second) const
@@ -867,7 +867,7 @@ void MidiCntrState::appendForHost (const juce::MidiMessage& message)
 
 void MidiCntrState::selectProgram (int bank, int program, bool toDevice, bool toHost)
 {
-    select (bank, program, toDevice, toHost, MidiOrigin::window, platform.millisecondCounter());
+    select (bank, program, toDevice, toHost, MidiOrigin::windowEditBuffer, platform.millisecondCounter());
 }
 
 void MidiCntrState::selectProgramForHost (int bank, int program, double deviceTimeMs)

@@ -211,8 +211,8 @@ public:
     void appendForHost (const juce::MidiMessage& message);
 
     // Any thread: the slot becomes the current selection and is loaded into the edit buffer; the
-    // selection goes on to the host and to the synthesizer as asked, at once. A bank outside 0 to 3
-    // selects nothing.
+    // selection goes on to the host and to the synthesizer as asked, at once, but never before the
+    // host's selections and parameter messages sent earlier. A bank outside 0 to 3 selects nothing.
     void selectProgram (int bank, int program, bool toDevice, bool toHost);
 
     // With the state lock held: the same for the host's own selection, which the synthesizer gets

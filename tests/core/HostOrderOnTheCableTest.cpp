@@ -1,9 +1,12 @@
+#include "core/ProgramFiles.h"
 #include "tests/support/HostAudioThread.h"
 #include "tests/support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <tuple>
 #include <vector>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
@@ -117,6 +120,143 @@ TEST (HostOrderOnTheCable, NothingTheHostPutBeforeANoteComesAfterIt)
 
         for (const auto& s : sent)
             EXPECT_GE (s.timeMs(), (double) firstBlockMs + c.latencyMs) << "a message without the latency delay";
+    }
+}
+
+namespace
+{
+enum class HostSends { note, programChange, parameter };
+enum class WindowSends { rowClick, knob, editBufferDump, request, editBufferRequest };
+
+const char* nameOf (HostSends h)
+{
+    return h == HostSends::note ? "a note" : h == HostSends::programChange ? "program change 7" : "parameter 5";
+}
+
+const char* nameOf (WindowSends w)
+{
+    switch (w)
+    {
+        case WindowSends::rowClick:          return "a row click";
+        case WindowSends::knob:              return "a knob on parameter 5";
+        case WindowSends::editBufferDump:    return "an edit-buffer dump";
+        case WindowSends::request:           return "a globals request";
+        case WindowSends::editBufferRequest: return "an edit-buffer request";
+    }
+    return "";
+}
+
+// The bank, program and value of parameter 5 the synthesizer ends on, hearing the cable in order;
+// -1 for what it never got, and for a value the selected program or a dumped one gives.
+std::tuple<int, int, int> whereTheSynthesizerEnds (const std::vector<FakeMidiBackend::Sent>& cable)
+{
+    std::tuple<int, int, int> end { -1, -1, -1 };
+
+    for (const auto& s : cable)
+    {
+        const auto& b = s.bytes;
+
+        if (b.size() == 3 && (b[0] & 0xF0) == 0xB0 && b[1] == 32)
+            end = { b[2], std::get<1> (end), -1 };
+        else if (b.size() == 2 && (b[0] & 0xF0) == 0xC0)
+            end = { std::get<0> (end), b[1], -1 };
+        else if (b.size() == 9 && b[4] == 0x01 && b[5] == 5)
+            std::get<2> (end) = b[6] + 16 * b[7];
+        else if (b.size() == 226 && b[4] == 0x03)
+            std::get<2> (end) = -1;
+    }
+
+    return end;
+}
+} // namespace
+
+// With a latency of 20 ms, the host sends a note, a program change or a parameter message, and 5 ms
+// later the window sends something. The window's message waits behind the host's selection, and
+// behind its parameter message where it sets or asks for the edit buffer, so the synthesizer ends
+// where the window and the plug-in are; it never waits behind a note.
+TEST (HostOrderOnTheCable, AWindowMessageWaitsOnlyForWhatItMayNotOvertake)
+{
+    constexpr int latencyMs = 20;
+
+    for (const auto host : { HostSends::note, HostSends::programChange, HostSends::parameter })
+    {
+        for (const auto window : { WindowSends::rowClick, WindowSends::knob, WindowSends::editBufferDump,
+                                   WindowSends::request, WindowSends::editBufferRequest })
+        {
+            SCOPED_TRACE (std::string (nameOf (window)) + " 5 ms after " + nameOf (host));
+            Rig rig;
+            auto& state = rig.state;
+            state.thruHostToOut = true;
+            state.latencyPreset = MidiCntrState::userPreset;
+            state.userDelays[6] = latencyMs;
+            rig.run ({});
+            rig.toSynth();
+
+            const auto hostValue = (state.hostProgramStore->editBuffer[5] + 1) % (state.rangeMax[5] + 1);
+            const auto windowValue = (hostValue + 1) % (state.rangeMax[5] + 1);
+            const auto blockMs = (double) rig.platform.now.load();
+
+            ProcessorFixture::TimedMidi block { { 0, { 0x90, 60, 100 } } };
+
+            if (host == HostSends::programChange)
+                block.push_back ({ 0, { 0xC0, 7 } });
+            else if (host == HostSends::parameter)
+                rig.processor.setParameter (5, (float) hostValue / (float) state.rangeMax[5]);
+
+            rig.run (block);
+            const auto hostSent = rig.toSynth();
+            rig.platform.now += 5;
+            const auto windowMs = (double) rig.platform.now.load();
+
+            switch (window)
+            {
+                case WindowSends::rowClick:
+                    state.selectProgram (0, 30, true, true);
+                    break;
+                case WindowSends::knob:
+                    state.setHostParameter (5, windowValue);
+                    rig.processor.changeListenerCallback (state.hostQueue.get());
+                    break;
+                case WindowSends::editBufferDump:
+                {
+                    const auto dump = ProgramFiles::writeSingleProgram (state.hostProgramStore->editBuffer);
+                    state.sendSysexBody ({ static_cast<const char*> (dump.getData()) + 4, dump.getSize() - 5 });
+                    break;
+                }
+                case WindowSends::request:
+                    state.sendRequest (0x0E, 0, 0);
+                    break;
+                case WindowSends::editBufferRequest:
+                    state.sendRequest (0x06, 0, 0);
+                    break;
+            }
+
+            const auto windowSent = rig.toSynth();
+            ASSERT_FALSE (windowSent.empty());
+
+            // Where the window's message goes: at once, or behind what it may not overtake.
+            const auto knob = window == WindowSends::knob;
+            const auto onEditBuffer = window != WindowSends::request;
+            const auto waits = host == HostSends::programChange || (host == HostSends::parameter && onEditBuffer);
+            const auto ownMs = windowMs + (knob ? latencyMs : 0);
+            const auto hostMs = blockMs + latencyMs;
+            EXPECT_DOUBLE_EQ (windowSent.front().timeMs(), waits ? juce::jmax (ownMs, hostMs) : ownMs);
+
+            // The synthesizer ends where the plug-in is.
+            std::vector<FakeMidiBackend::Sent> all (hostSent);
+            all.insert (all.end(), windowSent.begin(), windowSent.end());
+            const auto [bank, program, value] = whereTheSynthesizerEnds (ProcessorFixture::inCableOrder (all));
+
+            if (program >= 0)
+            {
+                EXPECT_EQ (std::make_pair (bank, program), std::make_pair (state.currentBank.load(), state.currentProgram.load()));
+            }
+
+            if (value >= 0)
+            {
+                EXPECT_EQ (value, (int) state.hostProgramStore->editBuffer[5]);
+            }
+        }
     }
 }
 
