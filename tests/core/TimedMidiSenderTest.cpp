@@ -116,6 +116,40 @@ TEST_F (SenderTest, SendsEachMessageWhenItsTimeHasCome)
     EXPECT_EQ (at (1020.0, 5).back(), (Bytes { 0xFB }));
 }
 
+// A tracked message counts as gone once the sending thread has handed it to the device, and is out
+// on a 31,250-baud cable after whatever was handed over before it.
+TEST_F (SenderTest, TellsWhenEachTrackedMessageIsOutOnTheCable)
+{
+    Bytes dump (228, 0x10);
+    dump.front() = 0xF0;
+    dump.back() = 0xF7;
+    const Bytes note { 0x90, 60, 100 };
+    const auto noteMs = MidiCable::wireTimeMs (3), dumpMs = MidiCable::wireTimeMs (228);
+
+    sender.send (note.data(), 3, 1002.0);
+    EXPECT_TRUE (sender.sendTracked (dump.data(), 228, 1010.0));
+    EXPECT_EQ (sender.departures().queued, 1u);
+
+    at (1005.0, 1);
+    EXPECT_EQ (sender.departures().count, 0u);
+    EXPECT_DOUBLE_EQ (sender.departures().cableFreeMs, 1005.0 + noteMs);
+
+    at (1010.0, 2);
+    auto gone = sender.departures();
+    EXPECT_EQ (gone.count, 1u);
+    EXPECT_DOUBLE_EQ (gone.lastOutMs, 1010.0 + dumpMs);
+
+    // Handed over while the cable still carries the dump: each starts once the bytes before it are out.
+    sender.send (note.data(), 3, 1020.0);
+    sender.sendTracked (dump.data(), 228, 1020.0);
+    at (1020.0, 4);
+    gone = sender.departures();
+    EXPECT_EQ (gone.queued, 2u);
+    EXPECT_EQ (gone.count, 2u);
+    EXPECT_DOUBLE_EQ (gone.lastOutMs, 1010.0 + dumpMs + noteMs + dumpMs);
+    EXPECT_DOUBLE_EQ (gone.cableFreeMs, gone.lastOutMs);
+}
+
 TEST_F (SenderTest, HoldsTheLargestBurstAndCountsWhatFindsNoRoom)
 {
     // All four banks sent at once (1,024 dumps and names), and a 64 KiB SysEx: everything is held
