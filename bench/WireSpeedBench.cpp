@@ -1,9 +1,11 @@
 // Bank receives and transmits over a cable that carries 31,250 baud each way, against the time the
 // cable alone takes: the real timed sender and MIDI threads on one side, on the other a
-// synthesizer on a thread of its own that takes in and sends out each byte in its 320 us.
+// synthesizer on a thread of its own that takes in and sends out each byte in its 320 us. Rows
+// beside a host that plays notes through the plug-in at a latency of 20 ms give a receive's time
+// against the idle one, and how late the host's notes reach the synthesizer during a transmit.
 #include "core/BankTransmitter.h"
-#include "core/MidiCntrState.h"
 #include "core/TimedMidiSender.h"
+#include "core/VorlanAudioProcessor.h"
 #include "model/PackedData.h"
 
 #include <benchmark/benchmark.h>
@@ -49,12 +51,22 @@ public:
     {
         dumpsIn = 0;
         lastByteIn = 0.0;
+        lastDumpIn = 0.0;
         lastReplyDone = 0.0;
         bytesCarried = 0;
+        const juce::ScopedLock sl (lock);
+        noteStarts.clear();
+    }
+
+    // When each note's first byte went onto the line in, in the order they came.
+    std::vector<double> notesSoFar()
+    {
+        const juce::ScopedLock sl (lock);
+        return noteStarts;
     }
 
     std::atomic<int> dumpsIn { 0 };
-    std::atomic<double> lastByteIn { 0.0 }, lastReplyDone { 0.0 };
+    std::atomic<double> lastByteIn { 0.0 }, lastDumpIn { 0.0 }, lastReplyDone { 0.0 };
     std::atomic<long> bytesCarried { 0 };
 
 private:
@@ -85,6 +97,13 @@ private:
     {
         // The line in: byte after byte, never before the one before it is in.
         const auto start = std::max (a.atMs, lineInFree);
+
+        if (a.bytes.size() == 3 && (a.bytes[0] & 0xE0) == 0x80)
+        {
+            const juce::ScopedLock sl (lock);
+            noteStarts.push_back (start);
+        }
+
         for (size_t i = 1; i <= a.bytes.size(); ++i)
             waitUntil (start + (double) i * byteMs);
         lineInFree = start + (double) a.bytes.size() * byteMs;
@@ -92,7 +111,10 @@ private:
         bytesCarried += (long) a.bytes.size();
 
         if (a.bytes.size() == (size_t) BankTransmitter::dumpSize && a.bytes[4] == 0x02)
+        {
+            lastDumpIn = lineInFree;
             ++dumpsIn;
+        }
 
         if (const auto reply = answer (a.bytes); ! reply.empty())
             send (reply);
@@ -146,6 +168,7 @@ private:
 
     juce::CriticalSection lock;
     std::deque<Arrival> inbox;
+    std::vector<double> noteStarts;   // under lock
     juce::WaitableEvent wake;
     std::atomic<juce::MidiInputCallback*> input { nullptr };
     double lineInFree = 0.0, lineOutFree = 0.0;   // synth thread only
@@ -239,13 +262,71 @@ struct Rig
             state.portControl->updateDeviceList (isInput);
             state.openMidiDevice (isInput, 0);
         }
+
+        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
+        state.thruHostToOut = true;
+        state.latencyPreset = MidiCntrState::userPreset;
+        state.userDelays[6] = latencyMs;
     }
+
+    static constexpr double sampleRate = 48000.0;
+    static constexpr int blockSize = 512;
+    static constexpr int latencyMs = 20;
 
     juce::ScopedJuceInitialiser_GUI juce;
     CableSynth synth;
     CablePlatform platform { synth };
-    MidiCntrState state { platform };
+    VorlanAudioProcessor processor { platform };
+    MidiCntrState& state = processor.controllerState;
 };
+
+// The host's audio thread, in real time: a block every 512 samples at 48 kHz, each with a note-on or
+// a note-off at its start, noting when each note is due at the synthesizer.
+class PlayingHost
+{
+public:
+    explicit PlayingHost (Rig& r) : rig (r) {}
+    ~PlayingHost() { stop(); }
+
+    void stop()
+    {
+        running = false;
+        if (thread.joinable())
+            thread.join();
+    }
+
+    // The bench thread, once stopped.
+    const std::vector<double>& notesDue() const { return due; }
+
+private:
+    void play()
+    {
+        juce::AudioBuffer<float> audio (2, Rig::blockSize);
+        juce::MidiBuffer midi;
+        const auto blockMs = 1000.0 * Rig::blockSize / Rig::sampleRate;
+        auto next = nowMs();
+
+        for (int block = 0; running; ++block)
+        {
+            waitUntil (next);
+            next += blockMs;
+            const auto on = block % 2 == 0;
+            midi.clear();
+            midi.addEvent (juce::MidiMessage (on ? 0x90 : 0x80, 40 + (block / 2) % 40, on ? 100 : 0), 0);
+            due.push_back (nowMs() + Rig::latencyMs);
+            audio.clear();
+            rig.processor.processBlock (audio, midi);
+        }
+    }
+
+    Rig& rig;
+    std::vector<double> due;
+    std::atomic<bool> running { true };
+    std::thread thread { [this] { play(); } };
+};
+
+double idleReceiveOneBankMs = 0.0;   // the idle row's, for the row beside the host
 
 void report (benchmark::State& bench, double elapsedMs, double wireMs)
 {
@@ -255,8 +336,9 @@ void report (benchmark::State& bench, double elapsedMs, double wireMs)
     bench.counters["taken_per_wire"] = elapsedMs / wireMs;
 }
 
-// Banks are received as the window starts it; the synthesizer's replies move it on.
-void receive (benchmark::State& bench, int op)
+// Banks are received as the window starts it; the synthesizer's replies move it on. Beside a playing
+// host, the time is also given against the idle row's.
+void receive (benchmark::State& bench, int op, bool besideHost = false)
 {
     Rig rig;
     const int banks = op == 7 ? 4 : 1;
@@ -264,6 +346,10 @@ void receive (benchmark::State& bench, int op)
     for (auto _ : bench)
     {
         rig.synth.reset();
+        std::unique_ptr<PlayingHost> host;
+        if (besideHost)
+            host = std::make_unique<PlayingHost> (rig);
+
         rig.state.transferBusy = true;
         rig.state.transferOp = op;
         rig.state.transferToBanks = true;
@@ -273,33 +359,63 @@ void receive (benchmark::State& bench, int op)
         while (rig.state.transferBusy && nowMs() - start < 120000.0)
             std::this_thread::sleep_for (std::chrono::milliseconds (2));
 
+        host.reset();
         rig.state.takeEvents();
         const auto bytes = (double) rig.synth.bytesCarried.load();
-        if (bytes != banks * 128.0 * (8 + 228 + 8 + 24))
+        const auto taken = rig.synth.lastReplyDone - start;
+        if (! besideHost && bytes != banks * 128.0 * (8 + 228 + 8 + 24))
             bench.SkipWithError ("the transfer did not carry every request and reply");
-        report (bench, rig.synth.lastReplyDone - start, bytes * byteMs);
+        report (bench, taken, bytes * byteMs);
+
+        if (op == 0 && ! besideHost)
+            idleReceiveOneBankMs = taken;
+        else if (besideHost && idleReceiveOneBankMs > 0.0)
+            bench.counters["per_idle"] = taken / idleReceiveOneBankMs;
     }
 }
 
-// Banks are transmitted as the window's timer moves the transmitter on, every 5 ms.
-void transmit (benchmark::State& bench, int banks)
+// Banks are transmitted as the window's timer moves the transmitter on, every 5 ms. Beside a
+// playing host, how late its notes reach the synthesizer beyond the latency, at worst.
+void transmit (benchmark::State& bench, int banks, bool besideHost = false)
 {
     Rig rig;
 
     for (auto _ : bench)
     {
         rig.synth.reset();
+        std::unique_ptr<PlayingHost> host;
+        if (besideHost)
+            host = std::make_unique<PlayingHost> (rig);
+
         const auto start = nowMs();
         BankTransmitter transmitter (rig.state, 0, banks - 1);
 
-        while (rig.synth.dumpsIn < banks * 128 && nowMs() - start < 120000.0)
-        {
-            transmitter.advance();
+        while (transmitter.advance() == BankTransmitter::Step::running && nowMs() - start < 120000.0)
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
-        }
+
+        const auto finished = nowMs();
+        if (host != nullptr)
+            host->stop();
+
+        while (rig.synth.dumpsIn < banks * 128 && nowMs() - start < 120000.0)
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
 
         rig.state.takeEvents();
-        report (bench, rig.synth.lastByteIn - start, (double) rig.synth.bytesCarried.load() * byteMs);
+        report (bench, rig.synth.lastDumpIn - start, (double) rig.synth.dumpsIn * BankTransmitter::dumpSize * byteMs);
+        bench.counters["finished_before_last_out_ms"] = juce::jmax (0.0, rig.synth.lastDumpIn - finished);
+
+        if (host == nullptr)
+            continue;
+
+        // Notes still on their way when the host stopped are left out.
+        std::this_thread::sleep_for (std::chrono::milliseconds (Rig::latencyMs + 200));
+        const auto starts = rig.synth.notesSoFar();
+        const auto& due = host->notesDue();
+        double worst = 0.0;
+        for (size_t i = 0; i < std::min (starts.size(), due.size()); ++i)
+            worst = std::max (worst, starts[i] - due[i]);
+        bench.counters["notes"] = (double) due.size();
+        bench.counters["worst_note_late_ms"] = worst;
     }
 }
 
@@ -307,10 +423,14 @@ void receiveOneBank (benchmark::State& bench)   { receive (bench, 0); }
 void receiveAllBanks (benchmark::State& bench)  { receive (bench, 7); }
 void transmitOneBank (benchmark::State& bench)  { transmit (bench, 1); }
 void transmitAllBanks (benchmark::State& bench) { transmit (bench, 4); }
+void receiveOneBankBesideHostNotes (benchmark::State& bench)  { receive (bench, 0, true); }
+void transmitOneBankBesideHostNotes (benchmark::State& bench) { transmit (bench, 1, true); }
 } // namespace
 
 BENCHMARK (receiveOneBank)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (receiveAllBanks)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (transmitOneBank)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (transmitAllBanks)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (receiveOneBankBesideHostNotes)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (transmitOneBankBesideHostNotes)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK_MAIN();

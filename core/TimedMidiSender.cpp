@@ -180,11 +180,12 @@ void TimedMidiSender::sendDue (double now)
     waiting.erase (waiting.begin(), due);
 }
 
-// The sender's own thread: one message to the device, and the cable it fills.
+// The sender's own thread: one message to the device, and the cable it fills from when the device
+// has taken it.
 void TimedMidiSender::handToSink (const Waiting& due)
 {
-    const auto outMs = cable.carry (due.message.getRawDataSize(), clock());
     sink (due.message);
+    const auto outMs = cable.carry (due.message.getRawDataSize(), clock());
     cableFreeMs = outMs;
 
     if (due.tracked)
