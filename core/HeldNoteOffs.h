@@ -10,8 +10,9 @@
 // sends the host's thru on at once, which would put a note-off on the cable ahead of the
 // note-on it ends where that note-on still waits in the room. So the room marks where each
 // forwarded note-on waits, per lane and key, and a note-off of a key with a note-on still waiting
-// is held here until whoever takes the room has sent that note-on. All held for one key leave
-// together, as many as were held, with the bytes of the latest.
+// is held here until whoever takes the room has sent every note-on of that key that waits. All
+// held for one key leave together, as many as were held, with the bytes of the latest: a key
+// struck again meanwhile may be cut short, but no note hangs.
 //
 // Audio threads mark and hold without the state lock; the taker sends with it. Nothing here
 // allocates, and no side waits for the other.
