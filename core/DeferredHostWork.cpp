@@ -23,8 +23,17 @@ bool DeferredHostWork::addEvent (const juce::uint8* data, int size, bool forward
         return true;
 
     bool kept = false;
-    inOwnLane ([&] (HostWorkLane& lane) { kept = lane.addEvent (data, size, forward, timeMs, nextPlace()); });
-    return kept;
+    inOwnLane ([&] (HostWorkLane& lane)
+    {
+        const auto place = nextPlace();
+        kept = lane.addEvent (data, size, forward, timeMs, place);
+
+        if (kept && forward)
+            heldNoteOffs.forwardedInLane (indexOf (lane), data, size, place);
+    });
+
+    // A note-off that a full room would send at once never leaves ahead of its waiting note-on.
+    return kept || (forward && heldNoteOffs.hold (data, size, doneOfLanes()));
 }
 
 std::uint64_t DeferredHostWork::addHostProgram (int index) noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HeldNoteOffs.h"
 #include "core/HostWorkLane.h"
 
 #include <juce_core/juce_core.h>
@@ -16,8 +17,9 @@
 // Audio threads add without the lock, each call in a lane of its own: a second audio thread that
 // calls while another is inside (a host moving the instance between its threads) writes the other
 // lane. Whoever holds the lock takes both, merged by place. Once a lane's ring is full, what the
-// rest of the host's calls lead to is kept exactly, so the end is the one they lead to. Nothing
-// here allocates, and no side waits for another.
+// rest of the host's calls lead to is kept exactly, so the end is the one they lead to; so is a
+// forwarded note-off whose note-on still waits, which then follows that note-on. Nothing here
+// allocates, and no side waits for another.
 class DeferredHostWork
 {
 public:
@@ -36,7 +38,8 @@ public:
     std::uint64_t addParameter (int index, int value, double timeMs) noexcept;
 
     // A host MIDI event at timeMs, forwarded to the synthesizer then too where forward is set.
-    // False when it was not kept: a full room keeps only bank selects and program changes.
+    // False when it was not kept: a full room keeps only bank selects, program changes and the
+    // forwarded note-offs of keys whose note-on still waits in it.
     bool addEvent (const juce::uint8* data, int size, bool forward, double timeMs) noexcept;
 
     // A host program 0 to 127 to become the edit buffer.
@@ -59,7 +62,8 @@ public:
     // With the state lock held: calls, in the host's order, parameter (index, value, timeMs),
     // event (data, size, forward, timeMs), hostProgram (index) and reselect (isBank, value) for
     // everything published when the call began that no writer is inside of; reselect selects even
-    // where the value is the current one. What a full room kept comes without a time (0).
+    // where the value is the current one. Then event again for each note-off a full room held
+    // whose key has no note-on waiting any more. What a full room kept comes without a time (0).
     // Returns a place up to which everything is done.
     template <typename Parameter, typename Event, typename HostProgram, typename Reselect>
     std::uint64_t take (Parameter&& parameter, Event&& event, HostProgram&& hostProgram, Reselect&& reselect);
@@ -70,9 +74,12 @@ private:
     std::uint64_t nextPlace() noexcept       { return placesGiven.fetch_add (1) + 1; }
     void beginTake() noexcept;
     std::uint64_t endTake() noexcept;
+    HeldNoteOffs::Done doneOfLanes() const noexcept    { return { lanes[0].done(), lanes[1].done() }; }
+    int indexOf (const HostWorkLane& lane) const noexcept { return (int) (&lane - lanes.data()); }
 
-    std::array<HostWorkLane, 2> lanes;
+    std::array<HostWorkLane, HeldNoteOffs::numLanes> lanes;
     std::atomic<std::uint64_t> placesGiven { 0 };
+    HeldNoteOffs heldNoteOffs;
 
     JUCE_DECLARE_NON_COPYABLE (DeferredHostWork)
 };
@@ -92,5 +99,7 @@ std::uint64_t DeferredHostWork::take (Parameter&& parameter, Event&& event, Host
         lane.doNext (parameter, event, hostProgram, reselect);
     }
 
-    return endTake();
+    const auto upTo = endTake();
+    heldNoteOffs.sendDue (doneOfLanes(), [&event] (const juce::uint8* data, int size) { event (data, size, true, 0.0); });
+    return upTo;
 }

@@ -1,9 +1,11 @@
 #include "core/ProgramFiles.h"
 #include "tests/support/HostAudioThread.h"
+#include "tests/support/NotesSounding.h"
 #include "tests/support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -257,6 +259,89 @@ TEST (HostOrderOnTheCable, AWindowMessageWaitsOnlyForWhatItMayNotOvertake)
                 EXPECT_EQ (value, (int) state.hostProgramStore->editBuffer[5]);
             }
         }
+    }
+}
+
+namespace
+{
+bool isNoteOff (const Bytes& bytes)
+{
+    const auto kind = bytes[0] & 0xF0;
+    return bytes.size() == 3 && (kind == 0x80 || (kind == 0x90 && bytes[2] == 0));
+}
+
+long noteOffsIn (const std::vector<Bytes>& messages)
+{
+    return std::count_if (messages.begin(), messages.end(), isNoteOff);
+}
+} // namespace
+
+// The host strikes notes behind a program change, fills the room for what waits with 23 blocks
+// of 192 parameter changes, then ends the notes, all while another thread holds the state's lock:
+// no note-off reaches the synthesizer ahead of the note-on it ends, none is lost, and no note is
+// left sounding.
+TEST (HostOrderOnTheCable, AFullRoomSendsNoNoteOffAheadOfItsNoteOn)
+{
+    using Blocks = std::vector<ProcessorFixture::TimedMidi>;
+    const ProcessorFixture::TimedMidi programChangeAndNote60 { { 0, { 0xC0, 7 } }, { 1, { 0x90, 60, 100 } } };
+
+    struct Row { const char* name; Blocks beforeTheRoomFills, onceItIsFull; };
+    const Row rows[] = {
+        { "a note-off",                              { programChangeAndNote60 }, { { { 0, { 0x80, 60, 64 } } } } },
+        { "a note-on of velocity 0",                 { programChangeAndNote60 }, { { { 0, { 0x90, 60, 0 } } } } },
+        { "notes on three channels",
+          { { { 0, { 0xC0, 7 } }, { 1, { 0x90, 60, 100 } }, { 2, { 0x91, 60, 100 } }, { 3, { 0x9F, 64, 100 } } } },
+          { { { 0, { 0x81, 60, 0 } }, { 1, { 0x9F, 64, 0 } }, { 2, { 0x80, 60, 0 } } } } },
+        { "the note struck again after it ends",     { programChangeAndNote60 },
+          { { { 0, { 0x80, 60, 64 } } }, { { 0, { 0x90, 60, 100 } } }, { { 0, { 0x80, 60, 64 } } } } },
+        { "the note struck again before it ends",    { programChangeAndNote60 },
+          { { { 0, { 0x90, 60, 100 } } }, { { 0, { 0x80, 60, 64 } } }, { { 0, { 0x80, 60, 64 } } } } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        Rig rig;
+        HostAudioThread audio;
+        ASSERT_TRUE (audio.run ([&] { rig.run ({}); }));
+        rig.toSynth();
+
+        std::vector<Bytes> fromTheHost;
+        const auto play = [&rig, &fromTheHost] (const Blocks& blocks)
+        {
+            for (const auto& block : blocks)
+            {
+                for (const auto& event : block)
+                    fromTheHost.push_back (event.second);
+
+                rig.run (block);
+            }
+        };
+
+        {
+            const StateLock::ScopedLockType heldByAnotherThread (rig.state.stateLock);
+
+            ASSERT_TRUE (audio.run ([&]
+            {
+                play (row.beforeTheRoomFills);
+
+                for (int block = 0; block < 23; ++block)
+                {
+                    for (int index = 0; index < VorlanAudioProcessor::numHostParameters; ++index)
+                        rig.processor.setParameter (index, (float) (block % 2));
+
+                    rig.run ({});
+                }
+
+                play (row.onceItIsFull);
+            })) << "the audio thread waited for the lock";
+        }
+
+        ASSERT_TRUE (audio.run ([&] { rig.run ({}); }));
+
+        const auto sent = ProcessorFixture::bytesOf (ProcessorFixture::inCableOrder (rig.toSynth()));
+        EXPECT_EQ (notesSounding (sent), (std::vector<std::pair<int, int>> {}));
+        EXPECT_EQ (noteOffsIn (sent), noteOffsIn (fromTheHost)) << "a note-off was lost";
     }
 }
 

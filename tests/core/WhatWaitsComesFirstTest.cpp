@@ -1,9 +1,11 @@
 #include "model/ProgramRecord.h"
 #include "tests/support/HostAudioThread.h"
+#include "tests/support/NotesSounding.h"
 #include "tests/support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <random>
@@ -37,6 +39,7 @@ struct Outcome
     int hostProgram, bank, program;
     juce::MemoryBlock savedByTheLaterCall, savedAtTheEnd;
     std::vector<float> readBack;
+    std::vector<std::pair<int, int>> sounding;   // the voices the cable leaves on the synthesizer
 };
 
 struct Case
@@ -93,10 +96,12 @@ Outcome play (const Case& c, bool lockHeld)
     for (int index = 0; index < VorlanAudioProcessor::numHostParameters; ++index)
         outcome.readBack.push_back (rig.processor.getParameter (index));
 
+    outcome.sounding = notesSounding (ProcessorFixture::bytesOf (ProcessorFixture::inCableOrder (rig.toSynth())));
     return outcome;
 }
 
-void expectSameWithTheLockHeldAndFree (const Case& c)
+// Returns what the calls led to with the lock held.
+Outcome expectSameWithTheLockHeldAndFree (const Case& c)
 {
     SCOPED_TRACE (c.name);
     const auto free = play (c, false);
@@ -109,6 +114,8 @@ void expectSameWithTheLockHeldAndFree (const Case& c)
     EXPECT_EQ (held.savedByTheLaterCall, free.savedByTheLaterCall);
     EXPECT_EQ (held.savedAtTheEnd, free.savedAtTheEnd);
     EXPECT_EQ (held.readBack, free.readBack);
+    EXPECT_EQ (held.sounding, free.sounding);
+    return held;
 }
 
 void nothingLater (Rig&, juce::MemoryBlock&) {}
@@ -144,6 +151,15 @@ int anIndexThatSelectionsChangeFrom35()
     }
 
     return -1;
+}
+
+// A note-on, a note-off or a note-on of velocity 0, on channel 1 or 2, of one of four keys.
+template <typename Below>
+ProcessorFixture::Bytes aNote (Below& below)
+{
+    const auto channel = below (2u), key = 60 + below (4u), kind = below (3u);
+    const auto status = (juce::uint8) ((kind == 0 ? 0x80 : 0x90) | channel);
+    return { status, (juce::uint8) key, (juce::uint8) (kind == 2 ? 100 : 0) };
 }
 
 ProcessorFixture::TimedMidi bankSelect (int bank)   { return { { 0, { 0xB0, 32, (juce::uint8) bank } } }; }
@@ -290,8 +306,9 @@ TEST (WhatWaitsComesFirst, AFullRoomKeepsEveryValueAndSelectionInItsPlace)
     }
 }
 
-// Random host blocks of selections, host programs, values and notes, many more than the room
-// holds, from a few values each so that repeats and returns are common.
+// Random host blocks of selections, host programs, values and notes on two channels, many more
+// than the room holds, from a few values each so that repeats and returns are common; the host
+// ends every note it struck, so no note sounds at the end.
 TEST (WhatWaitsComesFirst, RandomHostBlocksEndAsWithTheLockFree)
 {
     for (unsigned seed = 1; seed <= 30; ++seed)
@@ -301,6 +318,7 @@ TEST (WhatWaitsComesFirst, RandomHostBlocksEndAsWithTheLockFree)
             {
                 std::mt19937 random (seed);
                 const auto below = [&random] (unsigned n) { return (int) (random() % n); };
+                std::vector<ProcessorFixture::Bytes> hostMidi;
 
                 for (int block = 0; block < 1600; ++block)
                 {
@@ -311,8 +329,14 @@ TEST (WhatWaitsComesFirst, RandomHostBlocksEndAsWithTheLockFree)
                         const auto pick = below (4);
                         if (pick == 0)      midi.push_back ({ event, { 0xC0, (juce::uint8) below (4) } });
                         else if (pick == 1) midi.push_back ({ event, { 0xB0, 32, (juce::uint8) below (5) } });
-                        else                midi.push_back ({ event, { 0x90, (juce::uint8) (60 + below (4)), (juce::uint8) below (2) } });
+                        else                midi.push_back ({ event, aNote (below) });
                     }
+
+                    // In the order the block holds them: by offset, equal offsets as added.
+                    std::stable_sort (midi.begin(), midi.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+
+                    for (const auto& event : midi)
+                        hostMidi.push_back (event.second);
 
                     if (below (8) == 0)
                         rig.processor.setCurrentProgram (below (3));
@@ -325,11 +349,17 @@ TEST (WhatWaitsComesFirst, RandomHostBlocksEndAsWithTheLockFree)
 
                     rig.run (midi);
                 }
+
+                ProcessorFixture::TimedMidi ends;
+                for (const auto& [channel, note] : notesSounding (hostMidi))
+                    ends.push_back ({ 0, { (juce::uint8) (0x80 | channel), (juce::uint8) note, 0 } });
+
+                rig.run (ends);
             },
             nothingLater };
 
         SCOPED_TRACE (seed);
-        expectSameWithTheLockHeldAndFree (c);
+        EXPECT_EQ (expectSameWithTheLockHeldAndFree (c).sounding, (std::vector<std::pair<int, int>> {}));
     }
 }
 } // namespace
