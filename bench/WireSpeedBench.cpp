@@ -198,6 +198,8 @@ private:
             return sender.send (data, size, timeMs);
         }
 
+        int close() override { return sender.close(); }
+
     private:
         TimedMidiSender sender;
     };

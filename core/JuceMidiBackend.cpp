@@ -36,6 +36,8 @@ public:
         return sender.send (data, size, timeMs);
     }
 
+    int close() override { return sender.close(); }
+
 private:
     std::unique_ptr<juce::MidiOutput> output;
     TimedMidiSender sender;   // stops before the output goes

@@ -33,6 +33,11 @@ public:
         // Any thread: one message at timeMs on the millisecond counter; false when it could not
         // be queued.
         virtual bool sendMessageAt (const juce::uint8* data, int size, double timeMs) = 0;
+
+        // Message thread, once no sender uses it: stops the sending thread, which first ends every
+        // note it sent that is still held (see TimedMidiSender::close). Returns the number of
+        // messages queued, or owed, that were dropped; nothing is sent afterwards.
+        virtual int close() = 0;
     };
 
     virtual ~MidiBackend() = default;

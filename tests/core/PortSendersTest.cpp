@@ -31,6 +31,8 @@ public:
             return true;
         }
 
+        int close() override { return 0; }
+
     private:
         HoldingBackend& backend;
     };
