@@ -228,6 +228,8 @@ private:
 
         MidiCable::Departures departures() const override { return sender.departures(); }
 
+        int close() override { return sender.close(); }
+
     private:
         TimedMidiSender sender;
     };

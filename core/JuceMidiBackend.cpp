@@ -43,6 +43,8 @@ public:
 
     MidiCable::Departures departures() const override { return sender.departures(); }
 
+    int close() override { return sender.close(); }
+
 private:
     std::unique_ptr<juce::MidiOutput> output;
     TimedMidiSender sender;   // stops before the output goes

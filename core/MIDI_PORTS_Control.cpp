@@ -81,6 +81,11 @@ void MIDI_PORTS_Control::updateDeviceList (bool isInput)
             selected = moved;
     }
 
+    // An output still open in an entry that goes is closed here too, so that what it drops is told.
+    for (auto* entry : entries)
+        if (! isInput && ! fresh.contains (entry))
+            closeEntryOutput (*entry);
+
     entries.swapWith (fresh);
 }
 
@@ -106,9 +111,18 @@ void MIDI_PORTS_Control::closeOutput()
     setSendingOutput (nullptr);
 
     if (auto* entry = outputs[selectedOutput].get())
-        entry->openOutput.reset();
+        closeEntryOutput (*entry);
 
     selectedOutput = -1;
+}
+
+void MIDI_PORTS_Control::closeEntryOutput (MidiDeviceListEntry& entry)
+{
+    // Closing ends the notes the synthesizer still holds through it; what it drops is told.
+    if (entry.openOutput != nullptr)
+        droppedMessages += entry.openOutput->close();
+
+    entry.openOutput.reset();
 }
 
 void MIDI_PORTS_Control::openInput (int index, juce::MidiInputCallback& callback)
@@ -139,7 +153,7 @@ void MIDI_PORTS_Control::openOutput (int index)
         return;
 
     auto* entry = outputs[index].get();
-    entry->openOutput.reset();
+    closeEntryOutput (*entry);
     entry->openOutput = backend.openOutput (entry->identifier);
 
     if (entry->openOutput != nullptr)

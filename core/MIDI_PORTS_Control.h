@@ -27,7 +27,8 @@ public:
     // Stops and deletes every open input.
     void closeInput();
 
-    // Deletes the selected output once no sender can reach it any more.
+    // Closes and deletes the selected output once no sender can reach it any more: closing ends
+    // every note the synthesizer still holds through it, and what it drops is counted.
     void closeOutput();
 
     // Open the device at index of inputs / outputs; the flags tell whether it worked. Opening an
@@ -66,8 +67,8 @@ public:
     // Any thread: a number that changes whenever the output is opened, replaced or closed.
     int outputGeneration() const { return generation.load(); }
 
-    // Any thread: messages the open output could not queue since the last call, so that the user
-    // can be told; the count starts again from 0.
+    // Any thread: messages an output could not queue, or dropped as it closed, since the last call,
+    // so that the user can be told; the count starts again from 0.
     int takeDroppedCount() { return droppedMessages.exchange (0); }
 
     int selectedOutput = -1;
@@ -85,6 +86,9 @@ private:
     // Senders reach the output only through this handle, so that it is never deleted under them:
     // the message thread changing it waits until no sender still uses the one it replaces.
     void setSendingOutput (MidiBackend::Output* output);
+
+    // Message thread: closes and deletes the entry's output, if it has one open.
+    void closeEntryOutput (MidiDeviceListEntry& entry);
 
     template <typename Send>
     void sendThroughOutput (Send&& send);

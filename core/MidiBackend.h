@@ -42,6 +42,11 @@ public:
         // Any thread: how many tracked messages have been handed to the device, when the last of
         // them is out on the cable, and when everything handed so far is.
         virtual MidiCable::Departures departures() const = 0;
+
+        // Message thread, once no sender uses it: stops the sending thread, which first ends every
+        // note it sent that is still held (see TimedMidiSender::close). Returns the number of
+        // messages queued, or owed, that were dropped; nothing is sent afterwards.
+        virtual int close() = 0;
     };
 
     virtual ~MidiBackend() = default;

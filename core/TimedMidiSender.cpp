@@ -14,14 +14,16 @@ TimedMidiSender::~TimedMidiSender()
     close();
 }
 
-void TimedMidiSender::close()
+int TimedMidiSender::close()
 {
     signalThreadShouldExit();
     wake.signal();
 
-    // The thread stops between two messages, so it is waited for however slow the output is: a
-    // thread killed inside the sink would leave the output and its locks broken.
+    // The thread stops between two messages and its note-offs take at most closeBudgetMs, so it is
+    // waited for however slow the output is: a thread killed inside the sink would leave the output
+    // and its locks broken.
     stopThread (-1);
+    return droppedClosing.exchange (0);
 }
 
 // Any thread: runs queueAll (ring, shared) on the ring this thread writes: the audio threads' own
@@ -172,7 +174,7 @@ void TimedMidiSender::sendDue (double now)
 
     while (due != waiting.end() && due->timeMs <= now && ! threadShouldExit())
     {
-        handToSink (*due);
+        handToSink (due->message, due->tracked);
         waitingSize -= due->message.getRawDataSize();
         ++due;
     }
@@ -180,35 +182,89 @@ void TimedMidiSender::sendDue (double now)
     waiting.erase (waiting.begin(), due);
 }
 
-// The sender's own thread: one message to the device, and the cable it fills from when the device
-// has taken it.
-void TimedMidiSender::handToSink (const Waiting& due)
+// The sender's own thread: every message the output gets goes through here, and fills the cable
+// from when the device has taken it.
+void TimedMidiSender::handToSink (const juce::MidiMessage& message, bool tracked)
 {
-    sink (due.message);
-    const auto outMs = cable.carry (due.message.getRawDataSize(), clock());
+    sink (message);
+    heldNotes.follow (message.getRawData(), message.getRawDataSize());
+
+    const auto outMs = cable.carry (message.getRawDataSize(), clock());
     cableFreeMs = outMs;
 
-    if (due.tracked)
+    if (tracked)
     {
         lastTrackedOutMs = outMs;
         trackedHandedOver.fetch_add (1, std::memory_order_release);
     }
 }
 
-// The sender's own thread, once it stops: what is still queued is never sent.
-void TimedMidiSender::dropWhatIsQueued()
+// The sender's own thread, once it is asked to stop: the queued note-offs of held notes, then a
+// note-off for each note still held, while the budget lasts; the rest of what is queued is never
+// sent.
+void TimedMidiSender::closeDown()
 {
-    auto left = (int) waiting.size();
+    const auto deadlineMs = clock() + closeBudgetMs;
+    auto left = 0;
+
+    for (const auto& w : waiting)
+        if (! endHeldNote (w.message.getRawData(), w.message.getRawDataSize(), deadlineMs))
+            ++left;
+
     waiting.clear();
     waitingSize = 0;
 
     TicketedMidiRing::Header header {};
 
     for (auto* ring : { &audioRing, &sharedRing })
-        for (; ring->peek (header); ++left)
+    {
+        while (ring->peek (header))
+        {
             ring->take (header, scratch.data());
 
+            if (! endHeldNote (scratch.data(), header.size, deadlineMs))
+                ++left;
+        }
+    }
+
+    left += releaseHeldNotes (deadlineMs);
+    droppedClosing = left;
     dropped += left;
+}
+
+// The sender's own thread, closing: sends the message when it is a note-off of a held note and
+// there is time left. A held note's note-off past that time is given up, so that the note is
+// counted once. False when the message was not sent.
+bool TimedMidiSender::endHeldNote (const juce::uint8* data, int size, double deadlineMs)
+{
+    if (! heldNotes.endsAHeldNote (data, size))
+        return false;
+
+    if (clock() >= deadlineMs)
+    {
+        heldNotes.follow (data, size);
+        return false;
+    }
+
+    handToSink (juce::MidiMessage (data, size));
+    return true;
+}
+
+// The sender's own thread, closing: a note-off for each note still held while there is time left;
+// returns how many it could not send.
+int TimedMidiSender::releaseHeldNotes (double deadlineMs)
+{
+    auto unsent = 0;
+
+    heldNotes.releaseAll ([&] (const juce::MidiMessage& noteOff)
+    {
+        if (clock() < deadlineMs)
+            sink (noteOff);
+        else
+            ++unsent;
+    });
+
+    return unsent;
 }
 
 void TimedMidiSender::run()
@@ -229,5 +285,5 @@ void TimedMidiSender::run()
         wake.wait (juce::jmax (1, (int) untilNext));
     }
 
-    dropWhatIsQueued();
+    closeDown();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HeldNotes.h"
 #include "core/MidiCable.h"
 #include "core/TicketedMidiRing.h"
 #include "core/WakeSignal.h"
@@ -18,7 +19,8 @@
 // order, then sends each when its time on the millisecond clock has come, in time order (equal
 // times in the order given). The rings and the thread's waiting list hold the largest burst the
 // plug-in makes (all banks sent at once, or a long latency delay over dense MIDI) and any single
-// message of up to maxMessageSize; what still finds no room is counted.
+// message of up to maxMessageSize; what still finds no room is counted. Closing leaves no note
+// sounding that this sender sent.
 class TimedMidiSender : private juce::Thread
 {
 public:
@@ -30,14 +32,19 @@ public:
     // The longest message a MidiBuffer holds: its entries count their 6 bytes of time and size
     // in a 16-bit total.
     static constexpr int maxMessageSize = 65535 - 6;
+    // The longest time on the clock that closing spends sending note-offs.
+    static constexpr double closeBudgetMs = 500.0;
 
     // The sink is called on the sending thread only.
     explicit TimedMidiSender (Sink sink, Clock clock = [] { return juce::Time::getMillisecondCounterHiRes(); });
     ~TimedMidiSender() override;   // closes
 
-    // Not the sending thread: stops the sending thread between two messages and waits for it; what
-    // is still queued, or sent afterwards, is dropped and counted, never sent.
-    void close();
+    // Not the sending thread: stops the sending thread between two messages and waits for it.
+    // Before it stops, the thread sends the queued note-offs of the notes it sent, then a note-off
+    // for each note still held, until closeBudgetMs has passed on the clock. Everything else still
+    // queued, a note-off left past that time, and whatever is sent afterwards is dropped and
+    // counted, never sent. Returns the number of messages closing dropped (0 when closed before).
+    int close();
 
     // Any thread. Position p goes out at startMs + 1000 * p / samplesPerSecond. Returns the number
     // of messages that found no room (or are longer than any MIDI message may be) and were dropped.
@@ -50,13 +57,13 @@ public:
     bool sendTracked (const juce::uint8* data, int size, double timeMs);
 
     // Any thread: how many tracked messages were queued, how many the sending thread has handed to
-    // the sink, when the
-    // last of them is out on a 31,250-baud cable, and when everything handed so far is. Exact while
-    // one tracked message at a time is on its way; with several, the count may be ahead of the time.
+    // the sink, when the last of them is out on a 31,250-baud cable, and when everything handed so
+    // far is. Exact while one tracked message at a time is on its way; with several, the count may
+    // be ahead of the time.
     MidiCable::Departures departures() const;
 
-    // Messages dropped since the sender was made, including what close found still queued
-    // and what was sent after it.
+    // Messages dropped since the sender was made, including what closing dropped and what was
+    // sent after it.
     int droppedCount() const { return dropped.load(); }
 
     // Times a send from an audio thread found another thread inside the hand-over and had to wait
@@ -83,13 +90,15 @@ private:
     void withOwnRing (QueueAll&& queueAll);
     bool queue (TicketedMidiRing& ring, bool shared, const juce::uint8* data, int size, double timeMs, bool tracked);
     bool sendOne (const juce::uint8* data, int size, double timeMs, bool tracked);
-    void handToSink (const Waiting& due);
     void lockSharedRing();
     void wakeIfSleeping();
     void run() override;
     bool takeFromRings();
     void sendDue (double now);
-    void dropWhatIsQueued();
+    void handToSink (const juce::MidiMessage& message, bool tracked = false);
+    void closeDown();
+    bool endHeldNote (const juce::uint8* data, int size, double deadlineMs);
+    int releaseHeldNotes (double deadlineMs);
     TicketedMidiRing* ringWithNextTicket (TicketedMidiRing::Header& header);
 
     // The audio thread's ring, the shared ring with its lock, the ticket counter, the sending
@@ -108,8 +117,10 @@ private:
     std::vector<juce::uint8> scratch;            // the sender's own thread only: one message's bytes
     std::vector<Waiting> waiting;                // the sender's own thread only, in time order
     int waitingSize = 0;                         // bytes of the messages in waiting
+    HeldNotes heldNotes;                         // the sender's own thread only: what the sink got
     alignas (cacheLine) std::atomic<int> dropped { 0 };
     std::atomic<int> audioWaits { 0 };
+    std::atomic<int> droppedClosing { 0 };       // set by the sending thread as it stops
     WakeSignal wake;
 
     // The cable as the sending thread has filled it, and what it tells of the tracked messages.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 using Bytes = std::vector<juce::uint8>;
@@ -222,6 +224,35 @@ TEST_F (PortsTest, WhatTheOutputCannotQueueIsCounted)
         ports.sendMessageAt (MidiOrigin::window, sysex.data(), (int) sysex.size(), 1.0e12);
 
     EXPECT_GE (ports.takeDroppedCount(), 10);
+}
+
+// Whichever way an output closes, what it drops (messages queued inside the latency delay that end
+// no note) is counted for the user.
+TEST_F (PortsTest, WhatAClosingOutputDropsIsCounted)
+{
+    platform.midi.timedSenders = true;
+    struct Case { const char* closing; std::function<void()> close; };
+    const Case cases[] = {
+        { "closed", [&] { ports.closeOutput(); } },
+        { "opened again", [&] { open (false, 0); } },
+        { "left open for another, then gone from the system", [&]
+          {
+              open (false, 1);
+              platform.midi.outputDevices.remove (0);
+              ports.updateDeviceList (false);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.closing);
+        open (false, 0);
+        for (int value = 0; value < 3; ++value)
+            ports.sendControllerAt (MidiOrigin::window, 1, 7, value, 1.0e12);
+
+        c.close();
+        EXPECT_EQ (ports.takeDroppedCount(), 3);
+    }
 }
 
 TEST_F (PortsTest, NothingIsSentWhileTheOutputIsClosed)

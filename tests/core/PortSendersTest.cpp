@@ -38,6 +38,8 @@ public:
 
         MidiCable::Departures departures() const override { return {}; }
 
+        int close() override { return 0; }
+
     private:
         HoldingBackend& backend;
     };

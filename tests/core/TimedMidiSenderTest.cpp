@@ -285,6 +285,7 @@ TEST_F (SenderTest, AFullAudioRingCountsWhatItDropsAndLosesNoPlaceInTheOrder)
 namespace
 {
 // An output that takes 5 ms a message, as a slow cable does, and counts the sends begun and ended.
+// It is sent controllers, which closing drops like anything but a note-off.
 struct SlowOutput
 {
     static constexpr int backlog = 1000;   // 5 s of sending
@@ -304,9 +305,9 @@ struct SlowOutput
     // Messages all due at once; false when the sender refused one.
     static bool queue (TimedMidiSender& sender, int count)
     {
-        const juce::uint8 note[] { 0x90, 60, 100 };
+        const juce::uint8 controller[] { 0xB0, 7, 100 };
         for (int i = 0; i < count; ++i)
-            if (! sender.send (note, 3, 0.0))
+            if (! sender.send (controller, 3, 0.0))
                 return false;
         return true;
     }
@@ -347,12 +348,94 @@ TEST (TimedMidiSenderClose, WhatIsStillQueuedIsDroppedAndCounted)
     ASSERT_TRUE (pumpUntil ([&] { return output.ended > 0; }, "the first message to go out"));
     ASSERT_TRUE (SlowOutput::queue (sender, SlowOutput::backlog / 2));   // left in the rings meanwhile
 
-    sender.close();
+    const auto droppedClosing = sender.close();
     const auto sent = output.ended.load();
     EXPECT_LT (sent, SlowOutput::backlog);
     EXPECT_EQ (sent + sender.droppedCount(), SlowOutput::backlog);
+    EXPECT_EQ (droppedClosing, sender.droppedCount());
+    EXPECT_EQ (sender.close(), 0);
 
     EXPECT_FALSE (SlowOutput::queue (sender, 1));
     EXPECT_EQ (sent + sender.droppedCount(), SlowOutput::backlog + 1);
     EXPECT_EQ (output.begun.load(), sent);
+}
+
+// Notes sent and notes still queued when the sender closes: the queued note-offs of notes sent go
+// out as they were given, then a note-off for each note-on still held, and everything else is
+// dropped and counted.
+TEST_F (SenderTest, ClosingEndsEveryNoteItSentAndDropsTheRest)
+{
+    const std::vector<Bytes> played { { 0x90, 60, 100 }, { 0x91, 62, 100 }, { 0x90, 64, 100 }, { 0x80, 64, 0 },
+                                      { 0x90, 65, 100 }, { 0x90, 65, 90 } };
+    for (const auto& m : played)
+        ASSERT_TRUE (sender.send (m.data(), 3, 1000.0));
+    ASSERT_EQ (at (1000.0, played.size()), played);
+
+    // Queued after them, inside a long latency delay.
+    const std::vector<Bytes> queued {
+        { 0x80, 60, 40 },              // ends 60: goes out with its release velocity
+        { 0xB0, 7, 100 },
+        { 0x91, 62, 0 },               // a note-on of velocity 0 ends 62
+        { 0x90, 70, 100 },             // never sent, so neither is its note-off
+        { 0x80, 70, 0 },
+        { 0xF0, 0x01, 0x02, 0xF7 },
+        { 0xF8 },
+        { 0x80, 60, 0 },               // 60 has ended by then
+    };
+    for (size_t i = 0; i < queued.size(); ++i)
+        ASSERT_TRUE (sender.send (queued[i].data(), (int) queued[i].size(), 5000.0 + (double) i));
+
+    EXPECT_EQ (sender.close(), 6);
+    EXPECT_EQ (sender.droppedCount(), 6);
+
+    auto expected = played;
+    // 65 was played twice and never ended.
+    expected.insert (expected.end(), { { 0x80, 60, 40 }, { 0x91, 62, 0 }, { 0x80, 65, 0 }, { 0x80, 65, 0 } });
+    EXPECT_EQ (sentSoFar(), expected);
+}
+
+// An output that takes 5 ms a message on the sender's clock, holding 2,000 notes whose note-offs
+// are still queued: closing sends note-offs for no longer than its budget on that clock, and drops
+// and counts the rest.
+TEST (TimedMidiSenderClose, ASlowOutputClosesWithinItsBudget)
+{
+    constexpr int notes = 2000;
+    constexpr double msPerMessage = 5.0;
+    std::atomic<double> now { 1000.0 };
+    std::mutex lock;
+    std::vector<Bytes> sent;
+
+    TimedMidiSender sender ([&] (const juce::MidiMessage& m)
+                            {
+                                now = now.load() + msPerMessage;
+                                const std::lock_guard<std::mutex> g (lock);
+                                sent.emplace_back (m.getRawData(), m.getRawData() + m.getRawDataSize());
+                            },
+                            [&] { return now.load(); });
+
+    const auto noteOf = [] (int status, int key, int velocity)
+    {
+        return Bytes { (juce::uint8) (status + key / 128), (juce::uint8) (key % 128), (juce::uint8) velocity };
+    };
+
+    for (int key = 0; key < notes; ++key)
+    {
+        const auto on = noteOf (0x90, key, 100), off = noteOf (0x80, key, 64);
+        ASSERT_TRUE (sender.send (on.data(), 3, 1000.0));
+        ASSERT_TRUE (sender.send (off.data(), 3, 1.0e9));
+    }
+
+    ASSERT_TRUE (pumpUntil ([&]
+    {
+        const std::lock_guard<std::mutex> g (lock);
+        return sent.size() == (size_t) notes;
+    }, "the note-ons to go out"));
+
+    const auto inBudget = (int) (TimedMidiSender::closeBudgetMs / msPerMessage);
+    EXPECT_EQ (sender.close(), notes - inBudget);
+
+    const std::lock_guard<std::mutex> g (lock);
+    ASSERT_EQ (sent.size(), (size_t) (notes + inBudget));
+    for (int key = 0; key < inBudget; ++key)
+        EXPECT_EQ (sent[(size_t) (notes + key)], noteOf (0x80, key, 64));
 }

@@ -122,7 +122,8 @@ TEST (MidiThreadsStress, InputAudioAndMessageThreadsTogether)
         EXPECT_EQ (bank->data.size(), 128 * 208);
     EXPECT_EQ (state.hostProgramStore->editBuffer.size(), 208);
     EXPECT_TRUE (state.portControl->outputOpen.load());
-    EXPECT_EQ (state.portControl->takeDroppedCount(), 0);
+    // Nothing is dropped but what was still on its way to an output as it closed.
+    EXPECT_EQ (state.portControl->takeDroppedCount(), platform.midi.droppedClosing.load());
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -74,16 +74,24 @@ public:
             if (! backend.timedSenders)
                 return;
 
-            auto sink = [this] (const juce::MidiMessage& m)
+            TimedMidiSender::Clock clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
+
+            if (backend.senderClock)
+                clock = backend.senderClock;
+
+            auto sink = [this, clock] (const juce::MidiMessage& m)
             {
-                record (m.getRawData(), m.getRawDataSize(), juce::Time::getMillisecondCounterHiRes(), 0, 1000.0);
+                if (backend.onTimedSend)
+                    backend.onTimedSend (identifier, m);
+
+                record (m.getRawData(), m.getRawDataSize(), clock(), 0, 1000.0);
             };
 
             // Only where a test hooks in: a subclass's constructor races the thread its base starts.
             if (backend.onSharedTicket)
-                sender = std::make_unique<HookedSender> (backend, std::move (sink));
+                sender = std::make_unique<HookedSender> (backend, std::move (sink), std::move (clock));
             else
-                sender = std::make_unique<TimedMidiSender> (std::move (sink));
+                sender = std::make_unique<TimedMidiSender> (std::move (sink), std::move (clock));
         }
 
         ~FakeOutput() override
@@ -154,6 +162,13 @@ public:
             return found;
         }
 
+        int close() override
+        {
+            const auto dropped = sender != nullptr ? sender->close() : 0;
+            backend.droppedClosing += dropped;
+            return dropped;
+        }
+
         int droppedBySender() const { return sender != nullptr ? sender->droppedCount() : 0; }
         int audioThreadWaitsInSender() const { return sender != nullptr ? sender->audioThreadWaits() : 0; }
 
@@ -173,7 +188,8 @@ public:
         class HookedSender final : public TimedMidiSender
         {
         public:
-            HookedSender (FakeMidiBackend& b, Sink sinkToUse) : TimedMidiSender (std::move (sinkToUse)), backend (b) {}
+            HookedSender (FakeMidiBackend& b, Sink sinkToUse, Clock clockToUse)
+                : TimedMidiSender (std::move (sinkToUse), std::move (clockToUse)), backend (b) {}
 
         private:
             void sharedTicketTaken() override
@@ -215,6 +231,7 @@ public:
     bool recordSends = true;
     bool timedSenders = false;          // outputs opened from now on send through a TimedMidiSender
     std::atomic<int> inputsOpened { 0 }, outputsOpened { 0 };
+    std::atomic<int> droppedClosing { 0 };   // what the timed senders dropped as their outputs closed
 
     // The millisecond clock against which outputs without a timed sender count a message as handed
     // to the device (the fake platform sets its own).
@@ -223,6 +240,15 @@ public:
     // Benchmarks: called on the sending thread right before (true) and after (false) each hand-over
     // to a timed sender, to time the audio thread's. Set before any output is sent to.
     std::function<void (bool starting)> aroundHandOver;
+
+    // The clock of the timed senders of outputs opened from now on: the system's millisecond
+    // counter unless a test sets its own.
+    std::function<double()> senderClock;
+
+    // Called on a timed sender's thread with the device's identifier and each message it sends,
+    // those it sends as its output closes included: a test can follow what a device got after
+    // its output is gone. Set before the output opens.
+    std::function<void (const juce::String& identifier, const juce::MidiMessage&)> onTimedSend;
 
     // Called on a sending thread inside a timed sender's shared ring, between a message's ticket and
     // its publication: a test can hold a thread there, as a preemption would. Set before the output

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+
+// The notes a synthesizer holds through one output: the note-ons it got minus the note-offs it got
+// (a note-on of velocity 0 is one), by channel and note, each note-on of a note held counted. One
+// thread uses it; it never allocates.
+class HeldNotes
+{
+public:
+    // Follows a message the synthesizer got, or a note-off whose note is given up as never to be
+    // ended (so that it is not released again).
+    void follow (const juce::uint8* data, int size) noexcept;
+
+    // Whether the message is a note-off of a note held.
+    bool endsAHeldNote (const juce::uint8* data, int size) const noexcept;
+
+    // Hands release a note-off for each note-on still held, channel by channel and note by note,
+    // and forgets them.
+    template <typename Release>
+    void releaseAll (Release&& release)
+    {
+        for (size_t key = 0; key < counts.size(); ++key)
+            for (; counts[key] > 0; --counts[key])
+                release (juce::MidiMessage::noteOff ((int) key / notes + 1, (int) key % notes));
+    }
+
+private:
+    static constexpr int channels = 16, notes = 128;
+
+    std::array<juce::uint8, channels * notes> counts {};   // note-ons held, up to 255 a note
+};
