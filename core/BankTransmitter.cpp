@@ -32,15 +32,15 @@ BankTransmitter::Step BankTransmitter::advance()
     while (reported < dumpsQueued() && startTimes[(size_t) reported] + dumpTime <= now)
     {
         const int index = reported++;
-        state.postEvent (MidiCntrEvent::makeSlotReceived (firstBank + index / ProgramRecord::slotsPerBank,
-                                                          index % ProgramRecord::slotsPerBank));
+        state.postTransferEvent (MidiCntrEvent::makeSlotReceived (firstBank + index / ProgramRecord::slotsPerBank,
+                                                                  index % ProgramRecord::slotsPerBank));
     }
 
     if (reported < total)
         return Step::running;
 
     done = true;
-    state.postEvent (MidiCntrEvent::transferDone);
+    state.postTransferEvent (MidiCntrEvent::transferDone);
     return Step::finished;
 }
 

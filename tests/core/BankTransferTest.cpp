@@ -66,6 +66,14 @@ struct TransferTest : ::testing::Test, LinkedState
     }
 };
 
+// The codes as the transfer begun last posts them, with its number.
+Codes ofCurrentTransfer (const MidiCntrState& s, Codes codes)
+{
+    for (auto& code : codes)
+        code = s.ofCurrentTransfer (code);
+    return codes;
+}
+
 // The edit buffer, the program banks and the combo banks: all that a reply can write.
 juce::Array<juce::Array<juce::uint8>> everythingReceivable (const MidiCntrState& s)
 {
@@ -468,7 +476,7 @@ TEST_F (TransferTest, AReplyOfAStoppedReceiveNeverActsOnTheNextOne)
 
         const std::vector<Bytes> askedSinceTheStop (fs.requests.begin() + c.heldReply, fs.requests.end());
         EXPECT_EQ (askedSinceTheStop, asked);
-        EXPECT_EQ (e.take(), expected);
+        EXPECT_EQ (e.take(), ofCurrentTransfer (s, expected));
         EXPECT_FALSE (s.transferBusy.load());
         EXPECT_EQ (s.hostProgramStore->editBuffer, editBefore);
         EXPECT_EQ (s.currentBank.load(), bank);
@@ -553,8 +561,9 @@ TEST_F (TransferTest, ALateReplyNeverMovesANewTransferOn)
 
     const auto codes = events.take();
     EXPECT_EQ (codes.size(), 254 + 2);
-    EXPECT_EQ (codes.getLast(), MidiCntrEvent::transferDone);
-    EXPECT_EQ (codes.indexOf (MidiCntrEvent::transferDone), codes.size() - 1);
+    const auto done = state.ofCurrentTransfer (MidiCntrEvent::transferDone);
+    EXPECT_EQ (codes.getLast(), done);
+    EXPECT_EQ (codes.indexOf (done), codes.size() - 1);
     EXPECT_EQ (state.currentBank.load(), 3);
     EXPECT_EQ (state.currentProgram.load(), 9);
 }
