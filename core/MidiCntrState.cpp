@@ -636,14 +636,16 @@ bool MidiCntrState::whileTransferRuns (std::uint32_t transfer, Work&& work)
 
 void MidiCntrState::endTransfer (std::uint32_t transfer, std::initializer_list<juce::uint32> codes)
 {
-    // Cleared here too, so that a receive whose window has closed ends all the same.
+    // Cleared here too, so that a receive whose window has closed ends all the same; after the
+    // codes, so that whoever sees the flags clear finds them queued.
     whileTransferRuns (transfer, [&]
     {
         transferBook.clear();
-        clearTransferFlags();
 
         for (auto code : codes)
             postTransferEvent (code);
+
+        clearTransferFlags();
     });
 }
 

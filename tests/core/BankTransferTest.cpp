@@ -568,6 +568,43 @@ TEST_F (TransferTest, ALateReplyNeverMovesANewTransferOn)
     EXPECT_EQ (state.currentProgram.load(), 9);
 }
 
+TEST_F (TransferTest, AReceiveReadsAsEndedOnlyWithAllItPostedQueued)
+{
+    // Another thread may look at the flags at any moment, as each code is posted or after the
+    // last: the first look that finds them clear takes what is queued, which must be all the
+    // receive posted, its done last.
+    struct LookAtEachCode final : MidiCntrStateListener
+    {
+        explicit LookAtEachCode (MidiCntrState& s) : state (s) { state.addListener (this); }
+        ~LookAtEachCode() override { state.removeListener (this); }
+
+        void midiCntrStateChanged (MidiCntrState*) override { look(); }
+
+        void look()
+        {
+            if (queuedWhenClear.isEmpty() && ! state.transferBusy)
+                queuedWhenClear = state.takeEvents();
+        }
+
+        MidiCntrState& state;
+        Codes queuedWhenClear;
+    };
+
+    struct Case { const char* name; int op, request; };
+    for (const auto& c : { Case { "bank", 0, 0x05 }, Case { "combo bank", 1, 0x21 } })
+    {
+        SCOPED_TRACE (c.name);
+        LinkedState linked;
+        LookAtEachCode look { linked.state };
+        startReceiveWith (linked.state, c.op, c.request, 2);
+        linked.synth.pump();
+        look.look();
+
+        ASSERT_FALSE (look.queuedWhenClear.isEmpty());
+        EXPECT_EQ (look.queuedWhenClear.getLast(), linked.state.ofCurrentTransfer (MidiCntrEvent::transferDone));
+    }
+}
+
 TEST_F (TransferTest, SecondFormAndComboChainsEndWhereTheyShould)
 {
     const auto secondForm = [] (int bank, int slot)
