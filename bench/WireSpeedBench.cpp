@@ -352,9 +352,7 @@ void receive (benchmark::State& bench, int op, bool besideHost = false)
         if (besideHost)
             host = std::make_unique<PlayingHost> (rig);
 
-        rig.state.transferBusy = true;
-        rig.state.transferOp = op;
-        rig.state.transferToBanks = true;
+        rig.state.beginTransfer (op, true);
         const auto start = nowMs();
         rig.state.sendRequest (0x05, op == 7 ? 0 : 1, 0);
 

@@ -35,7 +35,7 @@ BankTransmitter::Step BankTransmitter::advance()
         return Step::running;
 
     done = true;
-    state.postEvent (MidiCntrEvent::transferDone);
+    state.postTransferEvent (MidiCntrEvent::transferDone);
     return Step::finished;
 }
 
@@ -55,8 +55,8 @@ void BankTransmitter::postProgress (double now)
     while (reported < (int) outTimes.size() && outTimes[(size_t) reported] <= now)
     {
         const int index = reported++;
-        state.postEvent (MidiCntrEvent::makeSlotReceived (firstBank + index / ProgramRecord::slotsPerBank,
-                                                          index % ProgramRecord::slotsPerBank));
+        state.postTransferEvent (MidiCntrEvent::makeSlotReceived (firstBank + index / ProgramRecord::slotsPerBank,
+                                                                  index % ProgramRecord::slotsPerBank));
     }
 }
 

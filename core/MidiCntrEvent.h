@@ -36,6 +36,13 @@ namespace MidiCntrEvent
         return slotReceived + (juce::uint32) (bank & 0xff) * 256u + (juce::uint32) (slot & 0xff);
     }
 
+    // The codes a bank transfer posts carry its number, modulo 256, in bits 16 to 23 (a slot
+    // received keeps its bank and slot below), so that an ended transfer's are told from the next one's.
+    constexpr juce::uint32 ofTransfer (juce::uint32 code, std::uint32_t transfer)
+    {
+        return (code & 0xff00ffffu) + (juce::uint32) (transfer & 0xffu) * 0x10000u;
+    }
+
     // A kind taken from a MIDI message: its channel (1 to 15, 0 for channel 16 and for messages
     // without one) in bits 20 to 23, so the channel never alters the kind.
     constexpr juce::uint32 makeChannelEvent (juce::uint32 kind, int channel, int fields)

@@ -583,17 +583,17 @@ MidiCntrState::Judgement MidiCntrState::judgeReply (TransferBook::Reply reply, i
     // are made again, so that the reply is judged as before the stop or as after it, never half.
     for (;;)
     {
-        const auto stops = stopSequence.load();
-        const auto fate = (stops & 1) != 0 ? judgeAsAfterTheStop (reply, bank, slot)
-                                           : judgeWithNoStopUnderWay (reply, bank, slot);
+        const auto sequence = transferSequence.load();
+        const auto fate = (sequence & 1) != 0 ? judgeAsAfterTheStop (reply, bank, slot)
+                                              : judgeWithNoStopUnderWay (reply, bank, slot);
 
-        if (stopSequence.load() != stops)
+        if (transferSequence.load() != sequence)
             continue;
 
         if (afterJudgingReply)
             afterJudgingReply();
 
-        return { fate, stops };
+        return { fate, sequence };
     }
 }
 
@@ -627,7 +627,7 @@ bool MidiCntrState::whileTransferRuns (std::uint32_t transfer, Work&& work)
 {
     const StateLock::ScopedLockType sl (stateLock);
 
-    if (stopSequence.load() != transfer)
+    if (transferSequence.load() != transfer)
         return false;
 
     work();
@@ -636,13 +636,27 @@ bool MidiCntrState::whileTransferRuns (std::uint32_t transfer, Work&& work)
 
 void MidiCntrState::endTransfer (std::uint32_t transfer, std::initializer_list<juce::uint32> codes)
 {
-    // Cleared here too, so that a receive whose window has closed ends all the same.
+    // Cleared here too, so that a receive whose window has closed ends all the same; after the
+    // codes, so that whoever sees the flags clear finds them queued.
     whileTransferRuns (transfer, [&]
     {
         transferBook.clear();
+
+        for (auto code : codes)
+            postTransferEvent (code);
+
         clearTransferFlags();
-        postEvents (codes);
     });
+}
+
+void MidiCntrState::beginTransfer (int op, bool toBanks)
+{
+    const StateLock::ScopedLockType sl (stateLock);
+    transferSequence += 2;
+    transferPosition = 0;
+    transferBusy = true;
+    transferOp = op;
+    transferToBanks = toBanks;
 }
 
 void MidiCntrState::stopTransfer()
@@ -651,14 +665,31 @@ void MidiCntrState::stopTransfer()
         // Under the lock a reply's work takes, so that a reply of this transfer either acts before
         // the stop or not at all: it can never act on the transfer started next.
         const StateLock::ScopedLockType sl (stateLock);
-        ++stopSequence;
+        ++transferSequence;
     }
 
     // Dropped first, so that no reply arriving meanwhile is taken as the synthesizer's own.
     transferBook.stop();
     clearTransferFlags();
 
-    ++stopSequence;
+    ++transferSequence;
+}
+
+void MidiCntrState::postTransferEvent (juce::uint32 code)
+{
+    // Under the lock a stop and a start take, so that the number is the one of the transfer posting.
+    const StateLock::ScopedLockType sl (stateLock);
+    postEvent (ofCurrentTransfer (code));
+}
+
+juce::uint32 MidiCntrState::ofCurrentTransfer (juce::uint32 code) const
+{
+    return MidiCntrEvent::ofTransfer (code, transferSequence.load() / 2);
+}
+
+bool MidiCntrState::isOfCurrentTransfer (juce::uint32 code) const
+{
+    return code == ofCurrentTransfer (code);
 }
 
 void MidiCntrState::clearTransferFlags()
@@ -670,9 +701,9 @@ void MidiCntrState::clearTransferFlags()
 
 bool MidiCntrState::askNextSlot (std::uint32_t transfer, int command, int bank, int slot)
 {
-    const auto code = MidiCntrEvent::makeSlotReceived (bank, slot);
     const auto posted = whileTransferRuns (transfer, [&]
     {
+        const auto code = ofCurrentTransfer (MidiCntrEvent::makeSlotReceived (bank, slot));
         transferPosition = code;
         postEvent (code);
     });
@@ -705,12 +736,6 @@ bool MidiCntrState::askNextBank (std::uint32_t transfer, int command, int bank, 
     return true;
 }
 
-void MidiCntrState::postEvents (std::initializer_list<juce::uint32> codes)
-{
-    for (auto code : codes)
-        postEvent (code);
-}
-
 void MidiCntrState::handleName (const SysexProtocol::Message& message)
 {
     const auto b = message.bank, p = message.slot;
@@ -727,7 +752,7 @@ void MidiCntrState::handleName (const SysexProtocol::Message& message)
             || ! transferBusy || askNextSlot (transfer, 0x10, b, p))
             return;
 
-        whileTransferRuns (transfer, [this] { postEvent (MidiCntrEvent::namesDone); });
+        whileTransferRuns (transfer, [this] { postTransferEvent (MidiCntrEvent::namesDone); });
 
         if (! askNextBank (transfer, 0x05, b, 3))
             endTransfer (transfer, { MidiCntrEvent::transferDone });

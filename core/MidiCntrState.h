@@ -143,10 +143,24 @@ public:
     // window opened while a receive runs shows the progress from there.
     std::atomic<juce::uint32> transferPosition { 0 };
 
+    // Message thread: a transfer of the operation begins under a number of its own, its progress
+    // empty; toBanks when its replies are stored. Nothing judged for an earlier one acts on it.
+    void beginTransfer (int op, bool toBanks);
+
     // Message thread: the one way a transfer stops, cancelled or abandoned: the answer to its
     // last request is dropped when it comes, then the flags clear. A reply of it already judged
     // does nothing more, so it never acts on the transfer started next.
     void stopTransfer();
+
+    // Any thread, no allocation: posts a code of the transfer begun last, with its number.
+    void postTransferEvent (juce::uint32 code);
+
+    // Any thread: the code with the number of the transfer begun last, as that transfer posts it.
+    juce::uint32 ofCurrentTransfer (juce::uint32 code) const;
+
+    // Message thread: the code was posted by the transfer begun last, and no stop has ended that
+    // transfer since; a done or progress of any other does nothing to the one that runs.
+    bool isOfCurrentTransfer (juce::uint32 code) const;
 
     // Tests: called on the MIDI input thread while a slot reply is judged, after the look at the
     // stopped transfers' answers and before the look at the transfer flags.
@@ -290,21 +304,21 @@ private:
 
     // The bytes of a request while the output is open; none otherwise.
     juce::Array<juce::uint8> requestToSend (int command, int first, int second) const;
-    void postEvents (std::initializer_list<juce::uint32> codes);
 
     // What a slot reply (a program dump, a name, a combo dump) is: the running receive's, the
     // answer of a stopped transfer or one the running receive did not ask for (both dropped), or
     // the synthesizer's own. Judged whole against one state of the stops; the transfer it was
-    // judged for is the count of stops then.
+    // judged for is the transfer sequence then.
     enum class ReplyFate { partOfTransfer, setAside, synthesizersOwn };
     struct Judgement { ReplyFate fate; std::uint32_t transfer; };
     Judgement judgeReply (TransferBook::Reply reply, int bank, int slot);
     ReplyFate judgeWithNoStopUnderWay (TransferBook::Reply reply, int bank, int slot);
     ReplyFate judgeAsAfterTheStop (TransferBook::Reply reply, int bank, int slot);
 
-    // Odd while a stop runs; the count of stops begun and ended, so it also numbers the transfers.
-    // A judgement that saw it change is made again; a stop begins under stateLock.
-    std::atomic<std::uint32_t> stopSequence { 0 };
+    // Odd while a stop runs; one up as a stop begins and as it ends, two up as a transfer begins,
+    // so that half of it numbers the transfers. A judgement that saw it change is made again; a
+    // stop and a transfer begin under stateLock.
+    std::atomic<std::uint32_t> transferSequence { 0 };
     void clearTransferFlags();
 
     void initialise();

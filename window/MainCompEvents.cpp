@@ -96,12 +96,16 @@ void MainComp::handleStateEvent (juce::uint32 code)
             showOnline (false);
             break;
 
+        // Only the current transfer's: one that ended as CANCEL was taken must not end or show on
+        // the transfer started after it.
         case MidiCntrEvent::kindOf (MidiCntrEvent::transferDone):
-            endTransfer();
+            if (midiCntrState->isOfCurrentTransfer (code))
+                endTransfer();
             break;
 
         case MidiCntrEvent::kindOf (MidiCntrEvent::slotReceived):
-            transfers->showProgress (code);
+            if (midiCntrState->isOfCurrentTransfer (code))
+                transfers->showProgress (code);
             break;
 
         case MidiCntrEvent::kindOf (MidiCntrEvent::programStored):

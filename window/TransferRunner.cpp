@@ -57,15 +57,11 @@ void TransferRunner::start (int op, int bank)
     }
 
     showOverlay();
-    state.transferPosition = 0;
-    state.transferBusy = true;
-    state.transferOp = op;
+    const auto request = firstRequestOf (op);
+    state.beginTransfer (op, request != 0);
 
-    if (const auto request = firstRequestOf (op); request != 0)
-    {
-        state.transferToBanks = true;
+    if (request != 0)
         state.sendRequest (request, op == TransferOp::receiveAllBanks ? 0 : bank, 0);
-    }
     else if (op == TransferOp::transmitBank || op == TransferOp::transmitAllBanks)
     {
         startTransmit (op, bank);

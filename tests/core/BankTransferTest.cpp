@@ -66,6 +66,14 @@ struct TransferTest : ::testing::Test, LinkedState
     }
 };
 
+// The codes as the transfer begun last posts them, with its number.
+Codes ofCurrentTransfer (const MidiCntrState& s, Codes codes)
+{
+    for (auto& code : codes)
+        code = s.ofCurrentTransfer (code);
+    return codes;
+}
+
 // The edit buffer, the program banks and the combo banks: all that a reply can write.
 juce::Array<juce::Array<juce::uint8>> everythingReceivable (const MidiCntrState& s)
 {
@@ -468,7 +476,7 @@ TEST_F (TransferTest, AReplyOfAStoppedReceiveNeverActsOnTheNextOne)
 
         const std::vector<Bytes> askedSinceTheStop (fs.requests.begin() + c.heldReply, fs.requests.end());
         EXPECT_EQ (askedSinceTheStop, asked);
-        EXPECT_EQ (e.take(), expected);
+        EXPECT_EQ (e.take(), ofCurrentTransfer (s, expected));
         EXPECT_FALSE (s.transferBusy.load());
         EXPECT_EQ (s.hostProgramStore->editBuffer, editBefore);
         EXPECT_EQ (s.currentBank.load(), bank);
@@ -553,10 +561,48 @@ TEST_F (TransferTest, ALateReplyNeverMovesANewTransferOn)
 
     const auto codes = events.take();
     EXPECT_EQ (codes.size(), 254 + 2);
-    EXPECT_EQ (codes.getLast(), MidiCntrEvent::transferDone);
-    EXPECT_EQ (codes.indexOf (MidiCntrEvent::transferDone), codes.size() - 1);
+    const auto done = state.ofCurrentTransfer (MidiCntrEvent::transferDone);
+    EXPECT_EQ (codes.getLast(), done);
+    EXPECT_EQ (codes.indexOf (done), codes.size() - 1);
     EXPECT_EQ (state.currentBank.load(), 3);
     EXPECT_EQ (state.currentProgram.load(), 9);
+}
+
+TEST_F (TransferTest, AReceiveReadsAsEndedOnlyWithAllItPostedQueued)
+{
+    // Another thread may look at the flags at any moment, as each code is posted or after the
+    // last: the first look that finds them clear takes what is queued, which must be all the
+    // receive posted, its done last.
+    struct LookAtEachCode final : MidiCntrStateListener
+    {
+        explicit LookAtEachCode (MidiCntrState& s) : state (s) { state.addListener (this); }
+        ~LookAtEachCode() override { state.removeListener (this); }
+
+        void midiCntrStateChanged (MidiCntrState*) override { look(); }
+
+        void look()
+        {
+            if (queuedWhenClear.isEmpty() && ! state.transferBusy)
+                queuedWhenClear = state.takeEvents();
+        }
+
+        MidiCntrState& state;
+        Codes queuedWhenClear;
+    };
+
+    struct Case { const char* name; int op, request; };
+    for (const auto& c : { Case { "bank", 0, 0x05 }, Case { "combo bank", 1, 0x21 } })
+    {
+        SCOPED_TRACE (c.name);
+        LinkedState linked;
+        LookAtEachCode look { linked.state };
+        startReceiveWith (linked.state, c.op, c.request, 2);
+        linked.synth.pump();
+        look.look();
+
+        ASSERT_FALSE (look.queuedWhenClear.isEmpty());
+        EXPECT_EQ (look.queuedWhenClear.getLast(), linked.state.ofCurrentTransfer (MidiCntrEvent::transferDone));
+    }
 }
 
 TEST_F (TransferTest, SecondFormAndComboChainsEndWhereTheyShould)

@@ -163,7 +163,8 @@ TEST_F (SelectionTest, NoteOffEventsCarryChannelAndNote)
 }
 
 // The queue has a fixed room, so that no poster allocates. What finds it full (a message thread
-// stalled for long) is kept as the latest code of its kind, which is all the window shows of it.
+// stalled for long) is kept as the latest code of its kind, which is all the window shows of it;
+// a transfer's number in a code leaves its kind alone.
 TEST_F (SelectionTest, AFullQueueKeepsTheLatestCodeOfEachKind)
 {
     constexpr int posted = 5000;
@@ -173,14 +174,15 @@ TEST_F (SelectionTest, AFullQueueKeepsTheLatestCodeOfEachKind)
     using namespace MidiCntrEvent;
     for (auto code : { makeChannelEvent (controller, 1, 1 * 128 + 5), makeChannelEvent (controller, 1, 74 * 128 + 3),
                        makeChannelEvent (controller, 1, 1 * 128 + 9), makeChannelEvent (pitchBend, 1, 8192),
-                       makeParameterValue (16, 101), makeSlotReceived (2, 16), makeSlotReceived (2, 17),
-                       transferDone, globalsReceived })
+                       makeParameterValue (16, 101), makeSlotReceived (2, 16), ofTransfer (makeSlotReceived (2, 17), 9),
+                       transferDone, ofTransfer (transferDone, 9), globalsReceived })
         state.postEvent (code);
 
     const auto taken = events.take();
     const auto lastNoteOff = makeChannelEvent (noteOff, 1, (posted - 1) % 128);
     const juce::Array<juce::uint32> kept { lastNoteOff, makeChannelEvent (pitchBend, 1, 8192), editBufferChanged,
-                                           globalsReceived, transferDone, makeSlotReceived (2, 17),
+                                           globalsReceived, ofTransfer (transferDone, 9),
+                                           ofTransfer (makeSlotReceived (2, 17), 9),
                                            makeChannelEvent (controller, 1, 1 * 128 + 9),
                                            makeChannelEvent (controller, 1, 74 * 128 + 3) };
     const auto queued = taken.size() - kept.size();

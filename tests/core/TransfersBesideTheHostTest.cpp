@@ -199,9 +199,7 @@ double receiveOneBankMs (int latencyMs, bool playing)
     PromptSynth synth { host, {}, 0 };
 
     const auto start = (double) host.platform.now.load();
-    host.state.transferBusy = true;
-    host.state.transferOp = 0;
-    host.state.transferToBanks = true;
+    host.state.beginTransfer (0, true);
     host.state.sendRequest (0x05, 1, 0);
 
     while (host.state.transferBusy && host.platform.now < start + 60000)

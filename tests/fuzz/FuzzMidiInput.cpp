@@ -146,7 +146,7 @@ struct Rig
     void takeEvents()
     {
         for (auto code : events.take())
-            if (code == MidiCntrEvent::transferDone)
+            if (MidiCntrEvent::kindOf (code) == MidiCntrEvent::kindOf (MidiCntrEvent::transferDone))
             {
                 require (++donesSinceStart == 1);
                 stop();

@@ -25,19 +25,22 @@ TEST (TransferStress, ANewReceiveRightAfterACancelTakesTheWholeBank)
     state.currentProgram = 10;
     const auto editBefore = state.hostProgramStore->editBuffer;
 
-    juce::Array<juce::uint32> whole;
-    for (int pass = 0; pass < 2; ++pass)
-        for (int slot = 0; slot < 128; ++slot)
-            whole.add (MidiCntrEvent::makeSlotReceived (1, slot));
-    whole.add (MidiCntrEvent::namesDone, MidiCntrEvent::transferDone);
-
     const auto startReceive = [&state]
     {
-        state.transferPosition = 0;
-        state.transferBusy = true;
-        state.transferOp = 0;
-        state.transferToBanks = true;
+        state.beginTransfer (0, true);
         state.sendRequest (0x05, 1, 0);
+    };
+
+    // What the receive begun last posts when it takes the whole bank.
+    const auto wholeBank = [&state]
+    {
+        juce::Array<juce::uint32> whole;
+        for (int pass = 0; pass < 2; ++pass)
+            for (int slot = 0; slot < 128; ++slot)
+                whole.add (state.ofCurrentTransfer (MidiCntrEvent::makeSlotReceived (1, slot)));
+        for (auto end : { MidiCntrEvent::namesDone, MidiCntrEvent::transferDone })
+            whole.add (state.ofCurrentTransfer (end));
+        return whole;
     };
 
     std::atomic<bool> running { true };
@@ -59,6 +62,7 @@ TEST (TransferStress, ANewReceiveRightAfterACancelTakesTheWholeBank)
         events.take();
 
         startReceive();
+        const auto whole = wholeBank();
         if (! pumpUntil ([&] { return ! state.transferBusy; }, "the new receive to end"))
             break;
         ++receives;

@@ -170,6 +170,73 @@ TEST_F (BankTransfers, ALateReplyAfterCancelCannotEndTheNextTransfer)
         ASSERT_TRUE (holdsSynthSlot (0, slot)) << slot;
 }
 
+TEST_F (BankTransfers, WhatAnEndedTransferLeftUnreadNeverActsOnTheNextReceive)
+{
+    // CANCEL is taken while a transfer runs. Its progress, or the end it reached by itself just
+    // before CANCEL's work stopped it, is still unread when a receive of bank C starts: the new
+    // receive shows none of it and takes the whole bank.
+    const auto transmitUntilItsLastDumpIsOut = [this]
+    {
+        while (overlay() != nullptr && overlay()->label->getText() != "A:127" && platform.now < 60000)
+        {
+            platform.now += 1;
+            main.transfers->advanceTransmit();
+            main.handleEventsNow();
+        }
+        platform.now += 100;
+        main.transfers->advanceTransmit();
+    };
+
+    struct Case { const char* name; std::function<void()> runAndLeaveUnread; };
+    const Case cases[] = {
+        { "a receive cancelled midway", [this] { main.startTransfer (0, 1); synth.pump (40); cancel(); } },
+        { "a receive ending on its last name",
+          [this] { main.startTransfer (0, 1); pumpWithProgress (255); synth.pump (1); main.transfers->finish(); } },
+        { "a combo receive ending on its last combo",
+          [this] { main.startTransfer (1, 1); pumpWithProgress (127); synth.pump (1); main.transfers->finish(); } },
+        { "a transmit ending with its last dump",
+          [&] { main.startTransfer (100, 0); transmitUntilItsLastDumpIsOut(); cancel(); } },
+        // No CANCEL: the receive went on after its window closed, and ends as this one opens.
+        { "a receive ending by itself as the window opens", [this]
+          {
+              {
+                  MainComp closed { &state };
+                  closed.buildInterface();
+                  toSynth();   // its own request for the global values
+                  closed.startTransfer (0, 1);
+                  synth.pump (255);
+              }
+              synth.pump (1);
+              main.showRunningTransfer();
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        for (int slot = 0; slot < 128; ++slot)
+        {
+            synth.programs[2][(size_t) slot][0] ^= 0x40;   // each new receive brings a bank C of its own
+            synth.names[2][(size_t) slot][0] ^= 0x01;
+        }
+
+        c.runAndLeaveUnread();
+        ASSERT_EQ (overlay(), nullptr);
+        ASSERT_FALSE (state.transferBusy);
+
+        main.startTransfer (0, 2);
+        main.handleEventsNow();
+        ASSERT_NE (overlay(), nullptr);
+        EXPECT_EQ (overlay()->label->getText(), "-");
+
+        const auto texts = pumpWithProgress();
+        EXPECT_EQ (texts[texts.size() - 1], "C:127 378");   // the last reply closes the overlay
+        EXPECT_EQ (overlay(), nullptr);
+        for (int slot = 0; slot < 128; ++slot)
+            ASSERT_TRUE (holdsSynthSlot (2, slot)) << slot;
+    }
+}
+
 TEST_F (BankTransfers, TransmitIsPacedToTheCableAndDoneComesAfterTheLastDump)
 {
     platform.now = 5000;
