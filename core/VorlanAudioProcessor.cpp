@@ -471,8 +471,8 @@ void VorlanAudioProcessor::setCurrentProgram (int index)
     if (! juce::isPositiveAndBelow (index, numHostPrograms))
         return;
 
-    // The mode is read where the host program takes its place in the host's order: behind what
-    // waits, so that the window's host-slot dialog opening meanwhile sees both in that order.
+    // Whether the host program loads or only names the host-slot dialog's slot is decided under
+    // the lock, where it takes its place behind what waits, in the mode of that moment.
     const StateLockForCaller sl (controllerState.stateLock, stateLockWaitCount);
 
     if (sl.isLocked())
