@@ -330,6 +330,30 @@ void MidiCntrState::storeEditBufferInHostSlot (int slot)
         onHostProgramsChanged();
 }
 
+int MidiCntrState::beginHostProgramMode()
+{
+    const StateLock::ScopedLockType sl (stateLock);
+    hostProgramMode = true;
+    return currentHostProgram;
+}
+
+void MidiCntrState::endHostProgramMode (bool store)
+{
+    {
+        const StateLock::ScopedLockType sl (stateLock);
+        hostProgramMode = false;
+
+        if (! store)
+            return;
+
+        hostProgramStore->storeEditBuffer (currentHostProgram);
+    }
+
+    // Outside the lock: the host may ask for the names at once.
+    if (onHostProgramsChanged)
+        onHostProgramsChanged();
+}
+
 //==================================================================================================
 juce::File MidiCntrState::getSettingsFile() const
 {

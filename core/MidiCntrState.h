@@ -77,6 +77,15 @@ public:
     // host-slot dialog); the host is told that its program list changed.
     void storeEditBufferInHostSlot (int slot);
 
+    // Message thread: host-program mode begins after what the host left waiting; returns the host
+    // program chosen then, which the host-slot dialog names.
+    int beginHostProgramMode();
+
+    // Message thread: host-program mode ends after what the host left waiting. With store, the edit
+    // buffer goes into the host program chosen then, in the same holding of the state lock, and the
+    // host is told that its program list changed.
+    void endHostProgramMode (bool store);
+
     // Set by the processor: tells the host that program names or the current program changed.
     std::function<void()> onHostProgramsChanged;
 

@@ -471,37 +471,37 @@ void VorlanAudioProcessor::setCurrentProgram (int index)
     if (! juce::isPositiveAndBelow (index, numHostPrograms))
         return;
 
-    if (! controllerState.hostProgramMode)
+    // Whether the host program loads or only names the host-slot dialog's slot is decided under
+    // the lock, where it takes its place behind what waits, in the mode of that moment.
+    const StateLockForCaller sl (controllerState.stateLock, stateLockWaitCount);
+
+    if (sl.isLocked())
     {
-        const StateLockForCaller sl (controllerState.stateLock, stateLockWaitCount);
-
-        if (sl.isLocked())
-        {
-            selectHostProgram (index);
-        }
-        else
-        {
-            deferredWork.addHostProgram (index);
-            controllerState.stateLock.markWorkWaiting();
-        }
-
+        selectHostProgram (index);
         return;
     }
 
-    controllerState.currentHostProgram = index;
-
-    {
-        const juce::ScopedLock sl (getCallbackLock());
-        controllerState.editorByteQueue.add (MidiCntrState::hostProgramChangedByte);
-    }
-
-    sendChangeMessage();
+    deferredWork.addHostProgram (index);
+    controllerState.stateLock.markWorkWaiting();
 }
 
 void VorlanAudioProcessor::selectHostProgram (int index)
 {
-    controllerState.currentHostProgram = index;
-    controllerState.reloadEditBuffer();
+    auto& state = controllerState;
+    state.currentHostProgram = index;
+
+    if (! state.hostProgramMode)
+    {
+        state.reloadEditBuffer();
+        return;
+    }
+
+    {
+        const juce::ScopedLock sl (getCallbackLock());
+        state.editorByteQueue.add (MidiCntrState::hostProgramChangedByte);
+    }
+
+    sendChangeMessage();
 }
 
 const juce::String VorlanAudioProcessor::getProgramName (int index)
@@ -511,11 +511,15 @@ const juce::String VorlanAudioProcessor::getProgramName (int index)
 
 void VorlanAudioProcessor::changeProgramName (int index, const juce::String& newName)
 {
-    if (controllerState.hostProgramMode || ! juce::isPositiveAndBelow (index, numHostPrograms))
+    if (! juce::isPositiveAndBelow (index, numHostPrograms))
         return;
 
     {
         const StateLock::ScopedLockType sl (controllerState.stateLock);
+
+        if (controllerState.hostProgramMode)
+            return;
+
         controllerState.hostProgramStore->setProgramName (index, newName);
         controllerState.currentHostProgram = index;
         controllerState.reloadEditBuffer();

@@ -152,7 +152,8 @@ private:
 
     // With stateLock held: a host's event is forwarded where asked, then selects a program or
     // becomes an event (status and two data bytes); a parameter value is stored, sent and shown;
-    // a host program becomes the edit buffer; the edit buffer's value is read.
+    // a host program becomes the edit buffer, or in host-program mode is named in the host-slot
+    // dialog; the edit buffer's value is read.
     void followHostEvent (const juce::uint8* data, int size, bool forward, double timeMs);
     void followHostMessage (int status, int first, int second, double timeMs);
     void applyParameter (int index, int value, double timeMs);

@@ -141,6 +141,8 @@ void BankComp::showCurrentBank()
     useLoadedDataLed->switchedOn = midiCntrState->useLoadedData;
     useLoadedDataLed->repaint();
 
+    // The selection after what the host left waiting, and its bank's names, in one holding.
+    const StateLock::ScopedLockType sl (midiCntrState->stateLock);
     const int program = midiCntrState->currentProgram;
     programList->fillProgramList (0, midiCntrState->currentBank);
     programList->selectedRow = program;

@@ -70,6 +70,9 @@ void BankPageMenus::showBank (int bank)
 {
     auto& list = *page.programList;
     const int keptRow = list.firstRow;
+
+    // The row marked is the program the selection took, whatever the host selects after it.
+    const StateLock::ScopedLockType sl (state.stateLock);
     state.selectBank (bank, true, true);
     list.fillProgramList (0, bank);
     list.selectedRow = state.currentProgram;
@@ -87,13 +90,12 @@ void BankPageMenus::handleRowClick (int bank, int program)
     if (! juce::isPositiveAndBelow (bank, state.programBanks.size()))
         return;
 
-    {
-        // The slot is read where the synthesizer's replies write it: under the lock.
-        const StateLock::ScopedLockType sl (state.stateLock);
-        state.loadEditBuffer (state.programBanks[bank]->getProgram (program));
-    }
-
+    // The slot is read where the synthesizer's replies write it, under the lock, and is loaded and
+    // sent in that holding: a host selection lands before the load or after the dump.
+    const StateLock::ScopedLockType sl (state.stateLock);
+    state.loadEditBuffer (state.programBanks[bank]->getProgram (program));
     state.postEvent (MidiCntrEvent::editBufferChanged);
+
     if (actions.sendEditBuffer)
         actions.sendEditBuffer();
 }
@@ -107,8 +109,15 @@ void BankPageMenus::show (juce::PopupMenu menu, juce::Component& anchor, void (B
 //==================================================================================================
 void BankPageMenus::showPresetsMenu()
 {
-    // The choice goes to the bank the menu names, whatever the synthesizer selects meanwhile.
-    const int bank = state.currentBank;
+    int bank = 0;
+
+    {
+        // The bank after what the host left waiting; the choice goes to the bank the menu names,
+        // whatever is selected meanwhile.
+        const StateLock::ScopedLockType sl (state.stateLock);
+        bank = state.currentBank;
+    }
+
     if (actions.showMenu)
         actions.showMenu (buildPresetsMenu (bank), page.presetsButton.get(),
                           [this, bank] (int result) { applyPresetsChoice (result, bank); });

@@ -105,7 +105,7 @@ public:
     void applyChannelChoice (int result);
 
     // The program menu of a program display: the four banks, then the programs of bank. A choice
-    // applies to the bank and program the menu was opened on.
+    // applies to the bank and program the menu was opened on, read after what the host left waiting.
     void showProgramMenu();
     juce::PopupMenu buildProgramMenu (int bank) const;
     void applyProgramChoice (int result, int bank, int program);
@@ -140,6 +140,10 @@ public:
     // The edit buffer goes to the synthesizer's edit buffer (the load before it told the host).
     void sendEditBuffer();
 
+    // Runs load, then sends the edit buffer it leaves, in one holding of the state lock: a host
+    // selection lands before the load or after the dump, never between them.
+    void loadAndSendEditBuffer (const std::function<void()>& load);
+
     //==============================================================================================
     // Program files (MainCompFiles.cpp). Each asks for a file and returns at once.
     void saveSingleProgram (const juce::Array<juce::uint8>& record);
@@ -163,8 +167,7 @@ public:
     //==============================================================================================
     // Overlays (MainCompOverlays.cpp)
 
-    // Opens (show) or closes an overlay (OverlayId); the argument is the about box's display time
-    // or the host program slot.
+    // Opens (show) or closes an overlay (OverlayId); the argument is the about box's display time.
     void showOverlay (int overlay, bool show, int argument);
 
     // The message box with that text. It takes the place of an unread notice; while a question is
@@ -296,7 +299,7 @@ private:
     void showWriteDialog (bool show);
     void showAbout (bool show, int durationMs);
 
-    void openHostSlotDialog (int slot);
+    void openHostSlotDialog();
     void closeHostSlotDialog (bool store);
     void openMessageBox (const juce::String& text, bool question, std::function<void()> onOk);
     void closeMessageBox();

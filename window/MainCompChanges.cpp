@@ -53,7 +53,7 @@ bool MainComp::handleDialogChange (juce::ChangeBroadcaster* source)
         return true;
     }
 
-    if (midiCntrState->hostProgramMode && hostSlotDialog != nullptr && hostSlotDialog->isButton (source))
+    if (hostSlotDialog != nullptr && hostSlotDialog->isButton (source))
     {
         closeHostSlotDialog (source == hostSlotDialog->okButton.get());
         return true;
@@ -96,10 +96,19 @@ void MainComp::applyChannelChoice (int result)
 
 void MainComp::showProgramMenu()
 {
-    // The choice applies to the bank and slot listed, whatever the synthesizer selects meanwhile.
-    const int bank = midiCntrState->currentBank, program = midiCntrState->currentProgram;
-    showMenu (buildProgramMenu (bank), nullptr,
-              [this, bank, program] (int result) { applyProgramChoice (result, bank, program); });
+    int bank = 0, program = 0;
+    juce::PopupMenu menu;
+
+    {
+        // The selection after what the host left waiting, and the names of its bank, in one
+        // holding; the choice applies to the bank and slot listed, whatever is selected meanwhile.
+        const StateLock::ScopedLockType sl (midiCntrState->stateLock);
+        bank = midiCntrState->currentBank;
+        program = midiCntrState->currentProgram;
+        menu = buildProgramMenu (bank);
+    }
+
+    showMenu (std::move (menu), nullptr, [this, bank, program] (int result) { applyProgramChoice (result, bank, program); });
 }
 
 juce::PopupMenu MainComp::buildProgramMenu (int bank) const

@@ -25,7 +25,7 @@ void MainComp::handleCommand (int command)
             updateLayout();
             break;
         case CommandId::bankPage: showOverlay (OverlayId::bankPage, ! bankPageOpen, 0); break;
-        case CommandId::hostSlot: showOverlay (OverlayId::hostSlot, true, midiCntrState->currentHostProgram); break;
+        case CommandId::hostSlot: showOverlay (OverlayId::hostSlot, true, 0); break;
         case CommandId::globalSetup: showOverlay (OverlayId::globalSetup, ! globalSetupOpen, 0); break;
         case CommandId::writeDialog: showOverlay (OverlayId::writeDialog, ! writeDialogOpen, 0); break;
         case CommandId::sequencerStart: midiCntrState->sendSysexBody ({ &sequencerStartBody, 1 }); break;
@@ -74,8 +74,15 @@ void MainComp::applyFileChoice (int result)
 
 juce::PopupMenu MainComp::buildSendMenu() const
 {
-    const auto slotName = midiCntrState->readProgramName (*midiCntrState->hostProgramStore,
-                                                          midiCntrState->currentHostProgram);
+    juce::String slotName;
+
+    {
+        // The host program and its name after what the host left waiting, as choosing it loads it.
+        const StateLock::ScopedLockType sl (midiCntrState->stateLock);
+        slotName = midiCntrState->readProgramName (*midiCntrState->hostProgramStore,
+                                                   midiCntrState->currentHostProgram);
+    }
+
     juce::PopupMenu menu;
     menu.addItem (1, "Current Preset: " + editBufferName());
     menu.addItem (2, "FX Bank Preset: " + slotName);
@@ -85,16 +92,14 @@ juce::PopupMenu MainComp::buildSendMenu() const
 void MainComp::applySendChoice (int result)
 {
     if (result == 1)
-        selectEditBuffer (editBuffer());
+        loadAndSendEditBuffer ([this] { selectEditBuffer (editBuffer()); });
     else if (result == 2)
-        midiCntrState->reloadEditBuffer();
+        loadAndSendEditBuffer ([this] { midiCntrState->reloadEditBuffer(); });
     else
         return;
 
     if (! midiCntrState->portControl->outputOpen)
         showMessage ("No MIDI output is open: nothing was sent.");
-
-    sendEditBuffer();
 }
 
 //==================================================================================================
@@ -119,10 +124,15 @@ void MainComp::pasteProgram (bool toBank, int bank, int slot)
     if (! clipboardFull || (toBank && transfers->refusesBankWrite()))
         return;
 
-    midiCntrState->storeProgramData (toBank, bank, slot, clipboard->data.getRawDataPointer(), clipboard->data.size());
+    const auto paste = [this, toBank, bank, slot]
+    {
+        midiCntrState->storeProgramData (toBank, bank, slot, clipboard->data.getRawDataPointer(), clipboard->data.size());
+    };
 
-    if (! toBank)
-        sendEditBuffer();
+    if (toBank)
+        paste();
+    else
+        loadAndSendEditBuffer (paste);
 }
 
 void MainComp::selectEditBuffer (const juce::Array<juce::uint8>& record)
@@ -132,11 +142,20 @@ void MainComp::selectEditBuffer (const juce::Array<juce::uint8>& record)
 
 void MainComp::sendEditBuffer()
 {
-    const auto record = editBuffer();
-    const auto dump = ProgramFiles::writeSingleProgram (record);
+    // Copied and handed to the sender in one holding: a host selection made after the copy
+    // reaches the synthesizer after the dump, so both end on the same program.
+    const StateLock::ScopedLockType sl (midiCntrState->stateLock);
+    const auto dump = ProgramFiles::writeSingleProgram (midiCntrState->hostProgramStore->editBuffer);
     const auto headerSize = (size_t) SysexProtocol::headerSize;
     midiCntrState->sendSysexBody ({ static_cast<const char*> (dump.getData()) + headerSize,
                                     dump.getSize() - headerSize - 1 });
+}
+
+void MainComp::loadAndSendEditBuffer (const std::function<void()>& load)
+{
+    const StateLock::ScopedLockType sl (midiCntrState->stateLock);
+    load();
+    sendEditBuffer();
 }
 
 juce::Array<juce::uint8> MainComp::editBuffer() const

@@ -144,8 +144,9 @@ void MainComp::refreshFromEditBuffer()
 
 void MainComp::showCurrentProgram (LCD_Comp& display) const
 {
-    // The name comes from the copy taken under the lock: other threads write the edit buffer.
-    const auto record = editBuffer();
+    // The selection and the edit buffer's name of one holding of the lock: other threads write both.
+    const StateLock::ScopedLockType sl (midiCntrState->stateLock);
+    const auto& record = midiCntrState->hostProgramStore->editBuffer;
     const int category = ProgramRecord::readByte (record, ProgramCategories::recordByte);
     display.setProgram (midiCntrState->currentBank, midiCntrState->currentProgram, category,
                         ProgramRecord::readName (record, ProgramRecord::nameOffset),

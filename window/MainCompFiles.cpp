@@ -135,8 +135,7 @@ bool MainComp::loadSingleProgramFrom (const juce::File& file)
     if (! record.has_value())
         return false;
 
-    selectEditBuffer (*record);
-    sendEditBuffer();
+    loadAndSendEditBuffer ([this, &record] { selectEditBuffer (*record); });
     return true;
 }
 

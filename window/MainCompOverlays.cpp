@@ -35,9 +35,10 @@ void MainComp::showOverlay (int overlay, bool show, int argument)
             break;
 
         case OverlayId::hostSlot:
-            midiCntrState->hostProgramMode = show;
             if (show)
-                openHostSlotDialog (argument);
+                openHostSlotDialog();
+            else
+                midiCntrState->endHostProgramMode (false);
             break;
 
         default:
@@ -72,8 +73,12 @@ void MainComp::layoutOverlays()
 }
 
 //==================================================================================================
-void MainComp::openHostSlotDialog (int slot)
+void MainComp::openHostSlotDialog()
 {
+    // The dialog names the host program chosen once what the host left waiting is done: the one
+    // OK overwrites.
+    const auto slot = midiCntrState->beginHostProgramMode();
+
     // "Host" cannot be pressed while the modal dialog is shown; a second one would only stack up.
     if (hostSlotDialog != nullptr)
         return;
@@ -89,10 +94,7 @@ void MainComp::openHostSlotDialog (int slot)
 
 void MainComp::closeHostSlotDialog (bool store)
 {
-    if (store)
-        midiCntrState->storeEditBufferInHostSlot (hostSlotDialog->slot);
-
-    midiCntrState->hostProgramMode = false;
+    midiCntrState->endHostProgramMode (store);
     hostSlotDialog->exitModalState (0);
     hostSlotDialog.reset();
 }

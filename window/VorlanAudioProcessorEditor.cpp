@@ -87,10 +87,23 @@ void VorlanAudioProcessorEditor::showHostProgramChanges()
 
     for (auto notice : notices)
     {
-        if (notice != MidiCntrState::hostProgramChangedByte || ! state.hostProgramMode)
+        if (notice != MidiCntrState::hostProgramChangedByte)
             continue;
 
-        const int slot = state.currentHostProgram;
-        mainComp->showHostSlot (slot, vorlanProcessor.getProgramName (slot));
+        int slot = 0;
+        juce::String slotName;
+
+        {
+            // The mode, the host program and its name of one holding, after what the host left waiting.
+            const StateLock::ScopedLockType sl (state.stateLock);
+
+            if (! state.hostProgramMode)
+                continue;
+
+            slot = state.currentHostProgram;
+            slotName = state.readProgramName (*state.hostProgramStore, slot);
+        }
+
+        mainComp->showHostSlot (slot, slotName);
     }
 }

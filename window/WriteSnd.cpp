@@ -40,16 +40,14 @@ WriteSnd::WriteSnd (MidiCntrState* state) : midiCntrState (state)
     addAndMakeVisible (*programList);
     programList->addChangeListener (this);
     styleProgramList (*programList);
-    programList->fillProgramList (0, state->currentBank);
 
     display = std::make_unique<LCD_Comp>();
     addChildComponent (*display);
 
-    juce::Array<juce::uint8> editBuffer;
-    {
-        const StateLock::ScopedLockType sl (state->stateLock);
-        editBuffer = state->hostProgramStore->editBuffer;
-    }
+    // The target, the list and the name come from one holding, after what the host left waiting.
+    const StateLock::ScopedLockType sl (state->stateLock);
+    programList->fillProgramList (0, state->currentBank);
+    const auto& editBuffer = state->hostProgramStore->editBuffer;
     const int category = editBuffer.size() > ProgramCategories::recordByte ? editBuffer[ProgramCategories::recordByte] : 0;
     display->setProgram (state->currentBank, state->currentProgram, category,
                          ProgramRecord::readName (editBuffer, ProgramRecord::nameOffset),
@@ -95,8 +93,9 @@ void WriteSnd::layout (int width, int height)
 
 void WriteSnd::selectCurrentProgram()
 {
-    programList->selectedRow = midiCntrState->currentProgram;
-    programList->scrollToRow (midiCntrState->currentProgram);
+    // The target the dialog opened on, which its list shows.
+    programList->selectedRow = display->program;
+    programList->scrollToRow (display->program);
 }
 
 void WriteSnd::paint (juce::Graphics& g)
@@ -196,18 +195,10 @@ bool WriteSnd::writeProgram()
     if (! juce::isPositiveAndBelow (bank, state.programBanks.size()) || ! juce::isPositiveAndBelow (slot, ProgramRecord::slotsPerBank))
         return true;
 
-    juce::Array<juce::uint8> record;
-    {
-        const StateLock::ScopedLockType sl (state.stateLock);
-        record = state.hostProgramStore->editBuffer;
-    }
-
+    // Read, stored and sent in one holding: the synthesizer stores the same program in the same slot.
+    const StateLock::ScopedLockType sl (state.stateLock);
+    const auto record = state.hostProgramStore->editBuffer;
     state.storeProgramData (true, bank, slot, record.getRawDataPointer(), record.size());
-    {
-        const StateLock::ScopedLockType sl (state.stateLock);
-        state.programBanks[bank]->setProgramName (slot, sevenBitName (display->programName));
-    }
-
-    // The synthesizer stores the same program in the same slot.
+    state.programBanks[bank]->setProgramName (slot, sevenBitName (display->programName));
     return state.sendSysexBody (SysexProtocol::programDumpBody (bank, slot, record));
 }

@@ -1,4 +1,5 @@
 #include "model/ProgramRecord.h"
+#include "tests/support/HeldAsFree.h"
 #include "tests/support/HostAudioThread.h"
 #include "tests/support/ProcessorFixture.h"
 #include "tests/support/PumpUntil.h"
@@ -165,16 +166,114 @@ TEST (WaitingWorkMeetsOtherThreads, ASelectionAfterAWaitingHostSelectionEndsWhol
           [] (MidiCntrState& s) { s.handleIncomingMidiMessage (nullptr, juce::MidiMessage::controllerEvent (1, 32, 0)); } },
     };
 
-    for (const auto& host : hosts)
+    expectEveryPairEndsAsWithTheLockFree (hosts, laters, ", then ", playSelections);
+}
+
+namespace
+{
+struct ModeChange
+{
+    const char* name;
+    bool modeBefore;
+    std::function<void (MidiCntrState&)> change;
+};
+
+struct HostProgramCall
+{
+    const char* name;
+    bool onTheAudioThread;   // otherwise on a host thread of its own, which waits for the lock
+    std::function<void (VorlanAudioProcessor&)> call;
+};
+
+struct ModeEnd
+{
+    int hostProgram, answeredProgram;
+    bool mode;
+    juce::String name6;
+    std::vector<juce::uint8> editBuffer;
+    int notices;
+
+    bool operator== (const ModeEnd& o) const
     {
-        for (const auto& later : laters)
-        {
-            SCOPED_TRACE (std::string (host.name) + ", then " + later.name);
-            const auto free = playSelections (host, later, false);
-            const auto held = playSelections (host, later, true);
-            EXPECT_EQ (held, free);
-        }
+        return std::tie (hostProgram, answeredProgram, mode, name6, editBuffer, notices)
+               == std::tie (o.hostProgram, o.answeredProgram, o.mode, o.name6, o.editBuffer, o.notices);
     }
+};
+
+void PrintTo (const ModeEnd& e, std::ostream* os)
+{
+    *os << "host program " << e.hostProgram << " (answered " << e.answeredProgram << "), mode " << e.mode
+        << ", slot 6 named \"" << e.name6 << "\", " << e.notices << " notices";
+}
+
+// Host program 2; the mode change runs on the thread that holds the lock, the host's call comes
+// while it holds it (behind it), or after it with the lock free.
+ModeEnd playAroundAModeChange (const ModeChange& change, const HostProgramCall& host, bool behindIt)
+{
+    Rig rig;
+    auto& state = rig.state;
+    rig.processor.setCurrentProgram (2);
+    if (change.modeBefore)
+        state.beginHostProgramMode();
+    EXPECT_TRUE (rig.audio.run ([&] { rig.run ({}); }));
+
+    const auto call = [&] { host.call (rig.processor); };
+    std::unique_ptr<std::thread> hostThread;
+
+    {
+        std::unique_ptr<StateLock::ScopedLockType> held;
+
+        if (behindIt)
+        {
+            held = std::make_unique<StateLock::ScopedLockType> (state.stateLock);
+
+            if (host.onTheAudioThread)
+            {
+                EXPECT_TRUE (rig.audio.run (call)) << "the audio thread waited";
+            }
+            else
+            {
+                hostThread = std::make_unique<std::thread> (call);
+                std::this_thread::sleep_for (std::chrono::milliseconds (20));   // it reaches the lock
+            }
+        }
+
+        change.change (state);
+    }
+
+    if (hostThread != nullptr)
+    {
+        hostThread->join();
+    }
+    else if (! behindIt)
+    {
+        EXPECT_TRUE (rig.audio.run (call));
+    }
+
+    const StateLock::ScopedLockType sl (state.stateLock);
+    const auto& editBuffer = state.hostProgramStore->editBuffer;
+    return { state.currentHostProgram, rig.processor.getCurrentProgram(), state.hostProgramMode,
+             state.hostProgramStore->getProgramName (6), { editBuffer.begin(), editBuffer.end() },
+             state.editorByteQueue.size() };
+}
+} // namespace
+
+// The host-slot dialog opens or closes on a thread that holds the state lock, and the host's
+// program call comes meanwhile: it acts after the change, in the mode the change leaves, as when
+// it comes after it with the lock free.
+TEST (WaitingWorkMeetsOtherThreads, AHostProgramCallBehindAModeChangeActsInTheModeItLeaves)
+{
+    const ModeChange changes[] = {
+        { "the host-slot dialog opens", false, [] (MidiCntrState& s) { s.beginHostProgramMode(); } },
+        { "the host-slot dialog's CANCEL", true, [] (MidiCntrState& s) { s.endHostProgramMode (false); } },
+    };
+
+    const HostProgramCall calls[] = {
+        { "setCurrentProgram (5) on the audio thread", true, [] (VorlanAudioProcessor& p) { p.setCurrentProgram (5); } },
+        { "changeProgramName (6) on a host thread", false, [] (VorlanAudioProcessor& p) { p.changeProgramName (6, "Renamed"); } },
+    };
+
+    expectEveryPairEndsAsWithTheLockFree (changes, calls, ", then ", playAroundAModeChange);
 }
 
 // Note-on 60, then two blocks that meet another thread's hold, [program change 7] and [note-off

@@ -25,6 +25,7 @@ TEST_F (MainCompOverlaysTest, HostSlotDialogStoresTheEditBufferIntoTheChosenSlot
     EXPECT_EQ (main.hostSlotDialog->slotLabel->getText(), "5: " + state.hostProgramStore->getProgramName (5));
 
     // The host picks another program while the dialog is open; the editor names it there.
+    state.currentHostProgram = 9;
     main.showHostSlot (9, state.hostProgramStore->getProgramName (9));
     EXPECT_EQ (main.hostSlotDialog->slot, 9);
 
