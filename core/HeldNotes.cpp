@@ -19,6 +19,9 @@ bool isNoteOn (const juce::uint8* data)
 
 void HeldNotes::follow (const juce::uint8* data, int size) noexcept
 {
+    if (size >= 3 && (data[0] & 0xF0) == 0xB0 && data[1] == sustainPedal)
+        pedalDown[(size_t) (data[0] & 0x0F)] = data[2] >= 64;
+
     const auto key = keyOf (data, size);
 
     if (key < 0)

@@ -3,10 +3,11 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <utility>
 
 // The notes a synthesizer holds through one output: the note-ons it got minus the note-offs it got
-// (a note-on of velocity 0 is one), by channel and note, each note-on of a note held counted. One
-// thread uses it; it never allocates.
+// (a note-on of velocity 0 is one), by channel and note, each note-on of a note held counted, and
+// the channels whose sustain pedal it holds down. One thread uses it; it never allocates.
 class HeldNotes
 {
 public:
@@ -18,17 +19,22 @@ public:
     bool endsAHeldNote (const juce::uint8* data, int size) const noexcept;
 
     // Hands release a note-off for each note-on still held, channel by channel and note by note,
-    // and forgets them.
+    // then the lift of each sustain pedal held down, and forgets them.
     template <typename Release>
     void releaseAll (Release&& release)
     {
         for (size_t key = 0; key < counts.size(); ++key)
             for (; counts[key] > 0; --counts[key])
                 release (juce::MidiMessage::noteOff ((int) key / notes + 1, (int) key % notes));
+
+        for (size_t channel = 0; channel < pedalDown.size(); ++channel)
+            if (std::exchange (pedalDown[channel], false))
+                release (juce::MidiMessage::controllerEvent ((int) channel + 1, sustainPedal, 0));
     }
 
 private:
-    static constexpr int channels = 16, notes = 128;
+    static constexpr int channels = 16, notes = 128, sustainPedal = 64;
 
     std::array<juce::uint8, channels * notes> counts {};   // note-ons held, up to 255 a note
+    std::array<bool, channels> pedalDown {};
 };

@@ -366,7 +366,8 @@ TEST (TimedMidiSenderClose, WhatIsStillQueuedIsDroppedAndCounted)
 TEST_F (SenderTest, ClosingEndsEveryNoteItSentAndDropsTheRest)
 {
     const std::vector<Bytes> played { { 0x90, 60, 100 }, { 0x91, 62, 100 }, { 0x90, 64, 100 }, { 0x80, 64, 0 },
-                                      { 0x90, 65, 100 }, { 0x90, 65, 90 } };
+                                      { 0x90, 65, 100 }, { 0x90, 65, 90 }, { 0xB2, 64, 127 }, { 0xB3, 64, 127 },
+                                      { 0xB3, 64, 0 } };
     for (const auto& m : played)
         ASSERT_TRUE (sender.send (m.data(), 3, 1000.0));
     ASSERT_EQ (at (1000.0, played.size()), played);
@@ -381,16 +382,18 @@ TEST_F (SenderTest, ClosingEndsEveryNoteItSentAndDropsTheRest)
         { 0xF0, 0x01, 0x02, 0xF7 },
         { 0xF8 },
         { 0x80, 60, 0 },               // 60 has ended by then
+        { 0xB2, 64, 0 },               // a controller like any other: the pedal is lifted below
     };
     for (size_t i = 0; i < queued.size(); ++i)
         ASSERT_TRUE (sender.send (queued[i].data(), (int) queued[i].size(), 5000.0 + (double) i));
 
-    EXPECT_EQ (sender.close(), 6);
-    EXPECT_EQ (sender.droppedCount(), 6);
+    EXPECT_EQ (sender.close(), 7);
+    EXPECT_EQ (sender.droppedCount(), 7);
 
     auto expected = played;
-    // 65 was played twice and never ended.
-    expected.insert (expected.end(), { { 0x80, 60, 40 }, { 0x91, 62, 0 }, { 0x80, 65, 0 }, { 0x80, 65, 0 } });
+    // 65 was played twice and never ended; the pedal of channel 3 is held down, that of 4 is not.
+    expected.insert (expected.end(), { { 0x80, 60, 40 }, { 0x91, 62, 0 }, { 0x80, 65, 0 }, { 0x80, 65, 0 },
+                                       { 0xB2, 64, 0 } });
     EXPECT_EQ (sentSoFar(), expected);
 }
 
