@@ -23,7 +23,7 @@ TEST (TimedMidiSenderStress, ManySendersOneThread)
         TimedMidiSender sender ([&] (const juce::MidiMessage& m)
         {
             const auto thread = m.getChannel() - 1;
-            const auto count = m.getControllerValue() + 128 * m.getControllerNumber();
+            const auto count = m.getPitchWheelValue();
             if (count <= lastSeen[(size_t) thread])
                 inOrder = false;
             lastSeen[(size_t) thread] = count;
@@ -38,7 +38,7 @@ TEST (TimedMidiSenderStress, ManySendersOneThread)
                 for (int i = 0; i < blocks; ++i)
                 {
                     buffer.clear();
-                    buffer.addEvent (juce::MidiMessage::controllerEvent (t + 1, (i / 128) % 128, i % 128), 0);
+                    buffer.addEvent (juce::MidiMessage::pitchWheel (t + 1, i), 0);
                     while (sender.send (buffer, juce::Time::getMillisecondCounterHiRes(), 1000.0) != 0)
                         std::this_thread::yield();
                     ++taken;
@@ -71,7 +71,7 @@ TEST (TimedMidiSenderStress, ManySendersOneThread)
 // hosts never do, so the one that finds the other inside takes the shared ring.
 TEST (TimedMidiSenderStress, AudioRingBesideSharedRingFlatOut)
 {
-    constexpr int audioThreads = 2, threads = 4, messages = 16000;   // counts up to 128 * 128
+    constexpr int audioThreads = 2, threads = 4, messages = 16000;   // a pitch bend counts up to 16,383
     std::array<std::atomic<int>, threads> received {};
     std::array<int, threads> lastSeen {};
     lastSeen.fill (-1);
@@ -82,7 +82,7 @@ TEST (TimedMidiSenderStress, AudioRingBesideSharedRingFlatOut)
         TimedMidiSender sender ([&] (const juce::MidiMessage& m)
         {
             const auto thread = (size_t) m.getChannel() - 1;
-            const auto count = m.getControllerValue() + 128 * m.getControllerNumber();
+            const auto count = m.getPitchWheelValue();
             if (count <= lastSeen[thread])
                 inOrder = false;
             lastSeen[thread] = count;
@@ -98,7 +98,7 @@ TEST (TimedMidiSenderStress, AudioRingBesideSharedRingFlatOut)
 
                 for (int i = 0; i < messages; ++i)
                 {
-                    const auto message = juce::MidiMessage::controllerEvent (t + 1, (i / 128) % 128, i % 128);
+                    const auto message = juce::MidiMessage::pitchWheel (t + 1, i);
                     while (! sender.send (message.getRawData(), message.getRawDataSize(), juce::Time::getMillisecondCounterHiRes()))
                         std::this_thread::yield();
                     ++taken;
