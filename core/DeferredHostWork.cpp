@@ -12,7 +12,8 @@ std::uint64_t DeferredHostWork::addParameter (int index, int value, double timeM
     std::uint64_t place = 0;
 
     if (juce::isPositiveAndBelow (index, numParameters))
-        inOwnLane ([&] (HostWorkLane& lane) { lane.addParameter (index, value, timeMs, place = nextPlace()); });
+        inOwnLane ([&] (HostWorkLane& lane, Given given)
+                   { lane.addParameter (index, value, timeMs, place = given.place, given.runSide); });
 
     return place;
 }
@@ -23,13 +24,12 @@ bool DeferredHostWork::addEvent (const juce::uint8* data, int size, bool forward
         return true;
 
     bool kept = false;
-    inOwnLane ([&] (HostWorkLane& lane)
+    inOwnLane ([&] (HostWorkLane& lane, Given given)
     {
-        const auto place = nextPlace();
-        kept = lane.addEvent (data, size, forward, timeMs, place);
+        kept = lane.addEvent (data, size, forward, timeMs, given.place, given.runSide);
 
         if (kept && forward)
-            heldNoteOffs.forwardedInLane (indexOf (lane), data, size, place);
+            heldNoteOffs.forwardedInLane (indexOf (lane), data, size, given.place);
     });
 
     // A note-off that a full room would send at once never leaves ahead of its waiting note-on.
@@ -39,7 +39,7 @@ bool DeferredHostWork::addEvent (const juce::uint8* data, int size, bool forward
 std::uint64_t DeferredHostWork::addHostProgram (int index) noexcept
 {
     std::uint64_t place = 0;
-    inOwnLane ([&] (HostWorkLane& lane) { lane.addHostProgram (index, place = nextPlace()); });
+    inOwnLane ([&] (HostWorkLane& lane, Given given) { lane.addHostProgram (index, place = given.place, given.runSide); });
     return place;
 }
 
@@ -51,11 +51,17 @@ void DeferredHostWork::inOwnLane (Add&& add) noexcept
     {
         if (lane.tryOwn())
         {
-            add (lane);
+            add (lane, givePlace());
             lane.release();
             return;
         }
     }
+}
+
+DeferredHostWork::Given DeferredHostWork::givePlace() noexcept
+{
+    const auto given = placesGiven.fetch_add (placeStep);
+    return { given / placeStep + 1, (int) (given & runSideBit) };
 }
 
 bool DeferredHostWork::cableWorkWaits() const noexcept
@@ -93,31 +99,47 @@ int DeferredHostWork::waitingHostProgram() const noexcept
 
 void DeferredHostWork::beginTake() noexcept
 {
+    // A writer inside a lane may have its place and not have added yet. Where none is inside once
+    // the places are read, and none is given before the runs are switched, everything up to the
+    // last place given is there: the runs are taken whole with it, and writers fill the others.
+    auto given = placesGiven.load();
+
+    if (! lanes[0].isOwned() && ! lanes[1].isOwned() && placesGiven.compare_exchange_strong (given, given ^ runSideBit))
+    {
+        for (auto& lane : lanes)
+            lane.beginTake (given / placeStep, (int) (given & runSideBit));
+
+        return;
+    }
+
+    beginTakeOfRings ((int) (given & runSideBit));
+}
+
+void DeferredHostWork::beginTakeOfRings (int runSide) noexcept
+{
     // One thread's calls may sit in both lanes: taken up to a pair of published places that held at
     // one moment (the second lane's, unchanged around the first's), or both only up to the lower.
     const auto second = lanes[1].publishedPlace();
     const auto first = lanes[0].publishedPlace();
     const auto secondAgain = lanes[1].publishedPlace();
-    const auto atOneMoment = second == secondAgain;
-    const auto upTo = atOneMoment ? HostWorkLane::noPlace : std::min (first, secondAgain);
+    auto upTo = second == secondAgain ? HostWorkLane::noPlace : std::min (first, secondAgain);
 
-    lanes[0].beginTake (std::min (first, upTo), atOneMoment);
-    lanes[1].beginTake (std::min (secondAgain, upTo), atOneMoment);
+    // Nor, in either lane, past the first place of a run a writer may still add to: one thread's
+    // later calls may sit in the other lane.
+    for (const auto& lane : lanes)
+        if (const auto runFirst = lane.firstPlaceInRun (runSide); runFirst != 0)
+            upTo = std::min (upTo, runFirst - 1);
+
+    lanes[0].beginTake (std::min (first, upTo), HostWorkLane::noRun);
+    lanes[1].beginTake (std::min (secondAgain, upTo), HostWorkLane::noRun);
 }
 
 std::uint64_t DeferredHostWork::endTake() noexcept
 {
-    // Short of the first lane that still keeps something, or everything where none does.
-    auto stillWaiting = HostWorkLane::noPlace;
-    std::uint64_t lastDone = 0;
-
+    // The lower lane's: a call a writer is still inside of has a place above what its own lane
+    // published, which may lie below what the other lane published.
     for (auto& lane : lanes)
-    {
-        if (lane.endTake())
-            stillWaiting = std::min (stillWaiting, lane.done());
+        lane.endTake();
 
-        lastDone = std::max (lastDone, lane.done());
-    }
-
-    return stillWaiting != HostWorkLane::noPlace ? stillWaiting : lastDone;
+    return std::min (lanes[0].done(), lanes[1].done());
 }

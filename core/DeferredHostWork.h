@@ -18,8 +18,9 @@
 // calls while another is inside (a host moving the instance between its threads) writes the other
 // lane. Whoever holds the lock takes both, merged by place. Once a lane's ring is full, what the
 // rest of the host's calls lead to is kept exactly, so the end is the one they lead to; so is a
-// forwarded note-off whose note-on still waits, which then follows that note-on. Nothing here
-// allocates, and no side waits for another.
+// forwarded note-off whose note-on still waits, which then follows that note-on. What is kept so
+// is taken at a moment no audio thread is inside a lane. Nothing here allocates, and no side waits
+// for another.
 class DeferredHostWork
 {
 public:
@@ -61,18 +62,31 @@ public:
     //==============================================================================================
     // With the state lock held: calls, in the host's order, parameter (index, value, timeMs),
     // event (data, size, forward, timeMs), hostProgram (index) and reselect (isBank, value) for
-    // everything published when the call began that no writer is inside of; reselect selects even
-    // where the value is the current one. Then event again for each note-off a full room held
-    // whose key has no note-on waiting any more. What a full room kept comes without a time (0).
-    // Returns a place up to which everything is done.
+    // everything published when the call began; reselect selects even where the value is the
+    // current one. While an audio thread is inside a lane, what a full room kept waits for a later
+    // take, and so does everything of either lane placed after the first thing it kept. Then
+    // event again for each note-off a full room held whose key has no note-on waiting any more.
+    // What a full room kept comes without a time (0). Returns a place up to which everything is
+    // done.
     template <typename Parameter, typename Event, typename HostProgram, typename Reselect>
     std::uint64_t take (Parameter&& parameter, Event&& event, HostProgram&& hostProgram, Reselect&& reselect);
 
 private:
+    // The places given so far, and which run each lane fills, in one word: a call's place and its
+    // run come together, and the taker switches runs only where no place was given meanwhile.
+    static constexpr std::uint64_t runSideBit = 1, placeStep = 2;
+
+    struct Given
+    {
+        std::uint64_t place;
+        int runSide;
+    };
+
     template <typename Add>
     void inOwnLane (Add&& add) noexcept;
-    std::uint64_t nextPlace() noexcept       { return placesGiven.fetch_add (1) + 1; }
+    Given givePlace() noexcept;
     void beginTake() noexcept;
+    void beginTakeOfRings (int runSide) noexcept;
     std::uint64_t endTake() noexcept;
     HeldNoteOffs::Done doneOfLanes() const noexcept    { return { lanes[0].done(), lanes[1].done() }; }
     int indexOf (const HostWorkLane& lane) const noexcept { return (int) (&lane - lanes.data()); }
@@ -80,6 +94,9 @@ private:
     std::array<HostWorkLane, HeldNoteOffs::numLanes> lanes;
     std::atomic<std::uint64_t> placesGiven { 0 };
     HeldNoteOffs heldNoteOffs;
+
+    // Tests play an audio thread caught inside a lane, between taking its place and adding.
+    friend struct AudioThreadInsideALane;
 
     JUCE_DECLARE_NON_COPYABLE (DeferredHostWork)
 };

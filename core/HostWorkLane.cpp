@@ -23,22 +23,25 @@ HostWorkLane::HostWorkLane (int banks)
 }
 
 //==================================================================================================
-void HostWorkLane::addParameter (int index, int value, double timeMs, std::uint64_t place) noexcept
+void HostWorkLane::addParameter (int index, int value, double timeMs, std::uint64_t place, int runSide) noexcept
 {
-    if (runIsOpen() || ! push ({ place, timeMs, Item::parameter, false, 0, index, value, {} }, nullptr))
-        keepInRun (place, [&] (HostWorkRun& run) { run.keepParameter (index, value, place); });
+    auto& run = runs[(size_t) runSide];
+
+    if (run.firstPlace() != 0 || ! push ({ place, timeMs, Item::parameter, false, 0, index, value, {} }, nullptr))
+        run.keepParameter (index, value, place);
 
     publish (place, true, false);
 }
 
-bool HostWorkLane::addEvent (const juce::uint8* data, int size, bool forward, double timeMs, std::uint64_t place) noexcept
+bool HostWorkLane::addEvent (const juce::uint8* data, int size, bool forward, double timeMs, std::uint64_t place, int runSide) noexcept
 {
     const auto bank = isBankSelect (data, size), program = isProgramChange (data, size);
+    auto& run = runs[(size_t) runSide];
 
     Item item { place, timeMs, Item::event, forward, size, 0, 0, {} };
     std::copy_n (data, juce::jmin (size, (int) item.bytes.size()), item.bytes.begin());
 
-    if (! runIsOpen() && push (item, size > (int) item.bytes.size() ? data : nullptr))
+    if (run.firstPlace() == 0 && push (item, size > (int) item.bytes.size() ? data : nullptr))
     {
         publish (place, forward || bank || program, bank || program);
         return true;
@@ -53,15 +56,17 @@ bool HostWorkLane::addEvent (const juce::uint8* data, int size, bool forward, do
 
     const auto kind = bank ? HostWorkRun::Entry::bank : HostWorkRun::Entry::program;
     const auto value = bank ? data[2] : data[1];
-    keepInRun (place, [&] (HostWorkRun& run) { run.keepSelection (kind, value, place); });
+    run.keepSelection (kind, value, place);
     publish (place, true, true);
     return true;
 }
 
-void HostWorkLane::addHostProgram (int index, std::uint64_t place) noexcept
+void HostWorkLane::addHostProgram (int index, std::uint64_t place, int runSide) noexcept
 {
-    if (runIsOpen() || ! push ({ place, 0.0, Item::hostProgram, false, 0, index, 0, {} }, nullptr))
-        keepInRun (place, [&] (HostWorkRun& run) { run.keepHostProgram (index, place); });
+    auto& run = runs[(size_t) runSide];
+
+    if (run.firstPlace() != 0 || ! push ({ place, 0.0, Item::hostProgram, false, 0, index, 0, {} }, nullptr))
+        run.keepHostProgram (index, place);
 
     lastHostProgram.store (pack (place, index));
     publish (place, false, true);
@@ -87,17 +92,6 @@ bool HostWorkLane::push (const Item& item, const juce::uint8* longBytes) noexcep
     return true;
 }
 
-template <typename Keep>
-void HostWorkLane::keepInRun (std::uint64_t place, Keep&& keep) noexcept
-{
-    // While busy is set the taker leaves the run alone, so it never sees half an add.
-    const auto word = runWord.fetch_or (busy, std::memory_order_acquire);
-    keep (runs[(size_t) (word & writtenRun)]);
-
-    const auto first = (word >> firstShift) != 0 ? word >> firstShift : place;
-    runWord.store ((first << firstShift) | (word & writtenRun), std::memory_order_release);
-}
-
 void HostWorkLane::publish (std::uint64_t place, bool forSynthesizer, bool selection) noexcept
 {
     if (forSynthesizer)
@@ -110,28 +104,12 @@ void HostWorkLane::publish (std::uint64_t place, bool forSynthesizer, bool selec
 }
 
 //==================================================================================================
-void HostWorkLane::beginTake (std::uint64_t upTo, bool mayTakeRun) noexcept
+void HostWorkLane::beginTake (std::uint64_t upTo, int runSide) noexcept
 {
-    takeUpTo = ringUpTo = upTo;
-    takenRun = nullptr;
-    numEntries = nextEntry = 0;
-
-    auto word = runWord.load (std::memory_order_acquire);
-    const auto first = word >> firstShift;
-
-    if (first == 0)
-        return;
-
-    // Everything in the ring came before the run; a writer inside the run keeps it for a later take.
-    ringUpTo = takeUpTo = std::min (upTo, first - 1);
-
-    if (! mayTakeRun || first - 1 > upTo || (word & busy) != 0
-        || ! runWord.compare_exchange_strong (word, (word & writtenRun) ^ writtenRun, std::memory_order_acq_rel))
-        return;
-
-    takenRun = &runs[(size_t) (word & writtenRun)];
-    numEntries = takenRun->sortEntries();
-    takeUpTo = takenRun->lastPlace();
+    takeUpTo = upTo;
+    takenRun = runSide != noRun && runs[(size_t) runSide].firstPlace() != 0 ? &runs[(size_t) runSide] : nullptr;
+    numEntries = takenRun != nullptr ? takenRun->sortEntries() : 0;
+    nextEntry = 0;
 }
 
 std::uint64_t HostWorkLane::nextPlace() const noexcept
@@ -142,7 +120,7 @@ std::uint64_t HostWorkLane::nextPlace() const noexcept
     return nextEntry < numEntries ? takenRun->entry (nextEntry).place : noPlace;
 }
 
-bool HostWorkLane::endTake() noexcept
+void HostWorkLane::endTake() noexcept
 {
     if (takenRun != nullptr)
         takenRun->clear();
@@ -152,8 +130,6 @@ bool HostWorkLane::endTake() noexcept
 
     if (takeUpTo > doneUpTo.load())
         doneUpTo.store (takeUpTo, std::memory_order_release);
-
-    return published.load (std::memory_order_acquire) > doneUpTo.load();
 }
 
 const HostWorkLane::Item* HostWorkLane::dueItem() const noexcept
@@ -165,7 +141,7 @@ const HostWorkLane::Item* HostWorkLane::dueItem() const noexcept
         return nullptr;
 
     const auto* item = &ring[(size_t) (size1 > 0 ? start1 : start2)];
-    return item->place <= ringUpTo ? item : nullptr;
+    return item->place <= takeUpTo ? item : nullptr;
 }
 
 const juce::uint8* HostWorkLane::readLongBytes (int size)

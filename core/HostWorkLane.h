@@ -12,8 +12,9 @@
 // One writer's share of the room for the host's calls (DeferredHostWork): a ring of them in the
 // host's order and, from the first that finds the ring full until a taker has taken it, a run that
 // keeps what the rest lead to. So nothing in the ring ever sits between two things of the run,
-// and the run is handed over whole: the writer marks itself busy around each add and the taker
-// swaps the run for an empty one only while it is not.
+// and the run is handed over whole. There are two runs: which one a call fills comes with its
+// place, and the room switches writers to the other only at a moment no writer is inside a lane,
+// so the taker reads a run no writer can still add to.
 //
 // Its owner, one audio thread at a time, adds without the state lock; the taker holds the lock.
 // Nothing here allocates after construction, and neither side waits for the other.
@@ -23,6 +24,7 @@ public:
     static constexpr int capacity = 4096;
     static constexpr int byteCapacity = 1 << 17;   // forwarded system-exclusive messages
     static constexpr std::uint64_t noPlace = ~(std::uint64_t) 0;
+    static constexpr int noRun = -1;
 
     explicit HostWorkLane (int numBanks);
 
@@ -31,11 +33,12 @@ public:
     bool tryOwn() noexcept     { return ! owned.exchange (true, std::memory_order_acquire); }
     void release() noexcept    { owned.store (false, std::memory_order_release); }
 
-    // The owner: the place given is above every place this lane was given before. An event is
-    // false when it was not kept: a full ring keeps only selections.
-    void addParameter (int index, int value, double timeMs, std::uint64_t place) noexcept;
-    bool addEvent (const juce::uint8* data, int size, bool forward, double timeMs, std::uint64_t place) noexcept;
-    void addHostProgram (int index, std::uint64_t place) noexcept;
+    // The owner: the place given is above every place this lane was given before, and runSide (0
+    // or 1) the run that was filled when it was given. An event is false when it was not kept: a
+    // full ring keeps only selections.
+    void addParameter (int index, int value, double timeMs, std::uint64_t place, int runSide) noexcept;
+    bool addEvent (const juce::uint8* data, int size, bool forward, double timeMs, std::uint64_t place, int runSide) noexcept;
+    void addHostProgram (int index, std::uint64_t place, int runSide) noexcept;
 
     //==============================================================================================
     // Any thread: the last place kept of something for the synthesizer, of a selection, and of a
@@ -45,19 +48,23 @@ public:
     std::uint64_t lastHostProgramChange() const noexcept  { return lastHostProgram.load(); }
     std::uint64_t done() const noexcept                   { return doneUpTo.load(); }
     std::uint64_t publishedPlace() const noexcept         { return published.load (std::memory_order_acquire); }
+    bool isOwned() const noexcept                         { return owned.load (std::memory_order_acquire); }
+
+    // Any thread: the first place the run of runSide keeps, 0 for none.
+    std::uint64_t firstPlaceInRun (int runSide) const noexcept { return runs[(size_t) runSide].firstPlace(); }
 
     //==============================================================================================
     // With the state lock held: beginTake(), then doNext() while nextPlace() is not noPlace, then
-    // endTake(). The ring comes up to upTo (published by then) or up to the run, with the run after
-    // it where it may be taken, all of the ring before it comes now and the writer is not inside it.
-    void beginTake (std::uint64_t upTo, bool mayTakeRun) noexcept;
+    // endTake(). The ring comes up to upTo (published by then) and, where runSide is not noRun, the
+    // run of that side whole after it: the caller sees to it that no writer can add to that run any
+    // more and that all of the ring before it lies within upTo.
+    void beginTake (std::uint64_t upTo, int runSide) noexcept;
     std::uint64_t nextPlace() const noexcept;
 
     template <typename Parameter, typename Event, typename HostProgram, typename Reselect>
     void doNext (Parameter& parameter, Event& event, HostProgram& hostProgram, Reselect& reselect);
 
-    // True where something of this lane still waits.
-    bool endTake() noexcept;
+    void endTake() noexcept;
 
 private:
     struct Item
@@ -73,15 +80,7 @@ private:
         std::array<juce::uint8, 3> bytes;
     };
 
-    // The run word: which run the writer fills, whether it is inside an add, and the first place
-    // of its run (0 for none).
-    static constexpr std::uint64_t writtenRun = 1, busy = 2;
-    static constexpr int firstShift = 2;
-
-    bool runIsOpen() const noexcept   { return (runWord.load (std::memory_order_acquire) >> firstShift) != 0; }
     bool push (const Item& item, const juce::uint8* longBytes) noexcept;
-    template <typename Keep>
-    void keepInRun (std::uint64_t place, Keep&& keep) noexcept;
     void publish (std::uint64_t place, bool forSynthesizer, bool selection) noexcept;
 
     const Item* dueItem() const noexcept;
@@ -97,10 +96,9 @@ private:
     juce::AbstractFifo bytes { byteCapacity };
 
     std::array<HostWorkRun, 2> runs;
-    std::atomic<std::uint64_t> runWord { 0 };
 
     // The taker's, under the state lock.
-    std::uint64_t ringUpTo = 0, takeUpTo = 0;
+    std::uint64_t takeUpTo = 0;
     HostWorkRun* takenRun = nullptr;
     int numEntries = 0, nextEntry = 0;
 

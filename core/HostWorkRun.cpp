@@ -5,7 +5,7 @@
 void HostWorkRun::keepParameter (int index, int value, std::uint64_t place) noexcept
 {
     parameters[(size_t) index] = { place, value };
-    last = place;
+    kept (place);
 }
 
 void HostWorkRun::keepSelection (Entry::Kind kind, int value, std::uint64_t place) noexcept
@@ -18,13 +18,19 @@ void HostWorkRun::keepSelection (Entry::Kind kind, int value, std::uint64_t plac
         selections.lastChange = { place, value };
 
     selections.latest = value;
-    last = place;
+    kept (place);
 }
 
 void HostWorkRun::keepHostProgram (int index, std::uint64_t place) noexcept
 {
     hostProgramMark = { place, index };
-    last = place;
+    kept (place);
+}
+
+void HostWorkRun::kept (std::uint64_t place) noexcept
+{
+    if (first.load (std::memory_order_relaxed) == 0)
+        first.store (place);
 }
 
 int HostWorkRun::sortEntries() noexcept
@@ -57,5 +63,5 @@ void HostWorkRun::clear() noexcept
     banks = {};
     programs = {};
     hostProgramMark = {};
-    last = 0;
+    first.store (0);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -10,7 +11,8 @@
 // first ones as the host asked and the last changes even where they repeat the current value,
 // these end where all of the run's calls lead, since nothing else acts between them.
 //
-// Its writer and its taker never use it at once (HostWorkLane hands it over); nothing allocates.
+// Its writer and its taker never use it at once (the room switches writers to the other run before
+// it is taken), but for its first place, which any thread reads; nothing allocates.
 class HostWorkRun
 {
 public:
@@ -32,7 +34,8 @@ public:
     void keepSelection (Entry::Kind kind, int value, std::uint64_t place) noexcept;
     void keepHostProgram (int index, std::uint64_t place) noexcept;
 
-    std::uint64_t lastPlace() const noexcept    { return last; }
+    // Any thread: the place of the first call kept, 0 while the run keeps none.
+    std::uint64_t firstPlace() const noexcept   { return first.load(); }
 
     // With the state lock held, once the lane handed the run over: what to do, in the host's
     // order, then clear() for the writer's next run.
@@ -53,12 +56,13 @@ private:
         int latest = -1;
     };
 
+    void kept (std::uint64_t place) noexcept;
     void addEntry (int& count, const Mark& mark, Entry::Kind kind, int index, bool forced) noexcept;
 
     std::array<Mark, numParameters> parameters {};
     Selections banks, programs;
     Mark hostProgramMark;
-    std::uint64_t last = 0;
+    std::atomic<std::uint64_t> first { 0 };
 
     std::array<Entry, numParameters + 5> sorted {};
 };

@@ -5,6 +5,29 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
+
+// An audio thread caught inside the room's first lane: it owns the lane and has taken its place,
+// and adds and lets go only when it goes on.
+struct AudioThreadInsideALane
+{
+    explicit AudioThreadInsideALane (DeferredHostWork& r) : room (r)
+    {
+        EXPECT_TRUE (room.lanes[0].tryOwn());
+        given = room.givePlace();
+    }
+
+    std::uint64_t place() const { return given.place; }
+
+    void addParameter (int index, int value)
+    {
+        room.lanes[0].addParameter (index, value, 0.0, given.place, given.runSide);
+        room.lanes[0].release();
+    }
+
+    DeferredHostWork& room;
+    DeferredHostWork::Given given {};
+};
 
 namespace
 {
@@ -49,14 +72,14 @@ struct Synth
         load (numBanks, index);
     }
 
-    // With the room's parameter calls also going to onParameter.
+    // With the room's parameter calls also going to onParameter; the room's answer.
     template <typename OnParameter>
-    void take (DeferredHostWork& room, OnParameter&& onParameter)
+    std::uint64_t take (DeferredHostWork& room, OnParameter&& onParameter)
     {
-        room.take ([&] (int index, int value, double) { editBuffer[(size_t) index] = value; onParameter (index, value); },
-                   [this] (const juce::uint8* data, int size, bool, double) { event (data, size); },
-                   [this] (int index) { selectHostProgram (index); },
-                   [this] (bool isBank, int value) { reselect (isBank, value); });
+        return room.take ([&] (int index, int value, double) { editBuffer[(size_t) index] = value; onParameter (index, value); },
+                          [this] (const juce::uint8* data, int size, bool, double) { event (data, size); },
+                          [this] (int index) { selectHostProgram (index); },
+                          [this] (bool isBank, int value) { reselect (isBank, value); });
     }
 };
 
@@ -106,6 +129,47 @@ TEST (DeferredHostWork, WhatATakerFreesMidTakeStaysBehindWhatFilledIt)
 
     EXPECT_EQ (held.program, 7);
     EXPECT_TRUE (held == free);
+}
+
+// Another audio thread has taken its place in the first lane but not added yet, while this one
+// sets a value in that lane (kept in its run where the lane's ring is full) and the next in the
+// second lane: this thread's values come in the order set, and no take answers a place beyond a
+// call it has not done.
+TEST (DeferredHostWork, ATakeWhileAnotherAudioThreadIsInsideALaneKeepsTheOrder)
+{
+    constexpr int index = 5;
+
+    for (const bool firstLaneFull : { false, true })
+    {
+        SCOPED_TRACE (firstLaneFull ? "first lane full" : "rings only");
+        DeferredHostWork room (Synth::numBanks);
+        Synth taker;
+        std::vector<int> valuesDone;
+
+        const auto take = [&]
+        {
+            return taker.take (room, [&valuesDone] (int i, int value)
+            {
+                if (i == index)
+                    valuesDone.push_back (value);
+            });
+        };
+
+        for (int i = 0; firstLaneFull && i < DeferredHostWork::capacity; ++i)
+            room.addParameter (index + 1, i % 100, 0.0);
+
+        room.addParameter (index, 1, 0.0);
+        AudioThreadInsideALane inside (room);
+        room.addParameter (index, 2, 0.0);
+
+        EXPECT_LT (take(), inside.place());
+
+        inside.addParameter (index + 2, 3);
+        EXPECT_GE (take(), inside.place());
+
+        EXPECT_EQ (valuesDone, (std::vector<int> { 1, 2 }));
+        EXPECT_EQ (taker.editBuffer[index + 2], 3);
+    }
 }
 
 // Two audio threads add at once, each its own parameters, many times what the room holds, while
