@@ -9,7 +9,9 @@ trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -f "$numberFile
 
 startServer() {
     : >"$numberFile"
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$numberFile" 2>/dev/null &
+    # -noreset: a server resets when its last client goes (the check below is one), and a client
+    # that connects during the reset can wait for an answer forever.
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$numberFile" 2>/dev/null &
     server=$!
     for _ in $(seq 200); do
         [ -s "$numberFile" ] && return 0
