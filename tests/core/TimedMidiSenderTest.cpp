@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -66,6 +67,14 @@ struct SenderTest : ::testing::Test
     {
         sinkHeld = false;
         sender.hold = false;
+    }
+
+    // Waits until what the sending thread tells of its hand-overs meets `ready`: the sink sees a
+    // message before the sender has counted it.
+    MidiCable::Departures departuresOnce (std::function<bool (const MidiCable::Departures&)> ready)
+    {
+        (void) pumpUntil ([&] { return ready (sender.departures()); }, "the hand-over to be counted");
+        return sender.departures();
     }
 
     std::vector<Bytes> sentSoFar()
@@ -131,11 +140,12 @@ TEST_F (SenderTest, TellsWhenEachTrackedMessageIsOutOnTheCable)
     EXPECT_EQ (sender.departures().queued, 1u);
 
     at (1005.0, 1);
-    EXPECT_EQ (sender.departures().count, 0u);
-    EXPECT_DOUBLE_EQ (sender.departures().cableFreeMs, 1005.0 + noteMs);
+    auto gone = departuresOnce ([] (const auto& d) { return d.cableFreeMs > 0.0; });
+    EXPECT_EQ (gone.count, 0u);
+    EXPECT_DOUBLE_EQ (gone.cableFreeMs, 1005.0 + noteMs);
 
     at (1010.0, 2);
-    auto gone = sender.departures();
+    gone = departuresOnce ([] (const auto& d) { return d.count >= 1; });
     EXPECT_EQ (gone.count, 1u);
     EXPECT_DOUBLE_EQ (gone.lastOutMs, 1010.0 + dumpMs);
 
@@ -143,7 +153,7 @@ TEST_F (SenderTest, TellsWhenEachTrackedMessageIsOutOnTheCable)
     sender.send (note.data(), 3, 1020.0);
     sender.sendTracked (dump.data(), 228, 1020.0);
     at (1020.0, 4);
-    gone = sender.departures();
+    gone = departuresOnce ([] (const auto& d) { return d.count >= 2; });
     EXPECT_EQ (gone.queued, 2u);
     EXPECT_EQ (gone.count, 2u);
     EXPECT_DOUBLE_EQ (gone.lastOutMs, 1010.0 + dumpMs + noteMs + dumpMs);
