@@ -2,20 +2,12 @@
 
 namespace
 {
-// The channel and key (channel * 128 + key) of a note-on, or of a note-off where noteOn is false
-// (a note-on of velocity 0 is one); -1 for any other message.
+// The key of a note-on, or of a note-off where noteOn is false (a note-on of velocity 0 is one);
+// -1 for any other message.
 int keyOf (const juce::uint8* data, int size, bool noteOn) noexcept
 {
-    if (size != 3 || data[1] > 0x7F || data[2] > 0x7F)
-        return -1;
-
-    const auto kind = data[0] & 0xF0;
-    const auto isNoteOn = kind == 0x90 && data[2] > 0;
-
-    if ((kind != 0x80 && kind != 0x90) || isNoteOn != noteOn)
-        return -1;
-
-    return (data[0] & 0x0F) * 128 + data[1];
+    const auto key = NoteKey::of (data, size);
+    return key >= 0 && NoteKey::isNoteOn (data) == noteOn ? key : -1;
 }
 }
 
@@ -60,7 +52,7 @@ int HeldNoteOffs::takeDue (int key, const Done& done, std::array<juce::uint8, 3>
         return 0;
 
     const auto statusAndVelocity = entry.statusAndVelocity.load();
-    bytes = { (juce::uint8) (statusAndVelocity >> 8), (juce::uint8) (key & 0x7F), (juce::uint8) (statusAndVelocity & 0x7F) };
+    bytes = { (juce::uint8) (statusAndVelocity >> 8), (juce::uint8) NoteKey::noteOf (key), (juce::uint8) (statusAndVelocity & 0x7F) };
 
     // An audio thread holding one more meanwhile leaves it for the next take.
     entry.count -= count;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/NoteKey.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -37,8 +39,6 @@ public:
     void sendDue (const Done& done, Send&& send);
 
 private:
-    static constexpr int numKeys = 16 * 128;
-
     struct Held
     {
         std::atomic<int> count { 0 };
@@ -50,8 +50,8 @@ private:
     // How many note-offs of the key to send now, and their bytes; 0 where none is due.
     int takeDue (int key, const Done& done, std::array<juce::uint8, 3>& bytes) noexcept;
 
-    std::array<std::array<std::atomic<std::uint64_t>, numKeys>, numLanes> noteOnPlaces {};
-    std::array<Held, numKeys> held;
+    std::array<std::array<std::atomic<std::uint64_t>, NoteKey::numKeys>, numLanes> noteOnPlaces {};
+    std::array<Held, NoteKey::numKeys> held;
     std::atomic<int> numHeld { 0 };
 };
 
@@ -63,7 +63,7 @@ void HeldNoteOffs::sendDue (const Done& done, Send&& send)
 
     std::array<juce::uint8, 3> bytes {};
 
-    for (int key = 0; key < numKeys; ++key)
+    for (int key = 0; key < NoteKey::numKeys; ++key)
         for (auto count = takeDue (key, done, bytes); count > 0; --count)
             send (bytes.data(), (int) bytes.size());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/NoteKey.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -25,7 +27,7 @@ public:
     {
         for (size_t key = 0; key < counts.size(); ++key)
             for (; counts[key] > 0; --counts[key])
-                release (juce::MidiMessage::noteOff ((int) key / notes + 1, (int) key % notes));
+                release (juce::MidiMessage::noteOff (NoteKey::channelOf ((int) key), NoteKey::noteOf ((int) key)));
 
         for (size_t channel = 0; channel < pedalDown.size(); ++channel)
             if (std::exchange (pedalDown[channel], false))
@@ -33,8 +35,8 @@ public:
     }
 
 private:
-    static constexpr int channels = 16, notes = 128, sustainPedal = 64;
+    static constexpr int channels = 16, sustainPedal = 64;
 
-    std::array<juce::uint8, channels * notes> counts {};   // note-ons held, up to 255 a note
+    std::array<juce::uint8, NoteKey::numKeys> counts {};   // note-ons held, up to 255 a note
     std::array<bool, channels> pedalDown {};
 };

@@ -316,20 +316,6 @@ void MidiCntrState::loadEditBuffer (const juce::Array<juce::uint8>& source, int 
     }
 }
 
-void MidiCntrState::storeEditBufferInHostSlot (int slot)
-{
-    if (! juce::isPositiveAndBelow (slot, ProgramRecord::slotsPerBank))
-        return;
-
-    {
-        const StateLock::ScopedLockType sl (stateLock);
-        hostProgramStore->storeEditBuffer (slot);
-    }
-
-    if (onHostProgramsChanged)
-        onHostProgramsChanged();
-}
-
 int MidiCntrState::beginHostProgramMode()
 {
     const StateLock::ScopedLockType sl (stateLock);

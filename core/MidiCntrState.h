@@ -73,10 +73,6 @@ public:
     // write of the edit buffer keeps it current.
     ParameterEcho parameterEcho;
 
-    // Message thread: the edit buffer into a slot 0 to 127 of the host program store (the
-    // host-slot dialog); the host is told that its program list changed.
-    void storeEditBufferInHostSlot (int slot);
-
     // Message thread: host-program mode begins after what the host left waiting; returns the host
     // program chosen then, which the host-slot dialog names.
     int beginHostProgramMode();
@@ -161,7 +157,8 @@ public:
     // does nothing more, so it never acts on the transfer started next.
     void stopTransfer();
 
-    // Any thread, no allocation: posts a code of the transfer begun last, with its number.
+    // Not the audio thread (it takes the state lock): posts a code of the transfer begun last,
+    // with its number.
     void postTransferEvent (juce::uint32 code);
 
     // Any thread: the code with the number of the transfer begun last, as that transfer posts it.

@@ -183,7 +183,8 @@ void TimedMidiSender::sendDue (double now)
 }
 
 // The sender's own thread: every message the output gets goes through here, and fills the cable
-// from when the device has taken it.
+// from when the device has taken it; only the note-offs of closing's last release, which the held
+// notes have forgotten already, go straight to the sink.
 void TimedMidiSender::handToSink (const juce::MidiMessage& message, bool tracked)
 {
     sink (message);

@@ -245,18 +245,20 @@ TEST_F (ProcessorTest, HostHearsOfProgramListChanges)
     EXPECT_EQ (host.log, juce::StringArray ("programs"));
 
     processor.setParameter (3, 0.5f);
-    state.storeEditBufferInHostSlot (12);
-    state.storeEditBufferInHostSlot (128);
+    // The host-slot dialog's OK stores into the host program; closing it without OK stores nothing.
+    state.currentHostProgram = 12;
+    state.endHostProgramMode (true);
+    state.endHostProgramMode (false);
     EXPECT_EQ (host.log, juce::StringArray ("programs", "programs"));
     EXPECT_EQ (state.hostProgramStore->data[12 * 208 + 3], 50);
 
     // From another thread the host hears of it on the message thread.
     struct Store : juce::Thread
     {
-        explicit Store (MidiCntrState& s) : juce::Thread ("store"), state (s) {}
-        void run() override { state.storeEditBufferInHostSlot (13); }
-        MidiCntrState& state;
-    } store (state);
+        explicit Store (VorlanAudioProcessor& p) : juce::Thread ("store"), processor (p) {}
+        void run() override { processor.changeProgramName (13, "Bass"); }
+        VorlanAudioProcessor& processor;
+    } store (processor);
     store.startThread();
     store.waitForThreadToExit (5000);
     EXPECT_EQ (host.count ("programs"), 2);

@@ -29,7 +29,8 @@ TEST (ProcessorTeardownStress, AHostThreadDestroysTheProcessorWhileItsCallbacksA
                 state.setHostParameter (index, 1);
             }
 
-            state.storeEditBufferInHostSlot (round % 128);
+            state.currentHostProgram = round % 128;
+            state.endHostProgramMode (true);
             std::this_thread::sleep_for (std::chrono::microseconds (100 * (round % 10)));
             processor.reset();
         }
