@@ -323,16 +323,22 @@ int MidiCntrState::beginHostProgramMode()
     return currentHostProgram;
 }
 
-void MidiCntrState::endHostProgramMode (bool store)
+void MidiCntrState::endHostProgramMode()
+{
+    const StateLock::ScopedLockType sl (stateLock);
+    hostProgramMode = false;
+}
+
+void MidiCntrState::endHostProgramModeStoringIn (int slot)
 {
     {
         const StateLock::ScopedLockType sl (stateLock);
         hostProgramMode = false;
 
-        if (! store)
+        if (! juce::isPositiveAndBelow (slot, ProgramRecord::slotsPerBank))
             return;
 
-        hostProgramStore->storeEditBuffer (currentHostProgram);
+        hostProgramStore->storeEditBuffer (slot);
     }
 
     // Outside the lock: the host may ask for the names at once.

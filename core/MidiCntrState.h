@@ -77,10 +77,14 @@ public:
     // program chosen then, which the host-slot dialog names.
     int beginHostProgramMode();
 
-    // Message thread: host-program mode ends after what the host left waiting. With store, the edit
-    // buffer goes into the host program chosen then, in the same holding of the state lock, and the
-    // host is told that its program list changed.
-    void endHostProgramMode (bool store);
+    // Message thread: host-program mode ends after what the host left waiting; nothing is stored.
+    void endHostProgramMode();
+
+    // Message thread: the host-slot dialog's OK. Host-program mode ends after what the host left
+    // waiting and, in the same holding of the state lock, the edit buffer goes into the slot the
+    // dialog names (none for a slot outside 0 to 127), whatever the host chose since; the host is
+    // told that its program list changed.
+    void endHostProgramModeStoringIn (int slot);
 
     // Set by the processor: tells the host that program names or the current program changed.
     std::function<void()> onHostProgramsChanged;

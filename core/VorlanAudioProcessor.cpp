@@ -487,18 +487,22 @@ void VorlanAudioProcessor::setCurrentProgram (int index)
 
 void VorlanAudioProcessor::selectHostProgram (int index)
 {
-    auto& state = controllerState;
-    state.currentHostProgram = index;
+    controllerState.currentHostProgram = index;
 
-    if (! state.hostProgramMode)
-    {
-        state.reloadEditBuffer();
+    if (! controllerState.hostProgramMode)
+        controllerState.reloadEditBuffer();
+
+    nameHostProgramInDialog();
+}
+
+void VorlanAudioProcessor::nameHostProgramInDialog()
+{
+    if (! controllerState.hostProgramMode)
         return;
-    }
 
     {
         const juce::ScopedLock sl (getCallbackLock());
-        state.editorByteQueue.add (MidiCntrState::hostProgramChangedByte);
+        controllerState.editorByteQueue.add (MidiCntrState::hostProgramChangedByte);
     }
 
     sendChangeMessage();

@@ -158,6 +158,11 @@ private:
     void followHostMessage (int status, int first, int second, double timeMs);
     void applyParameter (int index, int value, double timeMs);
     void selectHostProgram (int index);
+
+    // With stateLock held, on the audio thread only inside its block (it takes the callback lock):
+    // in host-program mode the editor names the current host program and its name in the host-slot
+    // dialog; every change of either comes through here.
+    void nameHostProgramInDialog();
     int readParameter (int index);
 
     // Without the lock: what a parameter read answers, from the echo of the edit buffer.

@@ -31,6 +31,12 @@ void VorlanAudioProcessor::setStateInformation (const void* data, int sizeInByte
     if (const auto editState = StateChunks::readEditSection (data, sizeInBytes))
         restoreEditState (*editState);
 
+    {
+        // An open host-slot dialog names the restored host program, and its restored name.
+        const StateLock::ScopedLockType sl (controllerState.stateLock);
+        nameHostProgramInDialog();
+    }
+
     programList.programListChanged();
 }
 
@@ -118,6 +124,7 @@ void VorlanAudioProcessor::setCurrentProgramStateInformation (const void* data, 
     const StateLock::ScopedLockType sl (controllerState.stateLock);
     controllerState.hostProgramStore->setProgram (controllerState.currentHostProgram, *record);
     controllerState.reloadEditBuffer();
+    nameHostProgramInDialog();
 }
 
 void VorlanAudioProcessor::setIComponentHandler (Steinberg::FUnknown* handler)

@@ -19,7 +19,7 @@ MainComp::~MainComp()
     transfers.reset();
 
     // A host-slot dialog belongs to this window only; the host's program changes load again.
-    midiCntrState->endHostProgramMode (false);
+    midiCntrState->endHostProgramMode();
 
     stopTimer();
 }

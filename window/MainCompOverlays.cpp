@@ -38,7 +38,7 @@ void MainComp::showOverlay (int overlay, bool show, int argument)
             if (show)
                 openHostSlotDialog();
             else
-                midiCntrState->endHostProgramMode (false);
+                midiCntrState->endHostProgramMode();
             break;
 
         default:
@@ -94,7 +94,12 @@ void MainComp::openHostSlotDialog()
 
 void MainComp::closeHostSlotDialog (bool store)
 {
-    midiCntrState->endHostProgramMode (store);
+    // The slot the user saw: news of a host change just before the click may still be on its way.
+    if (store)
+        midiCntrState->endHostProgramModeStoringIn (hostSlotDialog->slot);
+    else
+        midiCntrState->endHostProgramMode();
+
     hostSlotDialog->exitModalState (0);
     hostSlotDialog.reset();
 }

@@ -245,10 +245,9 @@ TEST_F (ProcessorTest, HostHearsOfProgramListChanges)
     EXPECT_EQ (host.log, juce::StringArray ("programs"));
 
     processor.setParameter (3, 0.5f);
-    // The host-slot dialog's OK stores into the host program; closing it without OK stores nothing.
-    state.currentHostProgram = 12;
-    state.endHostProgramMode (true);
-    state.endHostProgramMode (false);
+    // The host-slot dialog's OK stores into the slot it names; closing it without OK stores nothing.
+    state.endHostProgramModeStoringIn (12);
+    state.endHostProgramMode();
     EXPECT_EQ (host.log, juce::StringArray ("programs", "programs"));
     EXPECT_EQ (state.hostProgramStore->data[12 * 208 + 3], 50);
 

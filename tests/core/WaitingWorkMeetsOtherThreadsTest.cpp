@@ -265,7 +265,7 @@ TEST (WaitingWorkMeetsOtherThreads, AHostProgramCallBehindAModeChangeActsInTheMo
 {
     const ModeChange changes[] = {
         { "the host-slot dialog opens", false, [] (MidiCntrState& s) { s.beginHostProgramMode(); } },
-        { "the host-slot dialog's CANCEL", true, [] (MidiCntrState& s) { s.endHostProgramMode (false); } },
+        { "the host-slot dialog's CANCEL", true, [] (MidiCntrState& s) { s.endHostProgramMode(); } },
     };
 
     const HostProgramCall calls[] = {

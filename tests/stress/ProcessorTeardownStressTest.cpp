@@ -29,8 +29,7 @@ TEST (ProcessorTeardownStress, AHostThreadDestroysTheProcessorWhileItsCallbacksA
                 state.setHostParameter (index, 1);
             }
 
-            state.currentHostProgram = round % 128;
-            state.endHostProgramMode (true);
+            state.endHostProgramModeStoringIn (round % 128);
             std::this_thread::sleep_for (std::chrono::microseconds (100 * (round % 10)));
             processor.reset();
         }
