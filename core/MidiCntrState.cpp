@@ -589,6 +589,12 @@ void MidiCntrState::handleProgramDump (const SysexProtocol::Message& message)
         return;
     }
 
+    // Judged and loaded in one holding: a selection lands before the judgement or after the load.
+    const StateLock::ScopedLockType sl (stateLock);
+
+    if (! editBufferAnswers.takeDump())
+        return;
+
     loadEditBuffer (data);
     postEvent (secondForm ? MidiCntrEvent::dumpEditBuffer : MidiCntrEvent::editBufferChanged);
 }
@@ -854,6 +860,19 @@ void MidiCntrState::sendRequest (int command, int first, int second)
     portControl->sendBytes (originOf (command), bytes.getRawDataPointer(), bytes.size());
 }
 
+void MidiCntrState::requestEditBuffer()
+{
+    // Noted and sent in one holding: a selection reaches the synthesizer wholly before it or after it.
+    const StateLock::ScopedLockType sl (stateLock);
+
+    if (requestToSend (editBufferRequest, 0, 0).isEmpty())
+        return;
+
+    // It may wait behind a host selection timed up to the latency delay ahead.
+    editBufferAnswers.noteRequest ((std::uint32_t) latencyDelay());
+    sendRequest (editBufferRequest, 0, 0);
+}
+
 MidiOrigin MidiCntrState::originOf (int command)
 {
     // The edit buffer's dump and its request: the host's parameter messages sent before them land
@@ -873,6 +892,13 @@ bool MidiCntrState::sendSysexBody (const juce::MemoryBlock& body)
 {
     if (portControl == nullptr || ! portControl->outputOpen)
         return false;
+
+    // A whole edit buffer replaces the synthesizer's, as a selection does.
+    if (! body.isEmpty() && static_cast<const juce::uint8*> (body.getData())[0] == editBufferDump)
+    {
+        const StateLock::ScopedLockType sl (stateLock);
+        editBufferAnswers.overtake();
+    }
 
     const auto bytes = SysexProtocol::frame (body.getData(), body.getSize());
     portControl->sendBytes (originOf (body.isEmpty() ? 0 : (int) static_cast<const juce::uint8*> (body.getData())[0]),
@@ -944,6 +970,7 @@ void MidiCntrState::select (int bank, int program, bool toDevice, bool toHost, M
     // Sent while the lock is held, so whatever reads the selection next is sent after it.
     if (toDevice && portControl != nullptr)
     {
+        editBufferAnswers.overtake();
         portControl->sendControllerAt (origin, deviceChannel, 32, bank, deviceTimeMs);
 
         if (validProgram)

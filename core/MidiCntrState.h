@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EditBufferAnswers.h"
 #include "core/HandlerComp.h"
 #include "core/MIDI_PORTS_Control.h"
 #include "core/MidiCntrEvent.h"
@@ -225,6 +226,11 @@ public:
     void sendRequest (int command, int first, int second);
     bool sendSysexBody (const juce::MemoryBlock& body);
 
+    // Not the audio thread (it takes the state lock, as sending an edit-buffer dump does): the
+    // window's edit-buffer request. Its answer is not loaded when a selection or an edit-buffer
+    // dump reaches the synthesizer after it; a dump the synthesizer sends on its own is.
+    void requestEditBuffer();
+
     // Any thread: a note-off event for notes 0 to 127.
     void postNoteOffEvent (int channel, int note);
 
@@ -285,6 +291,8 @@ private:
 
     static constexpr int editBufferDump = 0x03, editBufferRequest = 0x06;
     static MidiOrigin originOf (int command);
+
+    EditBufferAnswers editBufferAnswers { platform };   // guarded by stateLock
 
     void select (int bank, int program, bool toDevice, bool toHost, MidiOrigin origin, double deviceTimeMs);
 

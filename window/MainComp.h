@@ -239,7 +239,7 @@ public:
 
 private:
     // What the synthesizer is asked or told by the commands.
-    static constexpr int editBufferRequest = 0x06, globalsRequest = 0x0E;
+    static constexpr int globalsRequest = 0x0E;
     static constexpr juce::uint8 sequencerStartBody = 0x12, resetBody = 0x04;
     static constexpr int programMenuBankBase = 100000, programMenuSlotBase = 1000;
 

@@ -8,7 +8,7 @@ void MainComp::handleCommand (int command)
 {
     switch (command)
     {
-        case CommandId::receiveEditBuffer: midiCntrState->sendRequest (editBufferRequest, 0, 0); break;
+        case CommandId::receiveEditBuffer: midiCntrState->requestEditBuffer(); break;
         case CommandId::editMenu:
             showMenu (buildEditMenu(), appBar->editButton.get(), [this] (int r) { applyEditChoice (r); });
             break;

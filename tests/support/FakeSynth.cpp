@@ -59,6 +59,11 @@ FakeSynth::Bytes FakeSynth::comboDump (int bank, int slot, const std::array<juce
     return framed ({ 0x22, (juce::uint8) bank, (juce::uint8) slot }, PackedData::pack (data.data(), 80));
 }
 
+FakeSynth::Bytes FakeSynth::editBufferDump (const std::array<juce::uint8, 192>& data)
+{
+    return framed ({ 0x03 }, PackedData::pack (data.data(), 192));
+}
+
 FakeSynth::Bytes FakeSynth::answer (const Bytes& r) const
 {
     if (r.size() < 6 || r[0] != 0xF0 || r[1] != 0x01 || r[2] != 0x20 || r[3] != 0x01)
@@ -73,7 +78,7 @@ FakeSynth::Bytes FakeSynth::answer (const Bytes& r) const
         case 0x05: if (slotRequest && bank < 4 && slot < 128) return programDump (bank, slot, programs[(size_t) bank][(size_t) slot]); break;
         case 0x10: if (slotRequest && bank < 4 && slot < 128) return nameMessage (bank, slot, names[(size_t) bank][(size_t) slot]); break;
         case 0x21: if (slotRequest && bank < 3 && slot < 128) return comboDump (bank, slot, combos[(size_t) bank][(size_t) slot]); break;
-        case 0x06: return framed ({ 0x03 }, PackedData::pack (editBuffer.data(), 192));
+        case 0x06: return editBufferDump (editBuffer);
         case 0x0E:
         {
             juce::Array<juce::uint8> pairs;
@@ -95,12 +100,16 @@ int FakeSynth::pump (int maxReplies)
     {
         if (auto* out = backend.output (port))
             for (auto& sent : out->take())
+            {
                 if (! sent.bytes.empty() && sent.bytes[0] == 0xF0)
                 {
                     requests.push_back (sent.bytes);
                     if (auto reply = answer (sent.bytes); ! reply.empty())
                         pending.push_back (std::move (reply));
                 }
+
+                heard.push_back (std::move (sent));
+            }
 
         if (pending.empty() || delivered >= maxReplies)
             return delivered;
@@ -141,6 +150,7 @@ void FakeSynth::releaseHeld()
 void FakeSynth::forgetPending()
 {
     requests.clear();
+    heard.clear();
     pending.clear();
     held.clear();
     repliesMade = 0;

@@ -31,6 +31,9 @@ public:
     // Requests received so far, oldest first.
     std::vector<Bytes> requests;
 
+    // Everything that reached it so far, requests or not, as the port's output took it.
+    std::vector<FakeMidiBackend::Sent> heard;
+
     // Faults, by the number of the reply (1 for the first one the synth makes).
     std::set<int> dropReplies, truncateReplies, foreignReplies, holdReplies;
 
@@ -44,10 +47,13 @@ public:
     static Bytes programDump (int bank, int slot, const std::array<juce::uint8, 192>& data);
     static Bytes nameMessage (int bank, int slot, const std::array<juce::uint8, 16>& name);
     static Bytes comboDump (int bank, int slot, const std::array<juce::uint8, 80>& data);
+    static Bytes editBufferDump (const std::array<juce::uint8, 192>& data);
+
+    // Sends a message at once, as the synthesizer does on its own (a front-panel dump, a program change).
+    void deliver (const Bytes& message);
 
 private:
     Bytes answer (const Bytes& request) const;
-    void deliver (const Bytes& reply);
 
     FakeMidiBackend& backend;
     juce::String port;
