@@ -211,14 +211,15 @@ private:
     public:
         explicit CableOutput (CableSynth& s) : sender ([&s] (const juce::MidiMessage& m) { s.arrive (m); }) {}
 
-        int sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond) override
+        int sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond,
+                                 CableLane lane) override
         {
-            return sender.send (buffer, startMs, samplesPerSecond);
+            return sender.send (buffer, startMs, samplesPerSecond, lane);
         }
 
-        bool sendMessageAt (const juce::uint8* data, int size, double timeMs) override
+        bool sendMessageAt (const juce::uint8* data, int size, double timeMs, CableLane lane) override
         {
-            return sender.send (data, size, timeMs);
+            return sender.send (data, size, timeMs, lane);
         }
 
         bool sendTrackedAt (const juce::uint8* data, int size, double timeMs) override
@@ -227,6 +228,8 @@ private:
         }
 
         MidiCable::Departures departures() const override { return sender.departures(); }
+
+        void withdrawTracked() override { sender.withdrawTracked(); }
 
         int close() override { return sender.close(); }
 

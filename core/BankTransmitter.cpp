@@ -10,6 +10,12 @@ BankTransmitter::BankTransmitter (MidiCntrState& s, int first, int last)
     outTimes.reserve ((size_t) total);
 }
 
+BankTransmitter::~BankTransmitter()
+{
+    if (auto& ports = *state.portControl; ports.outputGeneration() == generation)
+        ports.withdrawTracked();
+}
+
 BankTransmitter::Step BankTransmitter::advance()
 {
     if (done)
@@ -18,7 +24,12 @@ BankTransmitter::Step BankTransmitter::advance()
     auto& ports = *state.portControl;
 
     if (! ports.outputOpen || ports.outputGeneration() != generation)
+    {
+        if (const auto atClose = ports.departuresAtClose (generation))
+            noteDepartures (*atClose);
+
         return Step::outputClosed;
+    }
 
     const auto departures = ports.departures();
     noteDepartures (departures);
@@ -75,6 +86,6 @@ void BankTransmitter::handOver (int index, double startMs)
     const auto dump = SysexProtocol::frame (body.getData(), body.getSize());
 
     // A dump the output could not take is handed over again on the next call.
-    if (state.portControl->sendTrackedAt (MidiOrigin::window, dump.getRawDataPointer(), dump.size(), startMs))
+    if (state.portControl->sendTrackedAt (MidiOrigin::transfer, dump.getRawDataPointer(), dump.size(), startMs))
         ++handedOver;
 }

@@ -514,12 +514,8 @@ TEST_F (BankTransfers, TransmittingAllBanksSendsAToDInOrderAndEndsAfterTheLastDu
 
 TEST_F (BankTransfers, AnOutputClosingMidTransmitSaysHowManyProgramsWentOut)
 {
-    struct Case { int op; int outBeforeClose; juce::String message; };
-    const Case cases[] = {
-        { 100, 18, "Sent 18 of 128 programs: the MIDI output closed." },
-        { 107, 200, "Sent 200 of 512 programs: the MIDI output closed." },
-        { 100, 0, TransferRunner::noOutputText },
-    };
+    struct Case { int op; int outBeforeClose; int total; };
+    const Case cases[] = { { 100, 18, 128 }, { 107, 200, 512 }, { 100, 0, 128 } };
 
     for (const auto& c : cases)
     {
@@ -539,6 +535,11 @@ TEST_F (BankTransfers, AnOutputClosingMidTransmitSaysHowManyProgramsWentOut)
             main.handleEventsNow();
         }
 
+        // Every dump the device has taken by now goes out whole: the one it is sending included.
+        const auto sent = platform.midi.output ("id1")->take();
+        const auto taken = std::count_if (sent.begin(), sent.end(), [this] (const auto& s) { return s.timeMs() <= (double) platform.now.load(); });
+        ASSERT_GE (taken, c.outBeforeClose);
+
         state.portControl->closeOutput();
         main.transfers->advanceTransmit();
         main.handleEventsNow();
@@ -546,7 +547,9 @@ TEST_F (BankTransfers, AnOutputClosingMidTransmitSaysHowManyProgramsWentOut)
         EXPECT_EQ (overlay(), nullptr);
         EXPECT_FALSE (state.transferBusy);
         ASSERT_NE (main.messageBox, nullptr);
-        EXPECT_EQ (main.messageBox->textLabel->getText(), c.message);
+        EXPECT_EQ (main.messageBox->textLabel->getText(),
+                   taken == 0 ? juce::String (TransferRunner::noOutputText)
+                              : "Sent " + juce::String ((int) taken) + " of " + juce::String (c.total) + " programs: the MIDI output closed.");
     }
 }
 
