@@ -3,9 +3,17 @@
 #include "core/MidiCntrState.h"
 #include "model/ProgramRecord.h"
 
+namespace
+{
+std::uint64_t handedSoFar (const MidiCable::Departures& departures)
+{
+    return departures.queued - juce::jmin (departures.queued, departures.withdrawn);
+}
+} // namespace
+
 BankTransmitter::BankTransmitter (MidiCntrState& s, int first, int last)
     : state (s), firstBank (first), total (juce::jmax (0, last - first + 1) * ProgramRecord::slotsPerBank),
-      generation (s.portControl->outputGeneration()), trackedBefore (s.portControl->departures().queued)
+      generation (s.portControl->outputGeneration()), handedBefore (handedSoFar (s.portControl->departures()))
 {
     outTimes.reserve ((size_t) total);
 }
@@ -52,10 +60,10 @@ BankTransmitter::Step BankTransmitter::advance()
 
 void BankTransmitter::noteDepartures (const MidiCable::Departures& departures)
 {
-    // What was queued before the first dump (a cancelled transmit's last) leaves first.
-    const auto left = departures.count > trackedBefore ? (int) juce::jmin<std::uint64_t> (departures.count - trackedBefore,
-                                                                                          (std::uint64_t) handedOver)
-                                                       : 0;
+    // What was queued before the first dump and not withdrawn leaves first.
+    const auto left = departures.count > handedBefore ? (int) juce::jmin<std::uint64_t> (departures.count - handedBefore,
+                                                                                         (std::uint64_t) handedOver)
+                                                      : 0;
 
     while ((int) outTimes.size() < left)
         outTimes.push_back (departures.lastOutMs);

@@ -51,7 +51,9 @@ private:
     const int firstBank;
     const int total;
     const int generation;                 // the output's when the transmit began
-    const std::uint64_t trackedBefore;    // its tracked messages queued before this transmit's first
+    // Its tracked messages handed to the device before this transmit's first, or to be: every one
+    // queued before it that was not withdrawn.
+    const std::uint64_t handedBefore;
     std::vector<double> outTimes;         // when each dump handed to the device is out on the cable
     int handedOver = 0;
     int reported = 0;

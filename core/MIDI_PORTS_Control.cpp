@@ -158,9 +158,11 @@ void MIDI_PORTS_Control::closeOutput()
 
 void MIDI_PORTS_Control::closeEntryOutput (MidiDeviceListEntry& entry, std::optional<int> generationItServed)
 {
-    // Closing ends the notes the synthesizer still holds through it; what it drops is told.
+    // Closing ends the notes the synthesizer still holds through it; what it drops is told, but for
+    // a transmit's dumps, whose transmit tells what it sent.
     if (entry.openOutput != nullptr)
     {
+        entry.openOutput->withdrawTracked();
         droppedMessages += entry.openOutput->close();
 
         if (generationItServed.has_value())

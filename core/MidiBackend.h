@@ -41,8 +41,9 @@ public:
         // dumps).
         virtual bool sendTrackedAt (const juce::uint8* data, int size, double timeMs) = 0;
 
-        // Any thread: how many tracked messages have been handed to the device or withdrawn, when
-        // the last of them handed is out on the cable, and when everything handed so far is.
+        // Any thread: how many tracked messages have been handed to the device and how many were
+        // withdrawn, when the last of them handed is out on the cable, and when everything handed
+        // so far is.
         virtual MidiCable::Departures departures() const = 0;
 
         // Any thread: the tracked messages not yet handed to the device are never sent.

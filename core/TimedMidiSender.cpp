@@ -104,8 +104,8 @@ bool TimedMidiSender::sendTracked (const juce::uint8* data, int size, double tim
 MidiCable::Departures TimedMidiSender::departures() const
 {
     // The count first: the times read after it are those of that message or a later one.
-    const auto count = trackedHandedOver.load (std::memory_order_acquire) + trackedWithdrawn.load();
-    return { trackedQueued.load(), count, lastTrackedOutMs.load(), cableFreeMs.load() };
+    const auto count = trackedHandedOver.load (std::memory_order_acquire);
+    return { trackedQueued.load(), count, trackedWithdrawn.load(), lastTrackedOutMs.load(), cableFreeMs.load() };
 }
 
 void TimedMidiSender::withdrawTracked()
@@ -311,8 +311,9 @@ void TimedMidiSender::closeDown()
     const auto deadlineMs = clock() + closeBudgetMs;
     auto left = liftPedals (deadlineMs);
 
+    // A withdrawn message was never to be sent, so it is not counted.
     for (const auto& w : waiting)
-        if (! endHeldNote (w.message.getRawData(), w.message.getRawDataSize(), deadlineMs))
+        if (! isWithdrawn (w) && ! endHeldNote (w.message.getRawData(), w.message.getRawDataSize(), deadlineMs))
             ++left;
 
     waiting.clear();
@@ -325,8 +326,9 @@ void TimedMidiSender::closeDown()
         while (ring->peek (header))
         {
             ring->take (header, scratch.data());
+            const auto number = header.lane == CableLane::windowTracked ? trackedTaken++ : 0;
 
-            if (! endHeldNote (scratch.data(), header.size, deadlineMs))
+            if (! isWithdrawn ({ header.timeMs, {}, header.lane, number }) && ! endHeldNote (scratch.data(), header.size, deadlineMs))
                 ++left;
         }
     }

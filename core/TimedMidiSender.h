@@ -63,9 +63,9 @@ public:
     bool sendTracked (const juce::uint8* data, int size, double timeMs);
 
     // Any thread: how many tracked messages were queued, how many the sending thread has handed to
-    // the sink or were withdrawn, when the last of them handed is out on a 31,250-baud cable, and
-    // when everything handed so far is. Exact while one tracked message at a time is on its way;
-    // with several, the count may be ahead of the time.
+    // the sink and how many were withdrawn, when the last of them handed is out on a 31,250-baud
+    // cable, and when everything handed so far is. Exact while one tracked message at a time is on
+    // its way; with several, the count may be ahead of the time.
     MidiCable::Departures departures() const;
 
     // Any thread: the tracked messages queued so far that the sending thread has not handed to the

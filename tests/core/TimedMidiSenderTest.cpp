@@ -236,13 +236,15 @@ TEST_F (SenderTest, AWithdrawnTrackedMessageIsNeverSent)
     ASSERT_TRUE (passAt (1000.0 + 2 * dumpMs));
     EXPECT_EQ (sentSoFar().size(), 1u);
 
-    auto gone = departuresOnce ([] (const auto& d) { return d.count >= 2; });
+    auto gone = sender.departures();
     EXPECT_EQ (gone.queued, 2u);
+    EXPECT_EQ (gone.count, 1u);
+    EXPECT_EQ (gone.withdrawn, 1u);
     EXPECT_DOUBLE_EQ (gone.lastOutMs, 1000.0 + dumpMs);
 
     ASSERT_TRUE (sender.sendTracked (dump.data(), 228, 1200.0));
     ASSERT_TRUE (passAt (1200.0));
-    gone = departuresOnce ([] (const auto& d) { return d.count >= 3; });
+    gone = departuresOnce ([] (const auto& d) { return d.count >= 2; });
     EXPECT_EQ (sentSoFar().size(), 2u);
     EXPECT_DOUBLE_EQ (gone.lastOutMs, 1200.0 + dumpMs);
 }

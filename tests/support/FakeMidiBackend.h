@@ -161,7 +161,7 @@ public:
             }
 
             found.cableFreeMs = cable.freeAtMs();
-            found.count += withdrawn;
+            found.withdrawn = withdrawn;
             return found;
         }
 
