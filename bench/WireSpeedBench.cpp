@@ -1,8 +1,10 @@
 // Bank receives and transmits over a cable that carries 31,250 baud each way, against the time the
 // cable alone takes: the real timed sender and MIDI threads on one side, on the other a
 // synthesizer on a thread of its own that takes in and sends out each byte in its 320 us. Rows
-// beside a host that plays notes through the plug-in at a latency of 20 ms give a receive's time
-// against the idle one, and how late the host's notes reach the synthesizer during a transmit.
+// beside a host that plays through the plug-in give a transfer's time against the idle one, and
+// how late the host's messages reach the synthesizer during a transmit: notes at a latency of
+// 20 ms, notes and controllers filling about half of the cable at 20 ms, and a program change
+// every 100 ms at 138 ms.
 #include "core/BankTransmitter.h"
 #include "core/TimedMidiSender.h"
 #include "core/VorlanAudioProcessor.h"
@@ -55,14 +57,15 @@ public:
         lastReplyDone = 0.0;
         bytesCarried = 0;
         const juce::ScopedLock sl (lock);
-        noteStarts.clear();
+        hostStarts.clear();
     }
 
-    // When each note's first byte went onto the line in, in the order they came.
-    std::vector<double> notesSoFar()
+    // When the first byte of each of the host's channel messages of three bytes went onto the line
+    // in, in the order they came.
+    std::vector<double> hostMessagesSoFar()
     {
         const juce::ScopedLock sl (lock);
-        return noteStarts;
+        return hostStarts;
     }
 
     std::atomic<int> dumpsIn { 0 };
@@ -98,10 +101,10 @@ private:
         // The line in: byte after byte, never before the one before it is in.
         const auto start = std::max (a.atMs, lineInFree);
 
-        if (a.bytes.size() == 3 && (a.bytes[0] & 0xE0) == 0x80)
+        if (a.bytes.size() == 3 && a.bytes[0] >= 0x80 && a.bytes[0] < 0xF0)
         {
             const juce::ScopedLock sl (lock);
-            noteStarts.push_back (start);
+            hostStarts.push_back (start);
         }
 
         for (size_t i = 1; i <= a.bytes.size(); ++i)
@@ -168,7 +171,7 @@ private:
 
     juce::CriticalSection lock;
     std::deque<Arrival> inbox;
-    std::vector<double> noteStarts;   // under lock
+    std::vector<double> hostStarts;   // under lock
     juce::WaitableEvent wake;
     std::atomic<juce::MidiInputCallback*> input { nullptr };
     double lineInFree = 0.0, lineOutFree = 0.0;   // synth thread only
@@ -211,14 +214,15 @@ private:
     public:
         explicit CableOutput (CableSynth& s) : sender ([&s] (const juce::MidiMessage& m) { s.arrive (m); }) {}
 
-        int sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond) override
+        int sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond,
+                                 CableLane lane) override
         {
-            return sender.send (buffer, startMs, samplesPerSecond);
+            return sender.send (buffer, startMs, samplesPerSecond, lane);
         }
 
-        bool sendMessageAt (const juce::uint8* data, int size, double timeMs) override
+        bool sendMessageAt (const juce::uint8* data, int size, double timeMs, CableLane lane) override
         {
-            return sender.send (data, size, timeMs);
+            return sender.send (data, size, timeMs, lane);
         }
 
         bool sendTrackedAt (const juce::uint8* data, int size, double timeMs) override
@@ -227,6 +231,8 @@ private:
         }
 
         MidiCable::Departures departures() const override { return sender.departures(); }
+
+        void withdrawTracked() override { sender.withdrawTracked(); }
 
         int close() override { return sender.close(); }
 
@@ -257,7 +263,7 @@ private:
 
 struct Rig
 {
-    Rig()
+    explicit Rig (int latency = 20) : latencyMs (latency)
     {
         for (auto isInput : { true, false })
         {
@@ -274,7 +280,7 @@ struct Rig
 
     static constexpr double sampleRate = 48000.0;
     static constexpr int blockSize = 512;
-    static constexpr int latencyMs = 20;
+    const int latencyMs;
 
     juce::ScopedJuceInitialiser_GUI juce;
     CableSynth synth;
@@ -283,12 +289,21 @@ struct Rig
     MidiCntrState& state = processor.controllerState;
 };
 
-// The host's audio thread, in real time: a block every 512 samples at 48 kHz, each with a note-on or
-// a note-off at its start, noting when each note is due at the synthesizer.
+// What the host plays, one block every 512 samples at 48 kHz.
+enum class HostPlays
+{
+    nothing,
+    notes,            // a note-on or a note-off at the start of each block
+    halfTheCable,     // a note-on, a note-off and three controllers each block: about 45% of the cable
+    programChanges    // a program change every 100 ms
+};
+
+// The host's audio thread, in real time, noting when each of its channel messages of three bytes is
+// due at the synthesizer.
 class PlayingHost
 {
 public:
-    explicit PlayingHost (Rig& r) : rig (r) {}
+    PlayingHost (Rig& r, HostPlays p) : rig (r), plays (p) {}
     ~PlayingHost() { stop(); }
 
     void stop()
@@ -299,7 +314,7 @@ public:
     }
 
     // The bench thread, once stopped.
-    const std::vector<double>& notesDue() const { return due; }
+    const std::vector<double>& messagesDue() const { return due; }
 
 private:
     void play()
@@ -308,27 +323,56 @@ private:
         juce::MidiBuffer midi;
         const auto blockMs = 1000.0 * Rig::blockSize / Rig::sampleRate;
         auto next = nowMs();
+        auto nextProgramChange = next;
 
         for (int block = 0; running; ++block)
         {
             waitUntil (next);
             next += blockMs;
-            const auto on = block % 2 == 0;
             midi.clear();
-            midi.addEvent (juce::MidiMessage (on ? 0x90 : 0x80, 40 + (block / 2) % 40, on ? 100 : 0), 0);
-            due.push_back (nowMs() + Rig::latencyMs);
+            const auto dueMs = nowMs() + rig.latencyMs;
+            const auto add = [&] (const juce::MidiMessage& m)
+            {
+                midi.addEvent (m, 0);
+                if (m.getRawDataSize() == 3)
+                    due.push_back (dueMs);
+            };
+
+            switch (plays)
+            {
+                case HostPlays::nothing:
+                    break;
+                case HostPlays::notes:
+                    add (juce::MidiMessage (block % 2 == 0 ? 0x90 : 0x80, 40 + (block / 2) % 40, block % 2 == 0 ? 100 : 0));
+                    break;
+                case HostPlays::halfTheCable:
+                    add (juce::MidiMessage (0x90, 40 + block % 40, 100));
+                    add (juce::MidiMessage (0x80, 40 + (block + 39) % 40, 0));
+                    for (const auto controller : { 1, 7, 74 })
+                        add (juce::MidiMessage::controllerEvent (1, controller, block % 128));
+                    break;
+                case HostPlays::programChanges:
+                    if (nowMs() >= nextProgramChange)
+                    {
+                        add (juce::MidiMessage::programChange (1, block % 128));
+                        nextProgramChange += 100.0;
+                    }
+                    break;
+            }
+
             audio.clear();
             rig.processor.processBlock (audio, midi);
         }
     }
 
     Rig& rig;
+    const HostPlays plays;
     std::vector<double> due;
     std::atomic<bool> running { true };
     std::thread thread { [this] { play(); } };
 };
 
-double idleReceiveOneBankMs = 0.0;   // the idle row's, for the row beside the host
+double idleReceiveOneBankMs = 0.0, idleTransmitOneBankMs = 0.0;   // the idle rows', for the rows beside the host
 
 void report (benchmark::State& bench, double elapsedMs, double wireMs)
 {
@@ -338,19 +382,27 @@ void report (benchmark::State& bench, double elapsedMs, double wireMs)
     bench.counters["taken_per_wire"] = elapsedMs / wireMs;
 }
 
-// Banks are received as the window starts it; the synthesizer's replies move it on. Beside a playing
-// host, the time is also given against the idle row's.
-void receive (benchmark::State& bench, int op, bool besideHost = false)
+// A one-bank row's time: the idle row's is kept, a row beside the host gets its share of it.
+void compareWithIdle (benchmark::State& bench, double takenMs, double& idleMs, HostPlays plays)
 {
-    Rig rig;
+    if (plays == HostPlays::nothing)
+        idleMs = takenMs;
+    else if (idleMs > 0.0)
+        bench.counters["per_idle"] = takenMs / idleMs;
+}
+
+// Banks are received as the window starts it; the synthesizer's replies move it on.
+void receive (benchmark::State& bench, int op, HostPlays plays = HostPlays::nothing, int latencyMs = 20)
+{
+    Rig rig (latencyMs);
     const int banks = op == 7 ? 4 : 1;
 
     for (auto _ : bench)
     {
         rig.synth.reset();
         std::unique_ptr<PlayingHost> host;
-        if (besideHost)
-            host = std::make_unique<PlayingHost> (rig);
+        if (plays != HostPlays::nothing)
+            host = std::make_unique<PlayingHost> (rig, plays);
 
         rig.state.beginTransfer (op, true);
         const auto start = nowMs();
@@ -363,29 +415,40 @@ void receive (benchmark::State& bench, int op, bool besideHost = false)
         rig.state.takeEvents();
         const auto bytes = (double) rig.synth.bytesCarried.load();
         const auto taken = rig.synth.lastReplyDone - start;
-        if (! besideHost && bytes != banks * 128.0 * (8 + 228 + 8 + 24))
+        if (plays == HostPlays::nothing && bytes != banks * 128.0 * (8 + 228 + 8 + 24))
             bench.SkipWithError ("the transfer did not carry every request and reply");
         report (bench, taken, bytes * byteMs);
 
-        if (op == 0 && ! besideHost)
-            idleReceiveOneBankMs = taken;
-        else if (besideHost && idleReceiveOneBankMs > 0.0)
-            bench.counters["per_idle"] = taken / idleReceiveOneBankMs;
+        if (op == 0)
+            compareWithIdle (bench, taken, idleReceiveOneBankMs, plays);
     }
 }
 
-// Banks are transmitted as the window's timer moves the transmitter on, every 5 ms. Beside a
-// playing host, how late its notes reach the synthesizer beyond the latency, at worst.
-void transmit (benchmark::State& bench, int banks, bool besideHost = false)
+// How late the host's messages reached the synthesizer beyond the latency, at worst; those still on
+// their way when the host stopped are left out.
+void reportHostLateness (benchmark::State& bench, Rig& rig, const PlayingHost& host)
 {
-    Rig rig;
+    std::this_thread::sleep_for (std::chrono::milliseconds (rig.latencyMs + 200));
+    const auto starts = rig.synth.hostMessagesSoFar();
+    const auto& due = host.messagesDue();
+    double worst = 0.0;
+    for (size_t i = 0; i < std::min (starts.size(), due.size()); ++i)
+        worst = std::max (worst, starts[i] - due[i]);
+    bench.counters["host_messages"] = (double) due.size();
+    bench.counters["worst_host_late_ms"] = worst;
+}
+
+// Banks are transmitted as the window's timer moves the transmitter on, every 5 ms.
+void transmit (benchmark::State& bench, int banks, HostPlays plays = HostPlays::nothing, int latencyMs = 20)
+{
+    Rig rig (latencyMs);
 
     for (auto _ : bench)
     {
         rig.synth.reset();
         std::unique_ptr<PlayingHost> host;
-        if (besideHost)
-            host = std::make_unique<PlayingHost> (rig);
+        if (plays != HostPlays::nothing)
+            host = std::make_unique<PlayingHost> (rig, plays);
 
         const auto start = nowMs();
         BankTransmitter transmitter (rig.state, 0, banks - 1);
@@ -401,21 +464,15 @@ void transmit (benchmark::State& bench, int banks, bool besideHost = false)
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
 
         rig.state.takeEvents();
-        report (bench, rig.synth.lastDumpIn - start, (double) rig.synth.dumpsIn * BankTransmitter::dumpSize * byteMs);
+        const auto taken = rig.synth.lastDumpIn - start;
+        report (bench, taken, (double) rig.synth.dumpsIn * BankTransmitter::dumpSize * byteMs);
         bench.counters["finished_before_last_out_ms"] = juce::jmax (0.0, rig.synth.lastDumpIn - finished);
 
-        if (host == nullptr)
-            continue;
+        if (banks == 1)
+            compareWithIdle (bench, taken, idleTransmitOneBankMs, plays);
 
-        // Notes still on their way when the host stopped are left out.
-        std::this_thread::sleep_for (std::chrono::milliseconds (Rig::latencyMs + 200));
-        const auto starts = rig.synth.notesSoFar();
-        const auto& due = host->notesDue();
-        double worst = 0.0;
-        for (size_t i = 0; i < std::min (starts.size(), due.size()); ++i)
-            worst = std::max (worst, starts[i] - due[i]);
-        bench.counters["notes"] = (double) due.size();
-        bench.counters["worst_note_late_ms"] = worst;
+        if (host != nullptr && plays != HostPlays::programChanges)
+            reportHostLateness (bench, rig, *host);
     }
 }
 
@@ -423,8 +480,11 @@ void receiveOneBank (benchmark::State& bench)   { receive (bench, 0); }
 void receiveAllBanks (benchmark::State& bench)  { receive (bench, 7); }
 void transmitOneBank (benchmark::State& bench)  { transmit (bench, 1); }
 void transmitAllBanks (benchmark::State& bench) { transmit (bench, 4); }
-void receiveOneBankBesideHostNotes (benchmark::State& bench)  { receive (bench, 0, true); }
-void transmitOneBankBesideHostNotes (benchmark::State& bench) { transmit (bench, 1, true); }
+void receiveOneBankBesideHostNotes (benchmark::State& bench)  { receive (bench, 0, HostPlays::notes); }
+void transmitOneBankBesideHostNotes (benchmark::State& bench) { transmit (bench, 1, HostPlays::notes); }
+void transmitOneBankBesideHostHalfTheCable (benchmark::State& bench) { transmit (bench, 1, HostPlays::halfTheCable); }
+void receiveOneBankBesideHostProgramChanges (benchmark::State& bench)  { receive (bench, 0, HostPlays::programChanges, 138); }
+void transmitOneBankBesideHostProgramChanges (benchmark::State& bench) { transmit (bench, 1, HostPlays::programChanges, 138); }
 } // namespace
 
 BENCHMARK (receiveOneBank)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
@@ -433,4 +493,7 @@ BENCHMARK (transmitOneBank)->Iterations (1)->UseManualTime()->Unit (benchmark::k
 BENCHMARK (transmitAllBanks)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (receiveOneBankBesideHostNotes)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (transmitOneBankBesideHostNotes)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (transmitOneBankBesideHostHalfTheCable)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (receiveOneBankBesideHostProgramChanges)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (transmitOneBankBesideHostProgramChanges)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -3,11 +3,25 @@
 #include "core/MidiCntrState.h"
 #include "model/ProgramRecord.h"
 
+namespace
+{
+std::uint64_t handedSoFar (const MidiCable::Departures& departures)
+{
+    return departures.queued - juce::jmin (departures.queued, departures.withdrawn);
+}
+} // namespace
+
 BankTransmitter::BankTransmitter (MidiCntrState& s, int first, int last)
     : state (s), firstBank (first), total (juce::jmax (0, last - first + 1) * ProgramRecord::slotsPerBank),
-      generation (s.portControl->outputGeneration()), trackedBefore (s.portControl->departures().queued)
+      generation (s.portControl->outputGeneration()), handedBefore (handedSoFar (s.portControl->departures()))
 {
     outTimes.reserve ((size_t) total);
+}
+
+BankTransmitter::~BankTransmitter()
+{
+    if (auto& ports = *state.portControl; ports.outputGeneration() == generation)
+        ports.withdrawTracked();
 }
 
 BankTransmitter::Step BankTransmitter::advance()
@@ -18,7 +32,12 @@ BankTransmitter::Step BankTransmitter::advance()
     auto& ports = *state.portControl;
 
     if (! ports.outputOpen || ports.outputGeneration() != generation)
+    {
+        if (const auto atClose = ports.departuresAtClose (generation))
+            noteDepartures (*atClose);
+
         return Step::outputClosed;
+    }
 
     const auto departures = ports.departures();
     noteDepartures (departures);
@@ -41,10 +60,10 @@ BankTransmitter::Step BankTransmitter::advance()
 
 void BankTransmitter::noteDepartures (const MidiCable::Departures& departures)
 {
-    // What was queued before the first dump (a cancelled transmit's last) leaves first.
-    const auto left = departures.count > trackedBefore ? (int) juce::jmin<std::uint64_t> (departures.count - trackedBefore,
-                                                                                          (std::uint64_t) handedOver)
-                                                       : 0;
+    // What was queued before the first dump and not withdrawn leaves first.
+    const auto left = departures.count > handedBefore ? (int) juce::jmin<std::uint64_t> (departures.count - handedBefore,
+                                                                                         (std::uint64_t) handedOver)
+                                                      : 0;
 
     while ((int) outTimes.size() < left)
         outTimes.push_back (departures.lastOutMs);
@@ -75,6 +94,6 @@ void BankTransmitter::handOver (int index, double startMs)
     const auto dump = SysexProtocol::frame (body.getData(), body.getSize());
 
     // A dump the output could not take is handed over again on the next call.
-    if (state.portControl->sendTrackedAt (MidiOrigin::window, dump.getRawDataPointer(), dump.size(), startMs))
+    if (state.portControl->sendTrackedAt (MidiOrigin::transfer, dump.getRawDataPointer(), dump.size(), startMs))
         ++handedOver;
 }

@@ -12,9 +12,10 @@ class MidiCntrState;
 // Sends program banks to the synthesizer as program dumps (02, 228 bytes each) paced to the MIDI
 // cable: the next dump goes to the output only once the one before it has been handed to the device,
 // timed for when the cable is free of everything handed to it, so the output's sender holds one
-// dump at a time and what the host sends meanwhile waits for the dump on the cable at most.
-// Progress follows what has really gone out: slotReceived for each dump whose last byte is out,
-// and transferDone after the last dump. The clock is the platform's. Message thread only.
+// dump at a time, and sends it only onto a free cable with no host message due: what the host
+// sends waits for the dump on the cable at most. Progress follows what has really gone out:
+// slotReceived for each dump whose last byte is out, and transferDone after the last dump. The
+// clock is the platform's. Message thread only.
 class BankTransmitter
 {
 public:
@@ -22,6 +23,10 @@ public:
 
     // Banks firstBank to lastBank (0 to 3), in order, slots 0 to 127 each.
     BankTransmitter (MidiCntrState& state, int firstBank, int lastBank);
+
+    // A transmit that ends (cancelled, finished or its window gone) sends nothing more: a dump
+    // handed over that has not reached the device yet is withdrawn.
+    ~BankTransmitter();
 
     // Hands the next dump over when its time has come and posts the progress of what has gone
     // out; call it often (every few ms). outputClosed when the output is not open, or is no longer
@@ -33,6 +38,10 @@ public:
     int dumpsReported() const { return reported; }   // the dumps whose last byte is out
     int dumpsInAll() const { return total; }
 
+    // The dumps handed to the device, each of which goes out whole; once the output has closed,
+    // all of them, as it told when it closed.
+    int dumpsSent() const { return (int) outTimes.size(); }
+
 private:
     void handOver (int index, double startMs);
     void noteDepartures (const MidiCable::Departures& departures);
@@ -42,7 +51,9 @@ private:
     const int firstBank;
     const int total;
     const int generation;                 // the output's when the transmit began
-    const std::uint64_t trackedBefore;    // its tracked messages queued before this transmit's first
+    // Its tracked messages handed to the device before this transmit's first, or to be: every one
+    // queued before it that was not withdrawn.
+    const std::uint64_t handedBefore;
     std::vector<double> outTimes;         // when each dump handed to the device is out on the cable
     int handedOver = 0;
     int reported = 0;

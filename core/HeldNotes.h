@@ -20,18 +20,23 @@ public:
     // Whether the message is a note-off of a note held.
     bool endsAHeldNote (const juce::uint8* data, int size) const noexcept;
 
-    // Hands release a note-off for each note-on still held, channel by channel and note by note,
-    // then the lift of each sustain pedal held down, and forgets them.
+    // Hands release the lift of each sustain pedal held down, and forgets them.
     template <typename Release>
-    void releaseAll (Release&& release)
+    void liftPedals (Release&& release)
+    {
+        for (size_t channel = 0; channel < pedalDown.size(); ++channel)
+            if (std::exchange (pedalDown[channel], false))
+                release (juce::MidiMessage::controllerEvent ((int) channel + 1, sustainPedal, 0));
+    }
+
+    // Hands release a note-off for each note-on still held, channel by channel and note by note,
+    // and forgets them.
+    template <typename Release>
+    void releaseNotes (Release&& release)
     {
         for (size_t key = 0; key < counts.size(); ++key)
             for (; counts[key] > 0; --counts[key])
                 release (juce::MidiMessage::noteOff (NoteKey::channelOf ((int) key), NoteKey::noteOf ((int) key)));
-
-        for (size_t channel = 0; channel < pedalDown.size(); ++channel)
-            if (std::exchange (pedalDown[channel], false))
-                release (juce::MidiMessage::controllerEvent ((int) channel + 1, sustainPedal, 0));
     }
 
 private:

@@ -26,14 +26,14 @@ public:
     }
 
     int sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs,
-                             double samplesPerSecond) override
+                             double samplesPerSecond, CableLane lane) override
     {
-        return sender.send (buffer, startMs, samplesPerSecond);
+        return sender.send (buffer, startMs, samplesPerSecond, lane);
     }
 
-    bool sendMessageAt (const juce::uint8* data, int size, double timeMs) override
+    bool sendMessageAt (const juce::uint8* data, int size, double timeMs, CableLane lane) override
     {
-        return sender.send (data, size, timeMs);
+        return sender.send (data, size, timeMs, lane);
     }
 
     bool sendTrackedAt (const juce::uint8* data, int size, double timeMs) override
@@ -42,6 +42,8 @@ public:
     }
 
     MidiCable::Departures departures() const override { return sender.departures(); }
+
+    void withdrawTracked() override { sender.withdrawTracked(); }
 
     int close() override { return sender.close(); }
 

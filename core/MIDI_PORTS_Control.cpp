@@ -4,6 +4,44 @@
 
 #include <thread>
 
+namespace
+{
+bool isHost (MidiOrigin origin)
+{
+    return origin == MidiOrigin::hostPlay || origin == MidiOrigin::hostSelection || origin == MidiOrigin::hostParameter;
+}
+
+CableLane laneOf (MidiOrigin origin)
+{
+    return isHost (origin) ? CableLane::host : CableLane::window;
+}
+
+// Any thread: the end becomes at least endMs.
+void raiseTo (std::atomic<double>& end, double endMs)
+{
+    auto seen = end.load();
+
+    while (seen < endMs && ! end.compare_exchange_weak (seen, endMs))
+    {
+    }
+}
+
+// Any thread: a time no earlier than wantedMs or the end of what was claimed on the chain before,
+// whose end then moves on to it plus spanMs. Retried only when another sender moved the end on.
+double claimOn (std::atomic<double>& chainEnd, double wantedMs, double spanMs)
+{
+    auto last = chainEnd.load();
+
+    for (;;)
+    {
+        const auto timeMs = juce::jmax (wantedMs, last);
+
+        if (chainEnd.compare_exchange_weak (last, timeMs + spanMs))
+            return timeMs;
+    }
+}
+} // namespace
+
 MIDI_PORTS_Control::MIDI_PORTS_Control (MidiBackend& backendToUse, const Platform& clockToUse)
     : backend (backendToUse), clock (clockToUse)
 {
@@ -107,22 +145,39 @@ void MIDI_PORTS_Control::closeInput()
 
 void MIDI_PORTS_Control::closeOutput()
 {
+    const auto served = generation.load();
+
     // Senders lose the handle before the device goes.
     setSendingOutput (nullptr);
 
     if (auto* entry = outputs[selectedOutput].get())
-        closeEntryOutput (*entry);
+        closeEntryOutput (*entry, served);
 
     selectedOutput = -1;
 }
 
-void MIDI_PORTS_Control::closeEntryOutput (MidiDeviceListEntry& entry)
+void MIDI_PORTS_Control::closeEntryOutput (MidiDeviceListEntry& entry, std::optional<int> generationItServed)
 {
-    // Closing ends the notes the synthesizer still holds through it; what it drops is told.
+    // Closing ends the notes the synthesizer still holds through it; what it drops is told, but for
+    // a transmit's dumps, whose transmit tells what it sent.
     if (entry.openOutput != nullptr)
+    {
+        entry.openOutput->withdrawTracked();
         droppedMessages += entry.openOutput->close();
 
+        if (generationItServed.has_value())
+            lastClosed = std::make_pair (*generationItServed, entry.openOutput->departures());
+    }
+
     entry.openOutput.reset();
+}
+
+std::optional<MidiCable::Departures> MIDI_PORTS_Control::departuresAtClose (int outputGeneration) const
+{
+    if (lastClosed.has_value() && lastClosed->first == outputGeneration)
+        return lastClosed->second;
+
+    return std::nullopt;
 }
 
 void MIDI_PORTS_Control::openInput (int index, juce::MidiInputCallback& callback)
@@ -234,8 +289,10 @@ void MIDI_PORTS_Control::sendBlock (MidiOrigin origin, const juce::MidiBuffer& b
         const auto msPerSample = 1000.0 / samplesPerSecond;
         const auto firstMs = startMs + msPerSample * buffer.getFirstEventTime();
         const auto spanMs = msPerSample * (buffer.getLastEventTime() - buffer.getFirstEventTime());
-        const auto orderedStartMs = startMs + (claimSendTime (origin, firstMs, spanMs) - firstMs);
-        droppedMessages += output.sendBlockOfMessages (buffer, orderedStartMs, samplesPerSecond);
+        const auto orderedFirstMs = claimSendTime (origin, afterTheHostsOwn (origin, buffer, firstMs, msPerSample), spanMs);
+        droppedMessages += output.sendBlockOfMessages (buffer, startMs + (orderedFirstMs - firstMs), samplesPerSecond,
+                                                       laneOf (origin));
+        noteHostMessages (origin, buffer, orderedFirstMs, msPerSample);
     });
 }
 
@@ -245,7 +302,7 @@ void MIDI_PORTS_Control::sendClockBlock (const juce::MidiBuffer& buffer, double 
         return;
 
     sendThroughOutput ([&] (MidiBackend::Output& output)
-                       { droppedMessages += output.sendBlockOfMessages (buffer, startMs, samplesPerSecond); });
+                       { droppedMessages += output.sendBlockOfMessages (buffer, startMs, samplesPerSecond, CableLane::host); });
 }
 
 void MIDI_PORTS_Control::sendMessageAt (MidiOrigin origin, const juce::uint8* data, int size, double timeMs)
@@ -255,8 +312,15 @@ void MIDI_PORTS_Control::sendMessageAt (MidiOrigin origin, const juce::uint8* da
 
     sendThroughOutput ([&] (MidiBackend::Output& output)
                        {
-                           if (! output.sendMessageAt (data, size, claimSendTime (origin, timeMs, 0.0)))
+                           const auto wantedMs = origin == MidiOrigin::windowPlay
+                                                     ? juce::jmax (timeMs, hostMessageTimes.after (data, size))
+                                                     : timeMs;
+                           const auto orderedMs = claimSendTime (origin, wantedMs, 0.0);
+
+                           if (! output.sendMessageAt (data, size, orderedMs, laneOf (origin)))
                                ++droppedMessages;
+                           else if (isHost (origin))
+                               hostMessageTimes.note (data, size, orderedMs);
                        });
 }
 
@@ -278,33 +342,32 @@ MidiCable::Departures MIDI_PORTS_Control::departures()
     return found;
 }
 
-namespace
+void MIDI_PORTS_Control::withdrawTracked()
 {
-// Any thread: the end becomes at least endMs.
-void raiseTo (std::atomic<double>& end, double endMs)
-{
-    auto seen = end.load();
-
-    while (seen < endMs && ! end.compare_exchange_weak (seen, endMs))
-    {
-    }
+    sendThroughOutput ([] (MidiBackend::Output& output) { output.withdrawTracked(); });
 }
 
-// Any thread: a time no earlier than wantedMs or the end of what was claimed on the chain before,
-// whose end then moves on to it plus spanMs. Retried only when another sender moved the end on.
-double claimOn (std::atomic<double>& chainEnd, double wantedMs, double spanMs)
+double MIDI_PORTS_Control::afterTheHostsOwn (MidiOrigin origin, const juce::MidiBuffer& buffer, double firstMs,
+                                             double msPerSample) const
 {
-    auto last = chainEnd.load();
+    auto earliestMs = firstMs;
 
-    for (;;)
-    {
-        const auto timeMs = juce::jmax (wantedMs, last);
+    if (origin == MidiOrigin::windowPlay)
+        for (const auto metadata : buffer)
+            earliestMs = juce::jmax (earliestMs, hostMessageTimes.after (metadata.data, metadata.numBytes)
+                                                     - msPerSample * (metadata.samplePosition - buffer.getFirstEventTime()));
 
-        if (chainEnd.compare_exchange_weak (last, timeMs + spanMs))
-            return timeMs;
-    }
+    return earliestMs;
 }
-} // namespace
+
+void MIDI_PORTS_Control::noteHostMessages (MidiOrigin origin, const juce::MidiBuffer& buffer, double firstMs,
+                                           double msPerSample)
+{
+    if (isHost (origin))
+        for (const auto metadata : buffer)
+            hostMessageTimes.note (metadata.data, metadata.numBytes,
+                                   firstMs + msPerSample * (metadata.samplePosition - buffer.getFirstEventTime()));
+}
 
 double MIDI_PORTS_Control::claimSendTime (MidiOrigin origin, double wantedMs, double spanMs)
 {
@@ -328,6 +391,12 @@ double MIDI_PORTS_Control::claimSendTime (MidiOrigin origin, double wantedMs, do
 
         case MidiOrigin::window:
             return claimOn (windowEndMs, juce::jmax (wantedMs, hostSelectionEndMs.load()), spanMs);
+
+        case MidiOrigin::windowPlay:
+            return claimOn (windowEndMs, wantedMs, spanMs);
+
+        case MidiOrigin::transfer:
+            return claimOn (transferEndMs, wantedMs, spanMs);
     }
 
     return wantedMs;

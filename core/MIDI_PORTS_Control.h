@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HostMessageTimes.h"
 #include "core/MidiDeviceListEntry.h"
 #include "core/MidiOrigin.h"
 #include "core/Platform.h"
@@ -7,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <optional>
 
 // The port manager: the system's MIDI inputs and outputs, and the one input and one output that
 // lead to the synthesizer. A plain holder that is never shown. Device lists, opening and closing
@@ -64,6 +66,14 @@ public:
     // Any thread: what the open output tells of its tracked messages; nothing while it is closed.
     MidiCable::Departures departures();
 
+    // Any thread: the open output's tracked messages not yet handed to its device are never sent.
+    void withdrawTracked();
+
+    // Message thread: what the output opened under that generation told of its tracked messages
+    // once it had closed, so its count is final; nothing when it has not closed, or another has
+    // closed since.
+    std::optional<MidiCable::Departures> departuresAtClose (int outputGeneration) const;
+
     // Any thread: a number that changes whenever the output is opened, replaced or closed.
     int outputGeneration() const { return generation.load(); }
 
@@ -87,8 +97,9 @@ private:
     // the message thread changing it waits until no sender still uses the one it replaces.
     void setSendingOutput (MidiBackend::Output* output);
 
-    // Message thread: closes and deletes the entry's output, if it has one open.
-    void closeEntryOutput (MidiDeviceListEntry& entry);
+    // Message thread: closes and deletes the entry's output, if it has one open; one that was the
+    // output of a generation leaves what it told as it closed.
+    void closeEntryOutput (MidiDeviceListEntry& entry, std::optional<int> generationItServed = {});
 
     template <typename Send>
     void sendThroughOutput (Send&& send);
@@ -97,12 +108,21 @@ private:
     // message, or the block, then lasts spanMs.
     double claimSendTime (MidiOrigin origin, double wantedMs, double spanMs);
 
+    // Any thread: the earliest time a block's first message, wanted at firstMs, may go so that
+    // none of an on-screen key's or wheel's messages overtakes the host's of its kind; and, once a
+    // host's block is queued with its first message at that time, the times of its messages.
+    double afterTheHostsOwn (MidiOrigin origin, const juce::MidiBuffer& buffer, double firstMs, double msPerSample) const;
+    void noteHostMessages (MidiOrigin origin, const juce::MidiBuffer& buffer, double firstMs, double msPerSample);
+
     const Platform& clock;
 
     // The end of what was claimed last: of every host message, of the host's selections and
-    // parameter messages among them, and of the window's messages.
-    std::atomic<double> hostEndMs { 0.0 }, hostSelectionEndMs { 0.0 }, hostParameterEndMs { 0.0 }, windowEndMs { 0.0 };
+    // parameter messages among them, of the window's messages and of a bank transfer's.
+    std::atomic<double> hostEndMs { 0.0 }, hostSelectionEndMs { 0.0 }, hostParameterEndMs { 0.0 }, windowEndMs { 0.0 },
+                        transferEndMs { 0.0 };
+    HostMessageTimes hostMessageTimes;
     std::atomic<int> generation { 0 };
+    std::optional<std::pair<int, MidiCable::Departures>> lastClosed;   // message thread only
     std::atomic<MidiBackend::Output*> sendingOutput { nullptr };
     std::atomic<int> sendersInside { 0 };
     juce::CriticalSection scratchLock;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CableLane.h"
 #include "core/MidiCable.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -27,21 +28,26 @@ public:
     public:
         virtual ~Output() = default;
         // Any thread; never waits for the messages to go out. Position p of the buffer is sent at
-        // startMs + 1000 * p / samplesPerSecond on the framework's millisecond counter. Returns the
-        // number of messages that could not be queued.
+        // startMs + 1000 * p / samplesPerSecond on the framework's millisecond counter, on the
+        // lane given. Returns the number of messages that could not be queued.
         virtual int sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs,
-                                         double samplesPerSecond) = 0;
+                                         double samplesPerSecond, CableLane lane) = 0;
 
         // Any thread: one message at timeMs on the millisecond counter; false when it could not
         // be queued.
-        virtual bool sendMessageAt (const juce::uint8* data, int size, double timeMs) = 0;
+        virtual bool sendMessageAt (const juce::uint8* data, int size, double timeMs, CableLane lane) = 0;
 
-        // Any thread: the same, for a message whose leaving is tracked (a bank transmit's dumps).
+        // Any thread: the same, for a window message whose leaving is tracked (a bank transmit's
+        // dumps).
         virtual bool sendTrackedAt (const juce::uint8* data, int size, double timeMs) = 0;
 
-        // Any thread: how many tracked messages have been handed to the device, when the last of
-        // them is out on the cable, and when everything handed so far is.
+        // Any thread: how many tracked messages have been handed to the device and how many were
+        // withdrawn, when the last of them handed is out on the cable, and when everything handed
+        // so far is.
         virtual MidiCable::Departures departures() const = 0;
+
+        // Any thread: the tracked messages not yet handed to the device are never sent.
+        virtual void withdrawTracked() = 0;
 
         // Message thread, once no sender uses it: stops the sending thread, which first ends every
         // note it sent that is still held (see TimedMidiSender::close). Returns the number of

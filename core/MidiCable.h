@@ -26,6 +26,7 @@ public:
     {
         std::uint64_t queued = 0;    // tracked messages the output took so far
         std::uint64_t count = 0;     // tracked messages handed to the device so far
+        std::uint64_t withdrawn = 0; // tracked messages withdrawn before they reached the device
         double lastOutMs = 0.0;      // when the last of them is out on the cable
         double cableFreeMs = 0.0;    // when everything handed to the device so far is out
     };

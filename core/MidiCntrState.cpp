@@ -746,7 +746,7 @@ void MidiCntrState::sendTransferRequest (std::uint32_t transfer, int command, in
 
     // Noted while the transfer runs, so that a stop coming later sets its answer aside.
     if (! bytes.isEmpty() && whileTransferRuns (transfer, [&] { transferBook.noteRequest (command, bank, slot); }))
-        portControl->sendBytes (MidiOrigin::window, bytes.getRawDataPointer(), bytes.size());
+        portControl->sendBytes (MidiOrigin::transfer, bytes.getRawDataPointer(), bytes.size());
 }
 
 bool MidiCntrState::askNextBank (std::uint32_t transfer, int command, int bank, int lastBank)
@@ -875,9 +875,20 @@ void MidiCntrState::requestEditBuffer()
 
 MidiOrigin MidiCntrState::originOf (int command)
 {
-    // The edit buffer's dump and its request: the host's parameter messages sent before them land
-    // first.
-    return command == editBufferDump || command == editBufferRequest ? MidiOrigin::windowEditBuffer : MidiOrigin::window;
+    switch (command)
+    {
+        // The edit buffer's dump and its request: the host's parameter messages sent before them
+        // land first.
+        case editBufferDump: case editBufferRequest:
+            return MidiOrigin::windowEditBuffer;
+
+        // Only a bank transfer asks for slots.
+        case slotRequest: case nameRequest: case comboRequest: case bankRequest:
+            return MidiOrigin::transfer;
+
+        default:
+            return MidiOrigin::window;
+    }
 }
 
 juce::Array<juce::uint8> MidiCntrState::requestToSend (int command, int first, int second) const

@@ -222,7 +222,8 @@ public:
     // Any thread: a request (05, 06, 0B, 0E, 10, 21) or a framed body to the synthesizer, at once,
     // while the output is open; dropped otherwise (the body's send is then false). Neither leaves
     // before a bank select or program change of the host sent earlier; an edit-buffer dump or
-    // request, not before a host parameter message either.
+    // request, not before a host parameter message either; a bank transfer's requests (05, 0B, 10,
+    // 21) wait for nothing the host sends.
     void sendRequest (int command, int first, int second);
     bool sendSysexBody (const juce::MemoryBlock& body);
 
@@ -290,6 +291,7 @@ private:
     StateFiles files;
 
     static constexpr int editBufferDump = 0x03, editBufferRequest = 0x06;
+    static constexpr int slotRequest = 0x05, bankRequest = 0x0B, nameRequest = 0x10, comboRequest = 0x21;
     static MidiOrigin originOf (int command);
 
     EditBufferAnswers editBufferAnswers { platform };   // guarded by stateLock

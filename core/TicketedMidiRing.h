@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/CableLane.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -15,7 +17,7 @@ public:
         std::uint64_t ticket;
         double timeMs;
         int size;
-        bool tracked;   // its leaving is counted (see TimedMidiSender::sendTracked)
+        CableLane lane;
     };
 
     static constexpr int headerSize = (int) sizeof (Header);

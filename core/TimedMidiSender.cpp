@@ -47,7 +47,7 @@ void TimedMidiSender::withOwnRing (QueueAll&& queueAll)
 
 // Any thread, as the only writer of that ring for now.
 bool TimedMidiSender::queue (TicketedMidiRing& ring, bool shared, const juce::uint8* data, int size, double timeMs,
-                             bool tracked)
+                             CableLane lane)
 {
     if (threadShouldExit() || data == nullptr || size <= 0 || size > maxMessageSize || ! ring.hasRoomFor (size))
     {
@@ -61,15 +61,15 @@ bool TimedMidiSender::queue (TicketedMidiRing& ring, bool shared, const juce::ui
     if (shared)
         sharedTicketTaken();
 
-    ring.write ({ ticket, timeMs, size, tracked }, data);
+    ring.write ({ ticket, timeMs, size, lane }, data);
 
-    if (tracked)
+    if (lane == CableLane::windowTracked)
         ++trackedQueued;
 
     return true;
 }
 
-int TimedMidiSender::send (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond)
+int TimedMidiSender::send (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond, CableLane lane)
 {
     if (samplesPerSecond <= 0.0)
         return buffer.getNumEvents();
@@ -80,7 +80,7 @@ int TimedMidiSender::send (const juce::MidiBuffer& buffer, double startMs, doubl
     {
         for (const auto metadata : buffer)
             if (! queue (ring, shared, metadata.data, metadata.numBytes,
-                         startMs + 1000.0 * metadata.samplePosition / samplesPerSecond, false))
+                         startMs + 1000.0 * metadata.samplePosition / samplesPerSecond, lane))
                 ++notTaken;
     });
 
@@ -88,29 +88,59 @@ int TimedMidiSender::send (const juce::MidiBuffer& buffer, double startMs, doubl
     return notTaken;
 }
 
-bool TimedMidiSender::send (const juce::uint8* data, int size, double timeMs)
+bool TimedMidiSender::send (const juce::uint8* data, int size, double timeMs, CableLane lane)
 {
-    return sendOne (data, size, timeMs, false);
+    bool taken = false;
+    withOwnRing ([&] (TicketedMidiRing& ring, bool shared) { taken = queue (ring, shared, data, size, timeMs, lane); });
+    wakeIfSleeping();
+    return taken;
 }
 
 bool TimedMidiSender::sendTracked (const juce::uint8* data, int size, double timeMs)
 {
-    return sendOne (data, size, timeMs, true);
-}
-
-bool TimedMidiSender::sendOne (const juce::uint8* data, int size, double timeMs, bool tracked)
-{
-    bool taken = false;
-    withOwnRing ([&] (TicketedMidiRing& ring, bool shared) { taken = queue (ring, shared, data, size, timeMs, tracked); });
-    wakeIfSleeping();
-    return taken;
+    return send (data, size, timeMs, CableLane::windowTracked);
 }
 
 MidiCable::Departures TimedMidiSender::departures() const
 {
     // The count first: the times read after it are those of that message or a later one.
     const auto count = trackedHandedOver.load (std::memory_order_acquire);
-    return { trackedQueued.load(), count, lastTrackedOutMs.load(), cableFreeMs.load() };
+    return { trackedQueued.load(), count, trackedWithdrawn.load(), lastTrackedOutMs.load(), cableFreeMs.load() };
+}
+
+void TimedMidiSender::withdrawTracked()
+{
+    const auto queued = trackedQueued.load();
+    auto settled = trackedSettled.load();
+
+    while (settled < queued)
+    {
+        if (trackedSettled.compare_exchange_weak (settled, queued))
+        {
+            trackedWithdrawn += queued - settled;
+            return;
+        }
+    }
+}
+
+// The sender's own thread, about to hand over the tracked message of that number: false when it
+// was withdrawn.
+bool TimedMidiSender::claimTracked (std::uint64_t number)
+{
+    auto settled = trackedSettled.load();
+
+    while (settled <= number)
+        if (trackedSettled.compare_exchange_weak (settled, number + 1))
+            return true;
+
+    return false;
+}
+
+std::uint64_t TimedMidiSender::askForPass()
+{
+    const auto pass = ++passesAsked;
+    wake.signal();
+    return pass;
 }
 
 // Any thread: another sender inside may keep it waiting; an audio thread that finds one is counted.
@@ -160,26 +190,98 @@ bool TimedMidiSender::takeFromRings()
 
         const auto after = std::upper_bound (waiting.begin(), waiting.end(), header.timeMs,
                                              [] (double t, const Waiting& w) { return t < w.timeMs; });
-        waiting.insert (after, { header.timeMs, juce::MidiMessage (scratch.data(), header.size), header.tracked });
+        const auto number = header.lane == CableLane::windowTracked ? trackedTaken++ : 0;
+        waiting.insert (after, { header.timeMs, juce::MidiMessage (scratch.data(), header.size), header.lane, number });
         waitingSize += header.size;
     }
 
     return true;
 }
 
-// The sender's own thread: sends what is due, oldest first, until it is asked to stop.
-void TimedMidiSender::sendDue (double now)
+// The sender's own thread: sends what is due, oldest first, until it is asked to stop; a window
+// message that waits for the cable keeps the window's later ones waiting behind it. Returns
+// whether one waits.
+bool TimedMidiSender::sendDue (double now)
 {
-    auto due = waiting.begin();
+    auto kept = waiting.begin();
+    auto windowHeld = false;
 
-    while (due != waiting.end() && due->timeMs <= now && ! threadShouldExit())
+    for (auto due = waiting.begin(); due != waiting.end(); ++due)
     {
-        handToSink (due->message, due->tracked);
+        const auto isWindow = due->lane != CableLane::host;
+
+        if (isWithdrawn (*due))
+        {
+            waitingSize -= due->message.getRawDataSize();
+            continue;
+        }
+
+        if (due->timeMs > now || threadShouldExit()
+            || (isWindow && (windowHeld || waitsForTheCable (due, now))))
+        {
+            windowHeld = windowHeld || (isWindow && due->timeMs <= now);
+
+            if (kept != due)
+                *kept = std::move (*due);
+
+            ++kept;
+            continue;
+        }
+
+        handOver (*due);
         waitingSize -= due->message.getRawDataSize();
-        ++due;
     }
 
-    waiting.erase (waiting.begin(), due);
+    waiting.erase (kept, waiting.end());
+    return windowHeld;
+}
+
+// The sender's own thread: a long window message goes onto the cable only when everything handed
+// before it is out and no host message is due, so it alone holds the host back.
+bool TimedMidiSender::waitsForTheCable (std::vector<Waiting>::const_iterator message, double now) const
+{
+    if (message->message.getRawDataSize() <= longMessageBytes)
+        return false;
+
+    if (cable.freeAtMs() > now)
+        return true;
+
+    for (auto later = std::next (message); later != waiting.end() && later->timeMs <= now; ++later)
+        if (later->lane == CableLane::host)
+            return true;
+
+    return false;
+}
+
+// The sender's own thread: a tracked message withdrawn meanwhile is dropped here, as it would
+// have gone.
+void TimedMidiSender::handOver (const Waiting& message)
+{
+    const auto tracked = message.lane == CableLane::windowTracked;
+
+    if (! tracked || claimTracked (message.trackedNumber))
+        handToSink (message.message, tracked);
+}
+
+// The sender's own thread: it settles a tracked message only as it hands it over, so one still
+// waiting that is settled was withdrawn.
+bool TimedMidiSender::isWithdrawn (const Waiting& message) const
+{
+    return message.lane == CableLane::windowTracked && message.trackedNumber < trackedSettled.load();
+}
+
+// The sender's own thread: when to look again: at the next message due, or, while a window
+// message waits for the cable, once the cable is free.
+double TimedMidiSender::nextWakeMs (double now, bool windowHeld) const
+{
+    const auto next = std::upper_bound (waiting.begin(), waiting.end(), now,
+                                        [] (double t, const Waiting& w) { return t < w.timeMs; });
+    auto wakeMs = next != waiting.end() ? next->timeMs : now + 100.0;
+
+    if (windowHeld)
+        wakeMs = juce::jmin (wakeMs, juce::jmax (now, cable.freeAtMs()));
+
+    return wakeMs;
 }
 
 // The sender's own thread: every message the output gets goes through here, and fills the cable
@@ -200,16 +302,18 @@ void TimedMidiSender::handToSink (const juce::MidiMessage& message, bool tracked
     }
 }
 
-// The sender's own thread, once it is asked to stop: the queued note-offs of held notes, then a
-// note-off for each note still held, while the budget lasts; the rest of what is queued is never
-// sent.
+// The sender's own thread, once it is asked to stop: the lift of every pedal held down, the queued
+// note-offs of held notes, then a note-off for each note still held, while the budget lasts; the
+// pedals go first, so that the notes that do get their note-offs stop sounding. The rest of what
+// is queued is never sent.
 void TimedMidiSender::closeDown()
 {
     const auto deadlineMs = clock() + closeBudgetMs;
-    auto left = 0;
+    auto left = liftPedals (deadlineMs);
 
+    // A withdrawn message was never to be sent, so it is not counted.
     for (const auto& w : waiting)
-        if (! endHeldNote (w.message.getRawData(), w.message.getRawDataSize(), deadlineMs))
+        if (! isWithdrawn (w) && ! endHeldNote (w.message.getRawData(), w.message.getRawDataSize(), deadlineMs))
             ++left;
 
     waiting.clear();
@@ -222,8 +326,9 @@ void TimedMidiSender::closeDown()
         while (ring->peek (header))
         {
             ring->take (header, scratch.data());
+            const auto number = header.lane == CableLane::windowTracked ? trackedTaken++ : 0;
 
-            if (! endHeldNote (scratch.data(), header.size, deadlineMs))
+            if (! isWithdrawn ({ header.timeMs, {}, header.lane, number }) && ! endHeldNote (scratch.data(), header.size, deadlineMs))
                 ++left;
         }
     }
@@ -251,38 +356,51 @@ bool TimedMidiSender::endHeldNote (const juce::uint8* data, int size, double dea
     return true;
 }
 
-// The sender's own thread, closing: a note-off for each note still held while there is time left;
-// returns how many it could not send.
+// The sender's own thread, closing: the lift of each pedal held down, then a note-off for each
+// note still held, while there is time left; each returns how many it could not send.
+int TimedMidiSender::liftPedals (double deadlineMs)
+{
+    auto unsent = 0;
+    heldNotes.liftPedals ([&] (const juce::MidiMessage& lift) { unsent += sendBeforeDeadline (lift, deadlineMs) ? 0 : 1; });
+    return unsent;
+}
+
 int TimedMidiSender::releaseHeldNotes (double deadlineMs)
 {
     auto unsent = 0;
-
-    heldNotes.releaseAll ([&] (const juce::MidiMessage& noteOff)
-    {
-        if (clock() < deadlineMs)
-            sink (noteOff);
-        else
-            ++unsent;
-    });
-
+    heldNotes.releaseNotes ([&] (const juce::MidiMessage& noteOff) { unsent += sendBeforeDeadline (noteOff, deadlineMs) ? 0 : 1; });
     return unsent;
+}
+
+// The sender's own thread, closing: a message the held notes have forgotten already goes straight
+// to the sink while there is time left.
+bool TimedMidiSender::sendBeforeDeadline (const juce::MidiMessage& message, double deadlineMs)
+{
+    if (clock() >= deadlineMs)
+        return false;
+
+    sink (message);
+    return true;
 }
 
 void TimedMidiSender::run()
 {
     while (! threadShouldExit())
     {
+        const auto pass = passesAsked.load();
+
         // From here a message queued that this turn does not take makes the sleep below end at once.
         sleeping = true;
         const auto allPublished = takeFromRings();
 
         const auto now = clock();
-        sendDue (now);
+        const auto windowHeld = sendDue (now);
+        passesDone = pass;
 
         // Wake for the next message due, for new messages, or at least every 100 ms; within 1 ms
         // while a sender is still publishing the next ticket.
         const auto longest = allPublished ? 100.0 : 1.0;
-        const auto untilNext = waiting.empty() ? longest : juce::jlimit (0.0, longest, waiting.front().timeMs - now);
+        const auto untilNext = juce::jlimit (0.0, longest, nextWakeMs (now, windowHeld) - now);
         wake.wait (juce::jmax (1, (int) untilNext));
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CableLane.h"
 #include "core/HeldNotes.h"
 #include "core/MidiCable.h"
 #include "core/TicketedMidiRing.h"
@@ -17,10 +18,11 @@
 // of its own without any lock, every other thread into a shared ring under a spin lock. Each
 // message takes a ticket from one counter, and the thread takes them from both rings in ticket
 // order, then sends each when its time on the millisecond clock has come, in time order (equal
-// times in the order given). The rings and the thread's waiting list hold the largest burst the
-// plug-in makes (all banks sent at once, or a long latency delay over dense MIDI) and any single
-// message of up to maxMessageSize; what still finds no room is counted. Closing leaves no note
-// sounding that this sender sent.
+// times in the order given), by its lane (see CableLane): a long window message waits for a free
+// cable with no host message due, and the window's later messages wait behind it. The rings and
+// the thread's waiting list hold the largest burst the plug-in makes (all banks sent at once, or a
+// long latency delay over dense MIDI) and any single message of up to maxMessageSize; what still
+// finds no room is counted. Closing leaves no note sounding that this sender sent.
 class TimedMidiSender : private juce::Thread
 {
 public:
@@ -32,35 +34,43 @@ public:
     // The longest message a MidiBuffer holds: its entries count their 6 bytes of time and size
     // in a 16-bit total.
     static constexpr int maxMessageSize = 65535 - 6;
-    // The longest time on the clock that closing spends sending note-offs.
+    // The longest time on the clock that closing spends lifting pedals and sending note-offs.
     static constexpr double closeBudgetMs = 500.0;
+    // A window message longer than this (a dump) goes onto the cable only when it is free.
+    static constexpr int longMessageBytes = 16;
 
     // The sink is called on the sending thread only.
     explicit TimedMidiSender (Sink sink, Clock clock = [] { return juce::Time::getMillisecondCounterHiRes(); });
     ~TimedMidiSender() override;   // closes
 
     // Not the sending thread: stops the sending thread between two messages and waits for it.
-    // Before it stops, the thread sends the queued note-offs of the notes it sent, then a note-off
-    // for each note still held, until closeBudgetMs has passed on the clock. Everything else still
-    // queued, a note-off left past that time, and whatever is sent afterwards is dropped and
-    // counted, never sent. Returns the number of messages closing dropped (0 when closed before).
+    // Before it stops, the thread lifts every sustain pedal held down through it, sends the queued
+    // note-offs of the notes it sent, then a note-off for each note still held, until
+    // closeBudgetMs has passed on the clock. Everything else still queued, a message left past
+    // that time, and whatever is sent afterwards is dropped and counted, never sent. Returns the
+    // number of messages closing dropped (0 when closed before).
     int close();
 
-    // Any thread. Position p goes out at startMs + 1000 * p / samplesPerSecond. Returns the number
-    // of messages that found no room (or are longer than any MIDI message may be) and were dropped.
-    int send (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond);
+    // Any thread. Position p goes out at startMs + 1000 * p / samplesPerSecond, on the lane given.
+    // Returns the number of messages that found no room (or are longer than any MIDI message may
+    // be) and were dropped.
+    int send (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond, CableLane lane = CableLane::host);
 
     // Any thread: one message at timeMs; false when it was dropped.
-    bool send (const juce::uint8* data, int size, double timeMs);
+    bool send (const juce::uint8* data, int size, double timeMs, CableLane lane = CableLane::host);
 
-    // Any thread: the same, for a message whose leaving departures() tracks.
+    // Any thread: the same for a window message whose leaving departures() tracks.
     bool sendTracked (const juce::uint8* data, int size, double timeMs);
 
     // Any thread: how many tracked messages were queued, how many the sending thread has handed to
-    // the sink, when the last of them is out on a 31,250-baud cable, and when everything handed so
-    // far is. Exact while one tracked message at a time is on its way; with several, the count may
-    // be ahead of the time.
+    // the sink and how many were withdrawn, when the last of them handed is out on a 31,250-baud
+    // cable, and when everything handed so far is. Exact while one tracked message at a time is on
+    // its way; with several, the count may be ahead of the time.
     MidiCable::Departures departures() const;
+
+    // Any thread: the tracked messages queued so far that the sending thread has not handed to the
+    // sink yet are never sent; one it is handing over meanwhile still goes.
+    void withdrawTracked();
 
     // Messages dropped since the sender was made, including what closing dropped and what was
     // sent after it.
@@ -73,6 +83,11 @@ public:
     // Wakes the thread to look at the clock again (tests that move the clock).
     void poke() { wake.signal(); }
 
+    // Tests that move the clock: wakes the thread and gives a number that hasPassed() confirms once
+    // a pass that began after this call, and so read the clock as it is now, has sent what was due.
+    std::uint64_t askForPass();
+    bool hasPassed (std::uint64_t pass) const { return passesDone.load() >= pass; }
+
 protected:
     // A sender's thread on the shared ring, under its lock, between a message's ticket and its
     // publication: tests hold a sender here, as a preemption would.
@@ -83,20 +98,27 @@ private:
     {
         double timeMs;
         juce::MidiMessage message;
-        bool tracked;
+        CableLane lane;
+        std::uint64_t trackedNumber;   // of a tracked message: its place among them, from 0
     };
 
     template <typename QueueAll>
     void withOwnRing (QueueAll&& queueAll);
-    bool queue (TicketedMidiRing& ring, bool shared, const juce::uint8* data, int size, double timeMs, bool tracked);
-    bool sendOne (const juce::uint8* data, int size, double timeMs, bool tracked);
+    bool queue (TicketedMidiRing& ring, bool shared, const juce::uint8* data, int size, double timeMs, CableLane lane);
     void lockSharedRing();
     void wakeIfSleeping();
     void run() override;
     bool takeFromRings();
-    void sendDue (double now);
+    bool sendDue (double now);
+    bool waitsForTheCable (std::vector<Waiting>::const_iterator message, double now) const;
+    void handOver (const Waiting& message);
+    bool isWithdrawn (const Waiting& message) const;
+    bool claimTracked (std::uint64_t number);
+    double nextWakeMs (double now, bool windowHeld) const;
     void handToSink (const juce::MidiMessage& message, bool tracked = false);
     void closeDown();
+    int liftPedals (double deadlineMs);
+    bool sendBeforeDeadline (const juce::MidiMessage& message, double deadlineMs);
     bool endHeldNote (const juce::uint8* data, int size, double deadlineMs);
     int releaseHeldNotes (double deadlineMs);
     TicketedMidiRing* ringWithNextTicket (TicketedMidiRing::Header& header);
@@ -116,6 +138,7 @@ private:
     alignas (cacheLine) std::uint64_t nextToTake = 0;                // the sender's own thread only
     std::vector<juce::uint8> scratch;            // the sender's own thread only: one message's bytes
     std::vector<Waiting> waiting;                // the sender's own thread only, in time order
+    std::uint64_t trackedTaken = 0;              // the sender's own thread only: tracked ones taken
     int waitingSize = 0;                         // bytes of the messages in waiting
     HeldNotes heldNotes;                         // the sender's own thread only: what the sink got
     alignas (cacheLine) std::atomic<int> dropped { 0 };
@@ -126,7 +149,12 @@ private:
     // The cable as the sending thread has filled it, and what it tells of the tracked messages.
     MidiCable cable;                                 // the sender's own thread only
     std::atomic<double> cableFreeMs { 0.0 }, lastTrackedOutMs { 0.0 };
-    std::atomic<std::uint64_t> trackedQueued { 0 }, trackedHandedOver { 0 };
+    std::atomic<std::uint64_t> trackedQueued { 0 }, trackedHandedOver { 0 }, trackedWithdrawn { 0 };
+    // The tracked messages, in the order taken, whose fate is settled: handed over by the sending
+    // thread, or withdrawn by another; each is settled once, by whichever moves this past it.
+    std::atomic<std::uint64_t> trackedSettled { 0 };
+
+    std::atomic<std::uint64_t> passesAsked { 0 }, passesDone { 0 };
 
     // Set by the sending thread before it looks at the rings; the first sender after that wakes it
     // and the others leave the signal alone.

@@ -41,7 +41,7 @@ void PianoKey::sendNote (bool on, int noteNumber, int noteVelocity, int channel)
     const int status = (on ? 0x90 : 0x80) + (channel == 0 ? 0 : channel - 1);
     const juce::uint8 bytes[] = { (juce::uint8) status, (juce::uint8) noteNumber,
                                   (juce::uint8) juce::jlimit (0, 127, noteVelocity) };
-    owner->portControl->sendBytes (MidiOrigin::window, bytes, 3);
+    owner->portControl->sendBytes (MidiOrigin::windowPlay, bytes, 3);
 }
 
 void PianoKey::noteOn (int y)

@@ -42,13 +42,13 @@ void WheelCnt::sendValue (int v)
         const juce::uint8 bytes[] = { (juce::uint8) status, (juce::uint8) (bend & 0x7f), (juce::uint8) ((bend >> 7) & 0x7f) };
         owner->appendForHost (juce::MidiMessage (bytes, 3));
         if (channel >= 0 && channel <= 16 && owner->portControl != nullptr)
-            owner->portControl->sendBytes (MidiOrigin::window, bytes, 3);
+            owner->portControl->sendBytes (MidiOrigin::windowPlay, bytes, 3);
     }
     else
     {
         owner->queueControllerForHost (owner->hostChannel, 1, v);
         if (owner->portControl != nullptr)
-            owner->portControl->sendController (MidiOrigin::window, channel, 1, v);
+            owner->portControl->sendController (MidiOrigin::windowPlay, channel, 1, v);
     }
 }
 

@@ -106,7 +106,7 @@ void TransferRunner::advanceTransmit()
     // Done is posted by the transmitter and ends the transfer through the owner's event handling.
     if (const auto step = transmitter->advance(); step == BankTransmitter::Step::outputClosed)
     {
-        const int sent = transmitter->dumpsReported(), total = transmitter->dumpsInAll();
+        const int sent = transmitter->dumpsSent(), total = transmitter->dumpsInAll();
         finish();
         reportClosedOutput (sent, total);
     }

@@ -1,5 +1,6 @@
 #include "core/ProgramFiles.h"
 #include "tests/support/HostAudioThread.h"
+#include "widgets/KeyBrd.h"
 #include "tests/support/NotesSounding.h"
 #include "tests/support/ProcessorFixture.h"
 
@@ -127,12 +128,20 @@ TEST (HostOrderOnTheCable, NothingTheHostPutBeforeANoteComesAfterIt)
 
 namespace
 {
-enum class HostSends { note, programChange, parameter };
-enum class WindowSends { rowClick, knob, editBufferDump, request, editBufferRequest };
+enum class HostSends { note, noteOff, programChange, parameter, modWheel };
+enum class WindowSends { rowClick, knob, editBufferDump, request, editBufferRequest, transferRequest, modWheel, key };
 
 const char* nameOf (HostSends h)
 {
-    return h == HostSends::note ? "a note" : h == HostSends::programChange ? "program change 7" : "parameter 5";
+    switch (h)
+    {
+        case HostSends::note:           return "a note";
+        case HostSends::noteOff:        return "a note-off of the key";
+        case HostSends::programChange:  return "program change 7";
+        case HostSends::parameter:      return "parameter 5";
+        case HostSends::modWheel:       return "the mod wheel at 0";
+    }
+    return "";
 }
 
 const char* nameOf (WindowSends w)
@@ -144,46 +153,82 @@ const char* nameOf (WindowSends w)
         case WindowSends::editBufferDump:    return "an edit-buffer dump";
         case WindowSends::request:           return "a globals request";
         case WindowSends::editBufferRequest: return "an edit-buffer request";
+        case WindowSends::transferRequest:   return "a bank transfer's request";
+        case WindowSends::modWheel:          return "the on-screen mod wheel at 100";
+        case WindowSends::key:               return "the on-screen key";
     }
     return "";
 }
 
-// The bank, program and value of parameter 5 the synthesizer ends on, hearing the cable in order;
-// -1 for what it never got, and for a value the selected program or a dumped one gives.
-std::tuple<int, int, int> whereTheSynthesizerEnds (const std::vector<FakeMidiBackend::Sent>& cable)
+// Whether the window's message waits for the host's: behind a selection unless it is a transfer's
+// or a key or wheel; behind a parameter message where it sets or asks for the edit buffer; a key or
+// wheel behind the host's message of its kind, channel and number, and only there.
+bool waitsFor (HostSends host, WindowSends window)
 {
-    std::tuple<int, int, int> end { -1, -1, -1 };
+    switch (window)
+    {
+        case WindowSends::transferRequest:  return false;
+        case WindowSends::request:          return host == HostSends::programChange;
+        case WindowSends::modWheel:         return host == HostSends::modWheel;
+        case WindowSends::key:              return true;   // every row's host block plays the key
+        case WindowSends::rowClick:
+        case WindowSends::knob:
+        case WindowSends::editBufferDump:
+        case WindowSends::editBufferRequest:
+            return host == HostSends::programChange || host == HostSends::parameter;
+    }
+    return false;
+}
+
+// Where the synthesizer ends, hearing the cable in order: its bank, program, value of parameter 5
+// (-1 for what it never got, and for a value the selected program or a dumped one gives) and
+// controller 1 (-1 when it never got one).
+struct Ending
+{
+    int bank = -1, program = -1, value5 = -1, modWheel = -1;
+};
+
+Ending whereTheSynthesizerEnds (const std::vector<FakeMidiBackend::Sent>& cable)
+{
+    Ending end;
 
     for (const auto& s : cable)
     {
         const auto& b = s.bytes;
 
         if (b.size() == 3 && (b[0] & 0xF0) == 0xB0 && b[1] == 32)
-            end = { b[2], std::get<1> (end), -1 };
+            end = { b[2], end.program, -1, end.modWheel };
         else if (b.size() == 2 && (b[0] & 0xF0) == 0xC0)
-            end = { std::get<0> (end), b[1], -1 };
+            end = { end.bank, b[1], -1, end.modWheel };
         else if (b.size() == 9 && b[4] == 0x01 && b[5] == 5)
-            std::get<2> (end) = b[6] + 16 * b[7];
+            end.value5 = b[6] + 16 * b[7];
         else if (b.size() == 226 && b[4] == 0x03)
-            std::get<2> (end) = -1;
+            end.value5 = -1;
+        else if (b.size() == 3 && (b[0] & 0xF0) == 0xB0 && b[1] == 1)
+            end.modWheel = b[2];
     }
 
     return end;
 }
 } // namespace
 
-// With a latency of 20 ms, the host sends a note, a program change or a parameter message, and 5 ms
-// later the window sends something. The window's message waits behind the host's selection, and
-// behind its parameter message where it sets or asks for the edit buffer, so the synthesizer ends
-// where the window and the plug-in are; it never waits behind a note.
+// With a latency of 20 ms, the host sends a note (on or off), a program change, a parameter message
+// or a mod-wheel move, and 5 ms later the window sends something. The window's message waits only
+// for what would otherwise leave the synthesizer elsewhere than the window and the plug-in are:
+// behind the host's selection, behind its parameter message where it sets or asks for the edit
+// buffer, and an on-screen key or wheel behind the host's message of its kind; a bank transfer's
+// request waits for nothing the host sends, and nothing waits behind a note of another key.
 TEST (HostOrderOnTheCable, AWindowMessageWaitsOnlyForWhatItMayNotOvertake)
 {
     constexpr int latencyMs = 20;
+    constexpr int keyIndex = 24;   // note 60 in octave 3
 
-    for (const auto host : { HostSends::note, HostSends::programChange, HostSends::parameter })
+    for (const auto host : { HostSends::note, HostSends::noteOff, HostSends::programChange, HostSends::parameter,
+                             HostSends::modWheel })
     {
         for (const auto window : { WindowSends::rowClick, WindowSends::knob, WindowSends::editBufferDump,
-                                   WindowSends::request, WindowSends::editBufferRequest })
+                                   WindowSends::request, WindowSends::editBufferRequest, WindowSends::transferRequest,
+                                   WindowSends::modWheel, WindowSends::key })
         {
             SCOPED_TRACE (std::string (nameOf (window)) + " 5 ms after " + nameOf (host));
             Rig rig;
@@ -191,6 +236,7 @@ TEST (HostOrderOnTheCable, AWindowMessageWaitsOnlyForWhatItMayNotOvertake)
             state.thruHostToOut = true;
             state.latencyPreset = MidiCntrState::userPreset;
             state.userDelays[6] = latencyMs;
+            KeyBrd keyboard (state);
             rig.run ({});
             rig.toSynth();
 
@@ -198,10 +244,13 @@ TEST (HostOrderOnTheCable, AWindowMessageWaitsOnlyForWhatItMayNotOvertake)
             const auto windowValue = (hostValue + 1) % (state.rangeMax[5] + 1);
             const auto blockMs = (double) rig.platform.now.load();
 
-            ProcessorFixture::TimedMidi block { { 0, { 0x90, 60, 100 } } };
+            const auto noteOff = host == HostSends::noteOff;
+            ProcessorFixture::TimedMidi block { { 0, { (juce::uint8) (noteOff ? 0x80 : 0x90), 60, (juce::uint8) (noteOff ? 0 : 100) } } };
 
             if (host == HostSends::programChange)
                 block.push_back ({ 0, { 0xC0, 7 } });
+            else if (host == HostSends::modWheel)
+                block.push_back ({ 0, { 0xB0, 1, 0 } });
             else if (host == HostSends::parameter)
                 rig.processor.setParameter (5, (float) hostValue / (float) state.rangeMax[5]);
 
@@ -231,32 +280,52 @@ TEST (HostOrderOnTheCable, AWindowMessageWaitsOnlyForWhatItMayNotOvertake)
                 case WindowSends::editBufferRequest:
                     state.sendRequest (0x06, 0, 0);
                     break;
+                case WindowSends::transferRequest:
+                    state.sendRequest (0x05, 1, 0);
+                    break;
+                case WindowSends::modWheel:
+                    keyboard.modWheel->setWheelValue (100, true);
+                    break;
+                case WindowSends::key:
+                    keyboard.keyPad->keys[keyIndex]->noteOn (10);
+                    break;
             }
 
             const auto windowSent = rig.toSynth();
             ASSERT_FALSE (windowSent.empty());
 
             // Where the window's message goes: at once, or behind what it may not overtake.
-            const auto knob = window == WindowSends::knob;
-            const auto onEditBuffer = window != WindowSends::request;
-            const auto waits = host == HostSends::programChange || (host == HostSends::parameter && onEditBuffer);
-            const auto ownMs = windowMs + (knob ? latencyMs : 0);
+            const auto ownMs = windowMs + (window == WindowSends::knob ? latencyMs : 0);
             const auto hostMs = blockMs + latencyMs;
-            EXPECT_DOUBLE_EQ (windowSent.front().timeMs(), waits ? juce::jmax (ownMs, hostMs) : ownMs);
+            EXPECT_DOUBLE_EQ (windowSent.front().timeMs(), waitsFor (host, window) ? juce::jmax (ownMs, hostMs) : ownMs);
 
-            // The synthesizer ends where the plug-in is.
+            // The synthesizer ends where the plug-in and the window are.
             std::vector<FakeMidiBackend::Sent> all (hostSent);
             all.insert (all.end(), windowSent.begin(), windowSent.end());
-            const auto [bank, program, value] = whereTheSynthesizerEnds (ProcessorFixture::inCableOrder (all));
+            const auto cable = ProcessorFixture::inCableOrder (all);
+            const auto end = whereTheSynthesizerEnds (cable);
 
-            if (program >= 0)
+            if (end.program >= 0)
             {
-                EXPECT_EQ (std::make_pair (bank, program), std::make_pair (state.currentBank.load(), state.currentProgram.load()));
+                EXPECT_EQ (std::make_pair (end.bank, end.program), std::make_pair (state.currentBank.load(), state.currentProgram.load()));
             }
 
-            if (value >= 0)
+            if (end.value5 >= 0)
             {
-                EXPECT_EQ (value, (int) state.hostProgramStore->editBuffer[5]);
+                EXPECT_EQ (end.value5, (int) state.hostProgramStore->editBuffer[5]);
+            }
+
+            if (window == WindowSends::modWheel)
+            {
+                EXPECT_EQ (end.modWheel, 100);
+            }
+
+            if (window == WindowSends::key)
+            {
+                const auto sounding = notesSounding (ProcessorFixture::bytesOf (cable));
+                EXPECT_NE (std::find (sounding.begin(), sounding.end(), std::make_pair (0, 60)), sounding.end())
+                    << "the key held on screen is silent";
+                keyboard.keyPad->keys[keyIndex]->noteOff();
             }
         }
     }

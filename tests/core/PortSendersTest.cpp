@@ -19,13 +19,13 @@ public:
     public:
         explicit HoldingOutput (HoldingBackend& b) : backend (b) {}
 
-        int sendBlockOfMessages (const juce::MidiBuffer&, double, double) override
+        int sendBlockOfMessages (const juce::MidiBuffer&, double, double, CableLane) override
         {
             backend.holdIfChosen();
             return 0;
         }
 
-        bool sendMessageAt (const juce::uint8*, int, double) override
+        bool sendMessageAt (const juce::uint8*, int, double, CableLane) override
         {
             backend.holdIfChosen();
             return true;
@@ -33,10 +33,12 @@ public:
 
         bool sendTrackedAt (const juce::uint8* data, int size, double timeMs) override
         {
-            return sendMessageAt (data, size, timeMs);
+            return sendMessageAt (data, size, timeMs, CableLane::windowTracked);
         }
 
         MidiCable::Departures departures() const override { return {}; }
+
+        void withdrawTracked() override {}
 
         int close() override { return 0; }
 

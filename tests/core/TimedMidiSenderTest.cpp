@@ -102,6 +102,24 @@ struct SenderTest : ::testing::Test
 
     const Bytes gate { 0xFE };
 
+    // Moves the clock and waits until a pass of the sending thread has sent what is due then.
+    ::testing::AssertionResult passAt (double ms)
+    {
+        now = ms;
+        const auto pass = sender.askForPass();
+        return pumpUntil ([&] { return sender.hasPassed (pass); }, "a pass of the sending thread");
+    }
+
+    static Bytes dumpOf (int size)
+    {
+        Bytes dump ((size_t) size, 0x10);
+        dump.front() = 0xF0;
+        dump.back() = 0xF7;
+        return dump;
+    }
+
+    static constexpr double noteMs = MidiCable::wireTimeMs (3), dumpMs = MidiCable::wireTimeMs (228);
+
     static juce::MidiBuffer block (std::initializer_list<std::pair<int, Bytes>> events)
     {
         juce::MidiBuffer buffer;
@@ -129,11 +147,8 @@ TEST_F (SenderTest, SendsEachMessageWhenItsTimeHasCome)
 // on a 31,250-baud cable after whatever was handed over before it.
 TEST_F (SenderTest, TellsWhenEachTrackedMessageIsOutOnTheCable)
 {
-    Bytes dump (228, 0x10);
-    dump.front() = 0xF0;
-    dump.back() = 0xF7;
+    const auto dump = dumpOf (228);
     const Bytes note { 0x90, 60, 100 };
-    const auto noteMs = MidiCable::wireTimeMs (3), dumpMs = MidiCable::wireTimeMs (228);
 
     sender.send (note.data(), 3, 1002.0);
     EXPECT_TRUE (sender.sendTracked (dump.data(), 228, 1010.0));
@@ -149,15 +164,89 @@ TEST_F (SenderTest, TellsWhenEachTrackedMessageIsOutOnTheCable)
     EXPECT_EQ (gone.count, 1u);
     EXPECT_DOUBLE_EQ (gone.lastOutMs, 1010.0 + dumpMs);
 
-    // Handed over while the cable still carries the dump: each starts once the bytes before it are out.
+    // Handed over while the cable still carries the dump: the note starts once the dump is out,
+    // and the next dump once the note is.
     sender.send (note.data(), 3, 1020.0);
     sender.sendTracked (dump.data(), 228, 1020.0);
-    at (1020.0, 4);
+    at (1020.0, 3);
+    at (1010.0 + dumpMs + noteMs, 4);
     gone = departuresOnce ([] (const auto& d) { return d.count >= 2; });
     EXPECT_EQ (gone.queued, 2u);
     EXPECT_EQ (gone.count, 2u);
     EXPECT_DOUBLE_EQ (gone.lastOutMs, 1010.0 + dumpMs + noteMs + dumpMs);
     EXPECT_DOUBLE_EQ (gone.cableFreeMs, gone.lastOutMs);
+}
+
+// A long window message waits until the cable is free of what was handed before it and no host
+// message is due, and the window's later messages wait behind it; the host's messages and the
+// window's short ones are never held by it, so the host waits for the one dump on the cable at most.
+TEST_F (SenderTest, ALongWindowMessageGoesOnlyOntoAFreeCableWithNoHostMessageDue)
+{
+    const auto dump = dumpOf (226);
+    const Bytes hostNote { 0x90, 60, 100 }, request { 0xF0, 0x01, 0x20, 0x01, 0x0E, 0x00, 0x00, 0xF7 },
+                windowSelection { 0xC0, 7 }, hostNoteLate { 0x90, 62, 100 };
+
+    sender.send (hostNote.data(), 3, 1000.0);
+    sender.send (dump.data(), 226, 1000.0, CableLane::window);
+    sender.send (windowSelection.data(), 2, 1000.5, CableLane::window);
+    sender.send (hostNote.data(), 3, 1000.5);
+    sender.send (request.data(), 8, 1001.0, CableLane::window);   // queued after the dump: waits behind it
+    sender.send (hostNote.data(), 3, 1002.0);
+
+    struct Step { double atMs; std::vector<Bytes> handedOver; };
+    const Step steps[] = {
+        { 1000.0, { hostNote } },   // the dump waits: the note is on the cable
+        { 1000.5, { hostNote } },   // the host's note goes; the selection waits behind the dump
+        { 1001.5, {} },             // the cable is busy until 1001.92
+        { 1002.0, { hostNote } },   // free, but a host note is due: it goes first
+        { 1003.0, { dump, windowSelection, request } },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.atMs);
+        const auto before = sentSoFar().size();
+        ASSERT_TRUE (passAt (step.atMs));
+        const auto all = sentSoFar();
+        EXPECT_EQ (std::vector<Bytes> (all.begin() + (long) before, all.end()), step.handedOver);
+    }
+
+    // A host note due while the dump is on the cable is not held.
+    sender.send (hostNoteLate.data(), 3, 1004.0);
+    ASSERT_TRUE (passAt (1004.0));
+    EXPECT_EQ (sentSoFar().back(), hostNoteLate);
+
+    // A short window message does not wait for the cable.
+    sender.send (request.data(), 8, 1005.0, CableLane::window);
+    ASSERT_TRUE (passAt (1005.0));
+    EXPECT_EQ (sentSoFar().back(), request);
+}
+
+// Withdrawn tracked messages that have not reached the device never do, and count as settled, so
+// that a later transmit counts its own from where they end.
+TEST_F (SenderTest, AWithdrawnTrackedMessageIsNeverSent)
+{
+    const auto dump = dumpOf (228);
+    ASSERT_TRUE (sender.sendTracked (dump.data(), 228, 1000.0));
+    ASSERT_TRUE (sender.sendTracked (dump.data(), 228, 1000.0));
+    ASSERT_TRUE (passAt (1000.0));
+    ASSERT_EQ (sentSoFar().size(), 1u);   // the second waits for the cable
+
+    sender.withdrawTracked();
+    ASSERT_TRUE (passAt (1000.0 + 2 * dumpMs));
+    EXPECT_EQ (sentSoFar().size(), 1u);
+
+    auto gone = sender.departures();
+    EXPECT_EQ (gone.queued, 2u);
+    EXPECT_EQ (gone.count, 1u);
+    EXPECT_EQ (gone.withdrawn, 1u);
+    EXPECT_DOUBLE_EQ (gone.lastOutMs, 1000.0 + dumpMs);
+
+    ASSERT_TRUE (sender.sendTracked (dump.data(), 228, 1200.0));
+    ASSERT_TRUE (passAt (1200.0));
+    gone = departuresOnce ([] (const auto& d) { return d.count >= 2; });
+    EXPECT_EQ (sentSoFar().size(), 2u);
+    EXPECT_DOUBLE_EQ (gone.lastOutMs, 1200.0 + dumpMs);
 }
 
 TEST_F (SenderTest, HoldsTheLargestBurstAndCountsWhatFindsNoRoom)
@@ -370,9 +459,9 @@ TEST (TimedMidiSenderClose, WhatIsStillQueuedIsDroppedAndCounted)
     EXPECT_EQ (output.begun.load(), sent);
 }
 
-// Notes sent and notes still queued when the sender closes: the queued note-offs of notes sent go
-// out as they were given, then a note-off for each note-on still held, and everything else is
-// dropped and counted.
+// Notes sent and notes still queued when the sender closes: the pedals held down are lifted, the
+// queued note-offs of notes sent go out as they were given, then a note-off for each note-on still
+// held, and everything else is dropped and counted.
 TEST_F (SenderTest, ClosingEndsEveryNoteItSentAndDropsTheRest)
 {
     const std::vector<Bytes> played { { 0x90, 60, 100 }, { 0x91, 62, 100 }, { 0x90, 64, 100 }, { 0x80, 64, 0 },
@@ -401,54 +490,70 @@ TEST_F (SenderTest, ClosingEndsEveryNoteItSentAndDropsTheRest)
     EXPECT_EQ (sender.droppedCount(), 7);
 
     auto expected = played;
-    // 65 was played twice and never ended; the pedal of channel 3 is held down, that of 4 is not.
-    expected.insert (expected.end(), { { 0x80, 60, 40 }, { 0x91, 62, 0 }, { 0x80, 65, 0 }, { 0x80, 65, 0 },
-                                       { 0xB2, 64, 0 } });
+    // The pedal of channel 3 is held down, that of 4 is not; 65 was played twice and never ended.
+    expected.insert (expected.end(), { { 0xB2, 64, 0 }, { 0x80, 60, 40 }, { 0x91, 62, 0 }, { 0x80, 65, 0 },
+                                       { 0x80, 65, 0 } });
     EXPECT_EQ (sentSoFar(), expected);
 }
 
-// An output that takes 5 ms a message on the sender's clock, holding 2,000 notes whose note-offs
-// are still queued: closing sends note-offs for no longer than its budget on that clock, and drops
-// and counts the rest.
+// An output that takes its time for each message on the sender's clock, holding many notes whose
+// note-offs are still queued and some pedals down: closing lifts the pedals first, then sends
+// note-offs for no longer than its budget on that clock, and drops and counts the rest.
 TEST (TimedMidiSenderClose, ASlowOutputClosesWithinItsBudget)
 {
-    constexpr int notes = 2000;
-    constexpr double msPerMessage = 5.0;
-    std::atomic<double> now { 1000.0 };
-    std::mutex lock;
-    std::vector<Bytes> sent;
+    struct Row { double msPerMessage; int notes; int pedals; };
+    const Row rows[] = { { 5.0, 2000, 0 }, { 1.25, 480, 16 } };
 
-    TimedMidiSender sender ([&] (const juce::MidiMessage& m)
-                            {
-                                now = now.load() + msPerMessage;
-                                const std::lock_guard<std::mutex> g (lock);
-                                sent.emplace_back (m.getRawData(), m.getRawData() + m.getRawDataSize());
-                            },
-                            [&] { return now.load(); });
-
-    const auto noteOf = [] (int status, int key, int velocity)
+    for (const auto& row : rows)
     {
-        return Bytes { (juce::uint8) (status + key / 128), (juce::uint8) (key % 128), (juce::uint8) velocity };
-    };
+        SCOPED_TRACE (row.msPerMessage);
+        std::atomic<double> now { 1000.0 };
+        std::mutex lock;
+        std::vector<Bytes> sent;
 
-    for (int key = 0; key < notes; ++key)
-    {
-        const auto on = noteOf (0x90, key, 100), off = noteOf (0x80, key, 64);
-        ASSERT_TRUE (sender.send (on.data(), 3, 1000.0));
-        ASSERT_TRUE (sender.send (off.data(), 3, 1.0e9));
-    }
+        TimedMidiSender sender ([&] (const juce::MidiMessage& m)
+                                {
+                                    now = now.load() + row.msPerMessage;
+                                    const std::lock_guard<std::mutex> g (lock);
+                                    sent.emplace_back (m.getRawData(), m.getRawData() + m.getRawDataSize());
+                                },
+                                [&] { return now.load(); });
 
-    ASSERT_TRUE (pumpUntil ([&]
-    {
+        const auto noteOf = [] (int status, int key, int velocity)
+        {
+            return Bytes { (juce::uint8) (status + key / 128), (juce::uint8) (key % 128), (juce::uint8) velocity };
+        };
+
+        for (int channel = 0; channel < row.pedals; ++channel)
+        {
+            const Bytes down { (juce::uint8) (0xB0 + channel), 64, 127 };
+            ASSERT_TRUE (sender.send (down.data(), 3, 1000.0));
+        }
+
+        for (int key = 0; key < row.notes; ++key)
+        {
+            const auto on = noteOf (0x90, key, 100), off = noteOf (0x80, key, 64);
+            ASSERT_TRUE (sender.send (on.data(), 3, 1000.0));
+            ASSERT_TRUE (sender.send (off.data(), 3, 1.0e9));
+        }
+
+        const auto played = (size_t) (row.pedals + row.notes);
+        ASSERT_TRUE (pumpUntil ([&]
+        {
+            const std::lock_guard<std::mutex> g (lock);
+            return sent.size() == played;
+        }, "the note-ons to go out"));
+
+        const auto inBudget = (int) (TimedMidiSender::closeBudgetMs / row.msPerMessage);
+        EXPECT_EQ (sender.close(), row.pedals + row.notes - inBudget);
+
         const std::lock_guard<std::mutex> g (lock);
-        return sent.size() == (size_t) notes;
-    }, "the note-ons to go out"));
+        ASSERT_EQ (sent.size(), played + (size_t) inBudget);
 
-    const auto inBudget = (int) (TimedMidiSender::closeBudgetMs / msPerMessage);
-    EXPECT_EQ (sender.close(), notes - inBudget);
+        for (int channel = 0; channel < row.pedals; ++channel)
+            EXPECT_EQ (sent[played + (size_t) channel], (Bytes { (juce::uint8) (0xB0 + channel), 64, 0 }));
 
-    const std::lock_guard<std::mutex> g (lock);
-    ASSERT_EQ (sent.size(), (size_t) (notes + inBudget));
-    for (int key = 0; key < inBudget; ++key)
-        EXPECT_EQ (sent[(size_t) (notes + key)], noteOf (0x80, key, 64));
+        for (int key = 0; key < inBudget - row.pedals; ++key)
+            EXPECT_EQ (sent[played + (size_t) (row.pedals + key)], noteOf (0x80, key, 64));
+    }
 }

@@ -1,4 +1,6 @@
 #include "core/BankTransmitter.h"
+#include "core/ConnectionSetup.h"
+#include "core/ProgramFiles.h"
 #include "tests/support/FakeSynth.h"
 #include "tests/support/ProcessorFixture.h"
 
@@ -11,10 +13,17 @@ namespace
 {
 using Bytes = ProcessorFixture::Bytes;
 
-constexpr int blockEveryMs = 10;   // the host plays a note-on or a note-off every block
+// What the host plays beside the window, one block at a time.
+enum class HostPlays
+{
+    nothing,
+    notes,            // a note-on or a note-off every 10 ms
+    programChanges,   // a program change every 100 ms
+    halfTheCable      // a note-on or note-off and a controller every 4 ms: about half of the cable
+};
 
-// A host playing notes beside whatever the window does, on the fake clock: one block every
-// blockEveryMs, each with one note message, whose times the synthesizer should hear them at.
+// A host playing beside whatever the window does, on the fake clock, with the times the
+// synthesizer should hear each of its messages at.
 struct PlayingHost : ProcessorFixture
 {
     void TestBody() override {}
@@ -28,18 +37,49 @@ struct PlayingHost : ProcessorFixture
     }
 
     // Moves the clock on by 1 ms, playing a block where one is due.
-    void tick (bool playing)
+    void tick (HostPlays plays)
     {
         platform.now += 1;
+        const auto now = (int) platform.now.load();
 
-        if (! playing || platform.now % blockEveryMs != 0)
-            return;
+        switch (plays)
+        {
+            case HostPlays::nothing:
+                return;
+            case HostPlays::notes:
+                if (now % 10 == 0)
+                    play ({ nextNote() });
+                return;
+            case HostPlays::programChanges:
+                if (now % 100 == 0)
+                    play ({ { 0xC0, (juce::uint8) ((now / 100) % 128) } });
+                return;
+            case HostPlays::halfTheCable:
+                if (now % 4 == 0)
+                    play ({ nextNote(), { 0xB0, 74, (juce::uint8) ((now / 4) % 128) } });
+                return;
+        }
+    }
 
+    Bytes nextNote()
+    {
         const auto on = (notesPlayed % 2) == 0;
         const auto note = (juce::uint8) (40 + (notesPlayed / 2) % 40);
-        run ({ { 0, { (juce::uint8) (on ? 0x90 : 0x80), note, (juce::uint8) (on ? 100 : 0) } } });
-        wantedNoteMs.push_back ((double) platform.now.load() + latency);
         ++notesPlayed;
+        return { (juce::uint8) (on ? 0x90 : 0x80), note, (juce::uint8) (on ? 100 : 0) };
+    }
+
+    void play (const std::vector<Bytes>& messages)
+    {
+        ProcessorFixture::TimedMidi block;
+
+        for (const auto& m : messages)
+        {
+            block.push_back ({ 0, m });
+            wantedMs.push_back ((double) platform.now.load() + latency);
+        }
+
+        run (block);
     }
 
     // Everything sent so far, kept in the order given.
@@ -52,18 +92,34 @@ struct PlayingHost : ProcessorFixture
 
     int latency = 0;
     int notesPlayed = 0;
-    std::vector<double> wantedNoteMs;
+    std::vector<double> wantedMs;   // of each host message, in the order played
     std::vector<FakeMidiBackend::Sent> sent;
 };
 
-bool isNote (const Bytes& bytes)
+// The same host, its output sending through the system's timed sender on the fake clock: when the
+// device takes each message is what the sending thread decides.
+struct PacedHost : PlayingHost
 {
-    return bytes.size() == 3 && ((bytes[0] & 0xF0) == 0x80 || (bytes[0] & 0xF0) == 0x90);
-}
+    explicit PacedHost (int latencyMs) : PlayingHost (latencyMs)
+    {
+        platform.midi.timedSenders = true;
+        platform.midi.senderClock = [this] { return platform.millisecondCounterHiRes(); };
+        ConnectionSetup::choosePort (state, false, { "Port 1", "id1" });
+    }
+
+    // Lets the sending thread send what is due on the clock now.
+    ::testing::AssertionResult settle()
+    {
+        if (platform.midi.output ("id1")->settle())
+            return ::testing::AssertionSuccess();
+
+        return ::testing::AssertionFailure() << "the sending thread made no pass";
+    }
+};
 
 bool isDump (const Bytes& bytes)
 {
-    return bytes.size() == (size_t) BankTransmitter::dumpSize;
+    return bytes.size() > 200 && bytes[0] == 0xF0;
 }
 
 // When each message starts and ends on a 31,250-baud cable, carried in the order the sender sends
@@ -87,6 +143,51 @@ std::vector<OnTheCable> carry (const std::vector<FakeMidiBackend::Sent>& sent)
 
     return cable;
 }
+
+// How much later than the host wanted its worst message starts on the cable; every message that
+// is not a dump is the host's, in the order played.
+double worstHostLatenessMs (const std::vector<OnTheCable>& cable, const std::vector<double>& wantedMs)
+{
+    size_t played = 0;
+    double worstMs = 0.0;
+
+    for (const auto& c : cable)
+    {
+        if (isDump (c.message.bytes))
+            continue;
+
+        if (played >= wantedMs.size())
+        {
+            ADD_FAILURE() << "a message the host never played";
+            break;
+        }
+
+        worstMs = juce::jmax (worstMs, c.startMs - wantedMs[played++]);
+    }
+
+    return worstMs;
+}
+
+std::vector<double> dumpEnds (const std::vector<OnTheCable>& cable)
+{
+    std::vector<double> ends;
+    for (const auto& c : cable)
+        if (isDump (c.message.bytes))
+            ends.push_back (c.endMs);
+    return ends;
+}
+
+// The progress never runs ahead of the dumps on the cable, and the end comes after the last.
+void expectProgressFollowsTheCable (const std::vector<std::pair<double, int>>& progress, const std::vector<double>& ends,
+                                    double finishedMs)
+{
+    for (const auto& [now, reported] : progress)
+        ASSERT_LE (reported, std::count_if (ends.begin(), ends.end(), [now = now] (double end) { return end <= now; }))
+            << "progress ahead of the cable at " << now;
+
+    ASSERT_FALSE (ends.empty());
+    EXPECT_LE (ends.back(), finishedMs) << "finished before the last dump was out";
+}
 } // namespace
 
 // A bank transmit with the host playing: every note reaches the cable at its block's time plus the
@@ -104,39 +205,19 @@ TEST (TransfersBesideTheHost, TheHostsNotesKeepTheirTimeDuringABankTransmit)
 
         while (step == BankTransmitter::Step::running && host.platform.now < 30000)
         {
-            host.tick (true);
+            host.tick (HostPlays::notes);
             step = transmitter.advance();
             progress.push_back ({ (double) host.platform.now.load(), transmitter.dumpsReported() });
         }
 
         ASSERT_EQ (step, BankTransmitter::Step::finished);
-        const auto finishedMs = (double) host.platform.now.load();
 
         // Host notes beyond the end still due are not the transmit's concern.
         const auto cable = carry (host.sentSoFar());
-        std::vector<double> dumpEnds;
-        size_t note = 0;
-        double worstLateMs = 0.0;
-
-        for (const auto& c : cable)
-        {
-            if (isDump (c.message.bytes))
-            {
-                dumpEnds.push_back (c.endMs);
-                continue;
-            }
-
-            ASSERT_TRUE (isNote (c.message.bytes));
-            ASSERT_LT (note, host.wantedNoteMs.size());
-            worstLateMs = juce::jmax (worstLateMs, c.startMs - host.wantedNoteMs[note++]);
-        }
-
-        ASSERT_EQ (dumpEnds.size(), 128u);
-        EXPECT_LE (worstLateMs, MidiCable::wireTimeMs (BankTransmitter::dumpSize + 3 * 8))
+        EXPECT_LE (worstHostLatenessMs (cable, host.wantedMs), MidiCable::wireTimeMs (BankTransmitter::dumpSize + 3 * 8))
             << "a note waited for more than the dump on the cable";
 
-        // No dump leaves before the one before it is out, none is reported before it is out, and
-        // all are out before the end.
+        // No dump leaves before the one before it is out.
         for (size_t i = 0; i < cable.size(); ++i)
             if (isDump (cable[i].message.bytes))
                 for (size_t j = i + 1; j < cable.size(); ++j)
@@ -146,12 +227,71 @@ TEST (TransfersBesideTheHost, TheHostsNotesKeepTheirTimeDuringABankTransmit)
                         break;
                     }
 
-        for (const auto& [now, reported] : progress)
-            ASSERT_LE (reported, std::count_if (dumpEnds.begin(), dumpEnds.end(), [now = now] (double end) { return end <= now; }))
-                << "progress ahead of the cable at " << now;
-
-        EXPECT_LE (dumpEnds.back(), finishedMs) << "finished before the last dump was out";
+        ASSERT_EQ (dumpEnds (cable).size(), 128u);
+        expectProgressFollowsTheCable (progress, dumpEnds (cable), (double) host.platform.now.load());
         EXPECT_GT (host.notesPlayed, 800);
+    }
+}
+
+// A one-bank transmit beside a host that fills about half of the cable with notes and controllers:
+// the sending thread puts each dump onto the cable only when it is free and no host message is
+// due, so no host message waits for more than the one dump on the cable and its own time there,
+// however dense the host is; the progress and the end still follow the dumps onto the cable.
+TEST (TransfersBesideTheHost, ADenseHostWaitsForTheOneDumpOnTheCableAtMost)
+{
+    PacedHost host (20);
+    BankTransmitter transmitter (host.state, 1, 1);
+    std::vector<std::pair<double, int>> progress;
+    auto step = BankTransmitter::Step::running;
+
+    while (step == BankTransmitter::Step::running && host.platform.now < 60000)
+    {
+        host.tick (HostPlays::halfTheCable);
+        ASSERT_TRUE (host.settle());
+        step = transmitter.advance();
+        ASSERT_TRUE (host.settle());
+        progress.push_back ({ (double) host.platform.now.load(), transmitter.dumpsReported() });
+    }
+
+    ASSERT_EQ (step, BankTransmitter::Step::finished);
+    const auto cable = carry (host.sentSoFar());
+    ASSERT_EQ (dumpEnds (cable).size(), 128u);
+    EXPECT_LE (worstHostLatenessMs (cable, host.wantedMs), MidiCable::wireTimeMs (BankTransmitter::dumpSize + 3));
+    expectProgressFollowsTheCable (progress, dumpEnds (cable), (double) host.platform.now.load());
+}
+
+// The window's SEND pressed once, twice at once and six times 50 ms apart, each an edit-buffer dump,
+// beside a host playing a note every 10 ms: no note waits for more than one dump on the cable.
+TEST (TransfersBesideTheHost, TheWindowsDumpsHoldTheHostBackByOneDumpAtMost)
+{
+    struct Row { int clicks; int apartMs; };
+    const Row rows[] = { { 1, 0 }, { 2, 0 }, { 6, 50 } };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (std::to_string (row.clicks) + " clicks " + std::to_string (row.apartMs) + " ms apart");
+        PacedHost host (20);
+        const auto startMs = (int) host.platform.now.load() + 100;
+        const auto endMs = startMs + row.clicks * row.apartMs + 1000;
+        int clicked = 0;
+
+        while ((int) host.platform.now.load() < endMs)
+        {
+            host.tick (HostPlays::notes);
+
+            for (; clicked < row.clicks && (int) host.platform.now.load() >= startMs + clicked * row.apartMs; ++clicked)
+            {
+                const StateLock::ScopedLockType sl (host.state.stateLock);
+                const auto dump = ProgramFiles::writeSingleProgram (host.state.hostProgramStore->editBuffer);
+                ASSERT_TRUE (host.state.sendSysexBody ({ static_cast<const char*> (dump.getData()) + 4, dump.getSize() - 5 }));
+            }
+
+            ASSERT_TRUE (host.settle());
+        }
+
+        const auto cable = carry (host.sentSoFar());
+        EXPECT_EQ (dumpEnds (cable).size(), (size_t) row.clicks);
+        EXPECT_LE (worstHostLatenessMs (cable, host.wantedMs), MidiCable::wireTimeMs (226 + 3));
     }
 }
 
@@ -190,8 +330,8 @@ struct PromptSynth
     }
 };
 
-// How long a receive of one bank takes on the fake clock, the host playing notes or idle.
-double receiveOneBankMs (int latencyMs, bool playing)
+// How long a receive of one bank takes on the fake clock beside what the host plays.
+double receiveOneBankMs (int latencyMs, HostPlays plays)
 {
     PlayingHost host (latencyMs);
     host.state.portControl->updateDeviceList (true);
@@ -204,24 +344,45 @@ double receiveOneBankMs (int latencyMs, bool playing)
 
     while (host.state.transferBusy && host.platform.now < start + 60000)
     {
-        host.tick (playing);
+        host.tick (plays);
         synth.answerWhatHasLeft();
     }
 
     EXPECT_FALSE (host.state.transferBusy);
     return (double) host.platform.now.load() - start;
 }
+
+// How long a transmit of one bank takes on the fake clock beside what the host plays.
+double transmitOneBankMs (int latencyMs, HostPlays plays)
+{
+    PlayingHost host (latencyMs);
+    BankTransmitter transmitter (host.state, 1, 1);
+    const auto start = (double) host.platform.now.load();
+
+    while (transmitter.advance() == BankTransmitter::Step::running && host.platform.now < start + 60000)
+        host.tick (plays);
+
+    EXPECT_EQ (transmitter.dumpsReported(), 128);
+    return (double) host.platform.now.load() - start;
+}
 } // namespace
 
-// A receive asks for each slot as the one before it comes in: none of its 256 requests waits
-// behind the host's notes, whatever their latency.
-TEST (TransfersBesideTheHost, AReceiveNeverWaitsBehindTheHostsNotes)
+// A receive asks for each slot as the one before it comes in, and a transmit hands over each dump
+// as the one before it leaves: a receive never waits behind the host's notes, whatever their
+// latency, and neither waits behind the host's program changes, which change nothing a transfer
+// sends or stores. (A transmit shares the cable with the notes, so it takes their time there.)
+TEST (TransfersBesideTheHost, ATransferNeverWaitsBehindTheHost)
 {
-    const auto idleMs = receiveOneBankMs (20, false);
+    const auto receiveIdleMs = receiveOneBankMs (20, HostPlays::nothing);
+    const auto transmitIdleMs = transmitOneBankMs (20, HostPlays::nothing);
 
     for (const auto latencyMs : { 20, 138 })
     {
-        SCOPED_TRACE ("latency " + std::to_string (latencyMs) + " ms");
-        EXPECT_LE (receiveOneBankMs (latencyMs, true), 1.05 * idleMs);
+        SCOPED_TRACE ("notes at latency " + std::to_string (latencyMs) + " ms");
+        EXPECT_LE (receiveOneBankMs (latencyMs, HostPlays::notes), 1.05 * receiveIdleMs);
     }
+
+    SCOPED_TRACE ("a program change every 100 ms at latency 138 ms");
+    EXPECT_LE (receiveOneBankMs (138, HostPlays::programChanges), 1.1 * receiveIdleMs);
+    EXPECT_LE (transmitOneBankMs (138, HostPlays::programChanges), 1.1 * transmitIdleMs);
 }

@@ -121,3 +121,60 @@ TEST (TimedMidiSenderStress, AudioRingBesideSharedRingFlatOut)
         EXPECT_EQ (r.load(), messages);
     EXPECT_TRUE (inOrder.load());
 }
+
+// Tracked dumps handed over on the sender's own clock while another thread withdraws them at any
+// moment, and a host thread plays beside them: each dump is handed to the device or withdrawn,
+// never both and never neither, and the counts say exactly which.
+TEST (TimedMidiSenderStress, WithdrawingRacesTheHandOver)
+{
+    constexpr int dumps = 3000;
+    std::atomic<int> dumpsOut { 0 };
+    std::vector<juce::uint8> dump (228, 0x10);
+    dump.front() = 0xF0;
+    dump.back() = 0xF7;
+
+    TimedMidiSender sender ([&] (const juce::MidiMessage& m)
+    {
+        if (m.getRawDataSize() == (int) dump.size())
+            ++dumpsOut;
+    },
+    // A clock far ahead of the cable, so that the cable is always free when the sender looks.
+    [] { return 1000.0 * juce::Time::getMillisecondCounterHiRes(); });
+
+    std::atomic<bool> playing { true };
+    std::thread host ([&]
+    {
+        const juce::uint8 note[] { 0x90, 60, 100 };
+        while (playing)
+        {
+            sender.send (note, 3, 0.0);
+            std::this_thread::yield();
+        }
+    });
+
+    std::thread withdrawer ([&]
+    {
+        for (int i = 0; i < dumps; ++i)
+        {
+            while (! sender.sendTracked (dump.data(), (int) dump.size(), 0.0))
+                std::this_thread::yield();
+
+            if (i % 3 != 0)
+                sender.withdrawTracked();
+        }
+    });
+
+    withdrawer.join();
+    playing = false;
+    host.join();
+
+    ASSERT_TRUE (pumpUntil ([&]
+    {
+        const auto d = sender.departures();
+        return d.count + d.withdrawn == (std::uint64_t) dumps && d.count == (std::uint64_t) dumpsOut.load();
+    }, "every dump to be handed over or withdrawn"));
+
+    const auto settled = sender.departures();
+    EXPECT_EQ (settled.queued, (std::uint64_t) dumps);
+    EXPECT_GT (settled.withdrawn, 0u);
+}

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -20,6 +21,7 @@ public:
         double startMs;
         int position;
         double samplesPerSecond;
+        bool tracked = false;
 
         double timeMs() const { return startMs + 1000.0 * position / samplesPerSecond; }
     };
@@ -101,20 +103,20 @@ public:
         }
 
         int sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs,
-                                 double samplesPerSecond) override
+                                 double samplesPerSecond, CableLane lane) override
         {
             if (sender != nullptr)
-                return backend.handOver ([&] { return sender->send (buffer, startMs, samplesPerSecond); });
+                return backend.handOver ([&] { return sender->send (buffer, startMs, samplesPerSecond, lane); });
 
             for (const auto metadata : buffer)
                 record (metadata.data, metadata.numBytes, startMs, metadata.samplePosition, samplesPerSecond);
             return 0;
         }
 
-        bool sendMessageAt (const juce::uint8* data, int size, double timeMs) override
+        bool sendMessageAt (const juce::uint8* data, int size, double timeMs, CableLane lane) override
         {
             if (sender != nullptr)
-                return backend.handOver ([&] { return sender->send (data, size, timeMs); });
+                return backend.handOver ([&] { return sender->send (data, size, timeMs, lane); });
 
             record (data, size, timeMs, 0, 1000.0);
             return true;
@@ -159,7 +161,42 @@ public:
             }
 
             found.cableFreeMs = cable.freeAtMs();
+            found.withdrawn = withdrawn;
             return found;
+        }
+
+        // Without a timed sender, the tracked messages not due yet are forgotten, as if never sent;
+        // what a test took already stays taken.
+        void withdrawTracked() override
+        {
+            if (sender != nullptr)
+                return sender->withdrawTracked();
+
+            const juce::ScopedLock sl (lock);
+            const auto now = backend.clock();
+            const auto notDue = [now] (const Carried& c) { return c.tracked && c.timeMs > now; };
+            withdrawn += (std::uint64_t) std::count_if (carried.begin(), carried.end(), notDue);
+            carried.erase (std::remove_if (carried.begin(), carried.end(), notDue), carried.end());
+            sent.erase (std::remove_if (sent.begin(), sent.end(), [now] (const Sent& s) { return s.tracked && s.timeMs() > now; }),
+                        sent.end());
+        }
+
+        // With a timed sender on a clock the test moves: true once the sending thread has sent
+        // what is due on the clock as it reads now.
+        bool settle() const
+        {
+            const auto pass = sender->askForPass();
+            const auto giveUpMs = juce::Time::getMillisecondCounterHiRes() + 5000.0;
+
+            while (! sender->hasPassed (pass))
+            {
+                if (juce::Time::getMillisecondCounterHiRes() > giveUpMs)
+                    return false;
+
+                std::this_thread::yield();
+            }
+
+            return true;
         }
 
         int close() override
@@ -209,7 +246,7 @@ public:
             if (! backend.recordSends)
                 return;
             carried.push_back ({ startMs + 1000.0 * position / samplesPerSecond, size, tracked });
-            sent.push_back ({ { data, data + size }, startMs, position, samplesPerSecond });
+            sent.push_back ({ { data, data + size }, startMs, position, samplesPerSecond, tracked });
         }
 
         struct Carried
@@ -222,6 +259,7 @@ public:
         juce::CriticalSection lock;
         std::vector<Sent> sent;
         std::vector<Carried> carried;   // everything recorded, kept after take()
+        std::uint64_t withdrawn = 0;
         int count = 0;
         std::unique_ptr<TimedMidiSender> sender;
     };

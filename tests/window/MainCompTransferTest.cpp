@@ -1,6 +1,10 @@
+#include "core/ConnectionSetup.h"
 #include "model/BankImage.h"
 #include "tests/support/FakeSynth.h"
 #include "tests/support/MainCompFixture.h"
+
+#include <memory>
+#include <mutex>
 
 namespace
 {
@@ -514,12 +518,8 @@ TEST_F (BankTransfers, TransmittingAllBanksSendsAToDInOrderAndEndsAfterTheLastDu
 
 TEST_F (BankTransfers, AnOutputClosingMidTransmitSaysHowManyProgramsWentOut)
 {
-    struct Case { int op; int outBeforeClose; juce::String message; };
-    const Case cases[] = {
-        { 100, 18, "Sent 18 of 128 programs: the MIDI output closed." },
-        { 107, 200, "Sent 200 of 512 programs: the MIDI output closed." },
-        { 100, 0, TransferRunner::noOutputText },
-    };
+    struct Case { int op; int outBeforeClose; int total; };
+    const Case cases[] = { { 100, 18, 128 }, { 107, 200, 512 }, { 100, 0, 128 } };
 
     for (const auto& c : cases)
     {
@@ -539,6 +539,11 @@ TEST_F (BankTransfers, AnOutputClosingMidTransmitSaysHowManyProgramsWentOut)
             main.handleEventsNow();
         }
 
+        // Every dump the device has taken by now goes out whole: the one it is sending included.
+        const auto sent = platform.midi.output ("id1")->take();
+        const auto taken = std::count_if (sent.begin(), sent.end(), [this] (const auto& s) { return s.timeMs() <= (double) platform.now.load(); });
+        ASSERT_GE (taken, c.outBeforeClose);
+
         state.portControl->closeOutput();
         main.transfers->advanceTransmit();
         main.handleEventsNow();
@@ -546,8 +551,146 @@ TEST_F (BankTransfers, AnOutputClosingMidTransmitSaysHowManyProgramsWentOut)
         EXPECT_EQ (overlay(), nullptr);
         EXPECT_FALSE (state.transferBusy);
         ASSERT_NE (main.messageBox, nullptr);
-        EXPECT_EQ (main.messageBox->textLabel->getText(), c.message);
+        EXPECT_EQ (main.messageBox->textLabel->getText(),
+                   taken == 0 ? juce::String (TransferRunner::noOutputText)
+                              : "Sent " + juce::String ((int) taken) + " of " + juce::String (c.total) + " programs: the MIDI output closed.");
     }
+}
+
+namespace
+{
+// A transmit through the system's timed sender on the fake clock, with a second port to change to:
+// the times at which the first device takes each dump are logged as its sending thread hands them
+// over, and outlive its output.
+struct PacedTransmit : MainCompFixture
+{
+    void TestBody() override {}
+
+    struct Log
+    {
+        std::mutex lock;
+        std::vector<double> dumpsTakenMs;
+    };
+
+    PacedTransmit()
+    {
+        platform.midi.outputDevices.add ({ "Port 2", "id2" });
+        platform.midi.timedSenders = true;
+        platform.midi.senderClock = [this] { return platform.millisecondCounterHiRes(); };
+        platform.midi.onTimedSend = [log = log, &now = platform.now] (const juce::String& device, const juce::MidiMessage& m)
+        {
+            if (device == "id1" && m.getRawDataSize() == BankTransmitter::dumpSize)
+            {
+                const std::lock_guard<std::mutex> g (log->lock);
+                log->dumpsTakenMs.push_back ((double) now.load());
+            }
+        };
+        ConnectionSetup::choosePort (state, false, { "Port 1", "id1" });
+    }
+
+    int dumpsTaken() const
+    {
+        const std::lock_guard<std::mutex> g (log->lock);
+        return (int) log->dumpsTakenMs.size();
+    }
+
+    ProgBar* overlay() const { return main.transfers->progressBar.get(); }
+
+    // Lets the first device's sending thread, while it is open, send what is due on the clock now.
+    ::testing::AssertionResult settle()
+    {
+        auto* output = platform.midi.output ("id1");
+
+        if (output == nullptr || output->settle())
+            return ::testing::AssertionSuccess();
+
+        return ::testing::AssertionFailure() << "the sending thread made no pass";
+    }
+
+    // One millisecond on: the sender sends what is due, the transmit moves on at its timer's
+    // pace, and the window handles what it posted.
+    ::testing::AssertionResult tick()
+    {
+        platform.now += 1;
+        auto settled = settle();
+
+        if (settled && platform.now % TransferRunner::timerIntervalMs == 0)
+        {
+            main.transfers->advanceTransmit();
+            settled = settle();
+        }
+
+        main.handleEventsNow();
+        return settled;
+    }
+
+    // Runs the transmit until the first device has taken `count` dumps, then `afterMs` on.
+    ::testing::AssertionResult runUntilTaken (int count, int afterMs)
+    {
+        while (dumpsTaken() < count && platform.now < 60000)
+            if (auto ticked = tick(); ! ticked)
+                return ticked;
+
+        for (int ms = 0; ms < afterMs; ++ms)
+            if (auto ticked = tick(); ! ticked)
+                return ticked;
+
+        return ::testing::AssertionSuccess();
+    }
+
+    std::shared_ptr<Log> log = std::make_shared<Log>();
+};
+} // namespace
+
+// The output changes or closes at moments across a dump's time on the cable: the message names every
+// dump the old device took, each of which goes out whole, the one on the cable included.
+TEST (PacedTransmitTest, ChangingThePortMidTransmitNamesEveryDumpTheOldDeviceTook)
+{
+    for (const auto toNone : { false, true })
+        for (const auto taken : { 1, 17, 64 })
+            for (const auto afterMs : { 0, 1, 40, 72 })
+            {
+                SCOPED_TRACE (juce::String (toNone ? "none" : "Port 2") + " after dump " + juce::String (taken) + " + "
+                              + juce::String (afterMs) + " ms");
+                PacedTransmit rig;
+                rig.platform.now = 5000;
+                rig.main.startTransfer (100, 0);
+                ASSERT_TRUE (rig.runUntilTaken (taken, afterMs));
+
+                ConnectionSetup::choosePort (rig.state, false, toNone ? juce::MidiDeviceInfo { ConnectionSetup::noPort, {} }
+                                                                       : juce::MidiDeviceInfo { "Port 2", "id2" });
+
+                for (int ms = 0; ms < TransferRunner::timerIntervalMs; ++ms)
+                    ASSERT_TRUE (rig.tick());
+
+                ASSERT_NE (rig.main.messageBox, nullptr);
+                EXPECT_EQ (rig.main.messageBox->textLabel->getText(),
+                           "Sent " + juce::String (rig.dumpsTaken()) + " of 128 programs: the MIDI output closed.");
+            }
+}
+
+// CANCEL at moments across a dump's time on the cable: nothing reaches the device afterwards, so
+// the synthesizer gets no more than the dump on the cable beyond what was wholly out.
+TEST (PacedTransmitTest, CancelSendsNothingAfterTheDumpOnTheCable)
+{
+    for (const auto taken : { 1, 17, 64 })
+        for (const auto afterMs : { 0, 1, 40, 72 })
+        {
+            SCOPED_TRACE ("after dump " + juce::String (taken) + " + " + juce::String (afterMs) + " ms");
+            PacedTransmit rig;
+            rig.platform.now = 5000;
+            rig.main.startTransfer (100, 0);
+            ASSERT_TRUE (rig.runUntilTaken (taken, afterMs));
+
+            const auto takenAtCancel = rig.dumpsTaken();
+            rig.main.changeListenerCallback (rig.overlay()->cancelButton.get());
+            EXPECT_EQ (rig.overlay(), nullptr);
+
+            for (int ms = 0; ms < 500; ++ms)
+                ASSERT_TRUE (rig.tick());
+
+            EXPECT_EQ (rig.dumpsTaken(), takenAtCancel) << "a dump went out after CANCEL";
+        }
 }
 
 TEST_F (BankTransfers, NothingElseWritesOrSavesTheBanksWhileATransferRuns)
