@@ -7,7 +7,9 @@
 #include <X11/Xproto.h>
 #include <X11/extensions/record.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 // One connection sends, one sets the recording up, one receives what is recorded.
 struct WindowPinger::Connections
@@ -75,7 +77,34 @@ WindowPinger::WindowPinger (void* nativeWindow)
 
 WindowPinger::~WindowPinger() = default;
 
-void WindowPinger::ping (unsigned long stamp)
+void* WindowPinger::windowOfAnotherClientIn (void* nativeWindow)
+{
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return nullptr;
+
+    // A window's id carries the client that made it above its lowest 18 bits at least: ids have 29
+    // bits, and a server takes at most 2048 clients.
+    const auto clientOf = [] (Window w) { return w >> 18; };
+    const auto outer = (Window) (juce::pointer_sized_uint) nativeWindow;
+    std::vector<Window> inside { outer };
+    for (size_t i = 0; i < inside.size(); ++i)
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (display, inside[i], &root, &parent, &children, &count) != 0 && children != nullptr)
+        {
+            inside.insert (inside.end(), children, children + count);
+            XFree (children);
+        }
+    }
+    XCloseDisplay (display);
+
+    const auto other = std::find_if (inside.begin(), inside.end(), [&] (Window w) { return clientOf (w) != clientOf (outer); });
+    return other != inside.end() ? (void*) (juce::pointer_sized_uint) *other : nullptr;
+}
+
+void WindowPinger::send (unsigned long stamp)
 {
     XEvent event {};
     event.xclient.type = ClientMessage;
@@ -86,6 +115,21 @@ void WindowPinger::ping (unsigned long stamp)
     event.xclient.data.l[1] = (long) stamp;
     event.xclient.data.l[2] = (long) window;
     XSendEvent (x->sender, window, False, NoEventMask, &event);
+}
+
+void WindowPinger::ping (unsigned long stamp)
+{
+    send (stamp);
+    XSync (x->sender, False);
+}
+
+void WindowPinger::pingWhileHoldingTheServer (unsigned long stamp, int holdMs)
+{
+    XGrabServer (x->sender);
+    XSync (x->sender, False);
+    juce::Thread::sleep (holdMs);
+    send (stamp);
+    XUngrabServer (x->sender);
     XSync (x->sender, False);
 }
 

@@ -16,6 +16,10 @@ public:
     explicit WindowPinger (void* nativeWindow);
     ~WindowPinger();
 
+    // The first window inside this one (a peer's native handle) that another client made, such as
+    // a plug-in's window inside its host's; nullptr when there is none.
+    static void* windowOfAnotherClientIn (void* nativeWindow);
+
     // False where there is no X server or it does not record.
     bool isReady() const noexcept { return ready; }
 
@@ -23,12 +27,19 @@ public:
     // server has delivered it.
     void ping (unsigned long stamp);
 
+    // Holds the server (it serves no other client) for a while, sends a ping meanwhile and lets go:
+    // a round trip the window's client began meanwhile takes the ping in with its answer. From any
+    // one thread, while the message thread pumps and asks for answers.
+    void pingWhileHoldingTheServer (unsigned long stamp, int holdMs);
+
     // Whether the window's client has answered the ping of that stamp, as far as the server has
     // told so far.
     bool answered (unsigned long stamp);
 
 private:
     struct Connections;
+
+    void send (unsigned long stamp);
 
     unsigned long window;
     std::unique_ptr<Connections> x;
