@@ -2,6 +2,7 @@
 
 #include "window/MainComp.h"
 #include "window/WindowLimits.h"
+#include "window/XEventQueueWatch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -31,6 +32,7 @@ private:
 
     VorlanAudioProcessor& vorlanProcessor;
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
+    juce::SharedResourcePointer<XEventQueueWatch> xEventQueueWatch;   // the tooltip's timers read X events in between polls
     std::unique_ptr<MainComp> mainComp;
     std::unique_ptr<juce::ResizableCornerComponent> resizeCorner;
     std::unique_ptr<WindowLimits> windowLimits;   // while a top-level window of the framework holds the editor

@@ -1,7 +1,9 @@
+#include "tests/support/FrameworkDisplay.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/SizeHints.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WindowClick.h"
+#include "tests/support/WindowPinger.h"
 #include "window/VorlanAudioProcessorEditor.h"
 
 // The framework's Standalone window needs its audio utilities declared first.
@@ -120,4 +122,22 @@ TEST_F (StandaloneWindow, TheLimitsFollowTheFrameAndANewEditor)
     closeTheAboutBox();
     SCOPED_TRACE ("a new editor");
     expectTheEditorsLimits();
+}
+
+// A window manager pings the window now and then, and the framework's global-mouse timer reads the
+// display in between: each ping that this read takes in is answered at once, never only when the
+// next ping comes.
+TEST_F (StandaloneWindow, AnswersEachPingBeforeTheNextComes)
+{
+    auto& peer = *window.getPeer();
+    WindowPinger pinger (peer.getNativeHandle());
+    ASSERT_TRUE (pinger.isReady()) << "the X server does not record";
+    ASSERT_TRUE (frameworkdisplay::movePointerOff (peer));
+
+    for (unsigned long stamp = 1; stamp <= 20; ++stamp)
+    {
+        SCOPED_TRACE ("ping " + std::to_string (stamp));
+        // The timer's read, before the loop looks at the connection.
+        ASSERT_TRUE (answersAfterARead (pinger, peer, stamp, [] { juce::Desktop::getMousePosition(); }));
+    }
 }

@@ -2,14 +2,17 @@
 #include "core/ParameterNames.h"
 #include "core/StateChunks.h"
 #include "model/ParameterRanges.h"
+#include "tests/support/FrameworkDisplay.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WindowPinger.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 namespace
 {
@@ -639,6 +642,38 @@ TEST_P (PluginInHost, AfterAHostProgramChoiceTheHostReadsEveryValueThePluginHold
 
     EXPECT_NE (editBufferValues (isLv2(), *plugin), held);
     EXPECT_EQ (staleHostValues (isLv2(), *plugin), std::vector<std::string>());
+}
+
+// A window manager's ping that the plug-in's own tooltip and global-mouse timers take in is answered
+// at once in the host: while another client holds the server, their round trips wait, and take the
+// ping in with their answers when it lets go.
+TEST_P (PluginInHost, ItsWindowAnswersAPingItsOwnTimersTakeIn)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditor());
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    void* window = nullptr;
+    ASSERT_TRUE (pumpUntil ([&]
+                            {
+                                if (editor->isShowing())
+                                    window = WindowPinger::windowOfAnotherClientIn (editor->getPeer()->getNativeHandle());
+                                return window != nullptr;
+                            },
+                            "the plug-in's window inside the host's"));
+    ASSERT_TRUE (frameworkdisplay::movePointerOff (*editor->getPeer()));
+    WindowPinger pinger (window);
+    ASSERT_TRUE (pinger.isReady()) << "the X server does not record";
+
+    for (unsigned long stamp = 1; stamp <= 5; ++stamp)
+    {
+        SCOPED_TRACE ("ping " + std::to_string (stamp));
+        // Held longer than either timer's period, so that one of them reads meanwhile.
+        auto held = std::async (std::launch::async, [&pinger, stamp] { pinger.pingWhileHoldingTheServer (stamp, 300); });
+        const auto released = [&held] { return held.wait_for (std::chrono::seconds (0)) == std::future_status::ready; };
+        EXPECT_TRUE (pumpUntil ([&] { return released() && pinger.answered (stamp); }, "the ping's answer"));
+        held.wait();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundles, PluginInHost, ::testing::ValuesIn (bundles), bundleName);

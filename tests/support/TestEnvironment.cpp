@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
+#include <utility>
 
 #if JUCE_LINUX
  #include <X11/Xlib.h>
@@ -19,6 +21,23 @@ juce::File& homeFolder()
 #if JUCE_LINUX
 // Xvfb without a window manager reports harmless errors that would otherwise end the process.
 int lenientXErrorHandler (Display*, XErrorEvent*) { return 0; }
+
+// The names of a window manager's ping, made on the server as a window manager makes them, so that
+// the framework's windows answer pings: the framework looks the names up once, as it starts. The
+// connection lasts the run, since a server resets when its last client goes.
+Display* windowManagerNames = nullptr;
+
+Display* makeWindowManagerNames()
+{
+    auto* display = XOpenDisplay (nullptr);
+    if (display != nullptr)
+    {
+        char* names[] = { const_cast<char*> ("WM_PROTOCOLS"), const_cast<char*> ("_NET_WM_PING") };
+        Atom atoms[std::size (names)];
+        XInternAtoms (display, names, (int) std::size (names), False, atoms);
+    }
+    return display;
+}
 #endif
 }
 
@@ -31,6 +50,7 @@ TestEnvironment::TestEnvironment()
 
    #if JUCE_LINUX
     XSetErrorHandler (lenientXErrorHandler);
+    windowManagerNames = makeWindowManagerNames();
    #endif
 
     juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
@@ -40,6 +60,11 @@ TestEnvironment::~TestEnvironment()
 {
     juce.reset();
     homeFolder().deleteRecursively();
+
+   #if JUCE_LINUX
+    if (auto* display = std::exchange (windowManagerNames, nullptr))
+        XCloseDisplay (display);
+   #endif
 }
 
 juce::File TestEnvironment::home()

@@ -1,0 +1,60 @@
+// An X event that a read of the window's display brings in while the message loop is busy is
+// handled at once, with no further event reaching the window. A window manager's ping stands for
+// such an event: the window's answer shows that it was handled.
+#include "core/VorlanAudioProcessor.h"
+#include "tests/support/EditorOnDesktop.h"
+#include "tests/support/FakePlatform.h"
+#include "tests/support/FrameworkDisplay.h"
+#include "tests/support/WindowPinger.h"
+#include "window/VorlanAudioProcessorEditor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A way the framework reads its display outside its own event callback.
+struct Read
+{
+    const char* name;
+    std::function<void (void* nativeWindow)> read;
+};
+
+const Read reads[] = {
+    { "nothing read: the ping finds the connection readable, as when no read comes first", [] (void*) {} },
+    { "the pointer's position asked, as the tooltip and global-mouse timers ask it",
+      [] (void*) { juce::Desktop::getMousePosition(); } },
+    { "a sync, as when a window comes to the front or goes", [] (void*) { frameworkdisplay::sync(); } },
+    { "a look for one kind of event, as painting looks for its completions",
+      [] (void* window) { frameworkdisplay::lookForAnEventThatNeverComes (window); } },
+};
+
+struct DisplayReads : ::testing::Test
+{
+    DisplayReads()
+    {
+        processor.controllerState.aboutShown = true;
+        editor = showEditorOnDesktop (processor);
+    }
+
+    FakePlatform platform;
+    VorlanAudioProcessor processor { platform };
+    std::unique_ptr<VorlanAudioProcessorEditor> editor;
+};
+} // namespace
+
+TEST_F (DisplayReads, AnEventReadOutsideTheEventCallbackIsHandledWithNoFurtherEvent)
+{
+    ASSERT_NE (editor, nullptr);
+    auto& peer = *editor->getPeer();
+    auto* window = peer.getNativeHandle();
+    WindowPinger pinger (window);
+    ASSERT_TRUE (pinger.isReady()) << "the X server does not record";
+    ASSERT_TRUE (frameworkdisplay::movePointerOff (peer));
+
+    unsigned long stamp = 0;
+    for (const auto& r : reads)
+    {
+        SCOPED_TRACE (r.name);
+        EXPECT_TRUE (answersAfterARead (pinger, peer, ++stamp, [&] { r.read (window); }));
+    }
+}
