@@ -1,5 +1,7 @@
 #include "core/HostMessageTimes.h"
 
+#include "core/AtomicMax.h"
+
 int HostMessageTimes::slotOf (const juce::uint8* data, int size) noexcept
 {
     if (data == nullptr || size < 2 || data[1] > 0x7F)
@@ -27,15 +29,8 @@ void HostMessageTimes::note (const juce::uint8* data, int size, double timeMs) n
 {
     const auto slot = slotOf (data, size);
 
-    if (slot < 0)
-        return;
-
-    auto& time = times[(size_t) slot];
-    auto seen = time.load();
-
-    while (seen < timeMs && ! time.compare_exchange_weak (seen, timeMs))
-    {
-    }
+    if (slot >= 0)
+        raiseTo (times[(size_t) slot], timeMs);
 }
 
 double HostMessageTimes::after (const juce::uint8* data, int size) const noexcept

@@ -1,5 +1,6 @@
 #include "core/MIDI_PORTS_Control.h"
 
+#include "core/AtomicMax.h"
 #include "core/TimedMidiSender.h"
 
 #include <thread>
@@ -14,16 +15,6 @@ bool isHost (MidiOrigin origin)
 CableLane laneOf (MidiOrigin origin)
 {
     return isHost (origin) ? CableLane::host : CableLane::window;
-}
-
-// Any thread: the end becomes at least endMs.
-void raiseTo (std::atomic<double>& end, double endMs)
-{
-    auto seen = end.load();
-
-    while (seen < endMs && ! end.compare_exchange_weak (seen, endMs))
-    {
-    }
 }
 
 // Any thread: a time no earlier than wantedMs or the end of what was claimed on the chain before,

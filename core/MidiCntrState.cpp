@@ -864,13 +864,14 @@ void MidiCntrState::requestEditBuffer()
 {
     // Noted and sent in one holding: a selection reaches the synthesizer wholly before it or after it.
     const StateLock::ScopedLockType sl (stateLock);
+    const auto bytes = requestToSend (editBufferRequest, 0, 0);
 
-    if (requestToSend (editBufferRequest, 0, 0).isEmpty())
+    if (bytes.isEmpty())
         return;
 
     // It may wait behind a host selection timed up to the latency delay ahead.
     editBufferAnswers.noteRequest ((std::uint32_t) latencyDelay());
-    sendRequest (editBufferRequest, 0, 0);
+    portControl->sendBytes (originOf (editBufferRequest), bytes.getRawDataPointer(), bytes.size());
 }
 
 MidiOrigin MidiCntrState::originOf (int command)
@@ -904,16 +905,17 @@ bool MidiCntrState::sendSysexBody (const juce::MemoryBlock& body)
     if (portControl == nullptr || ! portControl->outputOpen)
         return false;
 
+    const auto command = body.isEmpty() ? 0 : (int) static_cast<const juce::uint8*> (body.getData())[0];
+
     // A whole edit buffer replaces the synthesizer's, as a selection does.
-    if (! body.isEmpty() && static_cast<const juce::uint8*> (body.getData())[0] == editBufferDump)
+    if (command == editBufferDump)
     {
         const StateLock::ScopedLockType sl (stateLock);
         editBufferAnswers.overtake();
     }
 
     const auto bytes = SysexProtocol::frame (body.getData(), body.getSize());
-    portControl->sendBytes (originOf (body.isEmpty() ? 0 : (int) static_cast<const juce::uint8*> (body.getData())[0]),
-                            bytes.getRawDataPointer(), bytes.size());
+    portControl->sendBytes (originOf (command), bytes.getRawDataPointer(), bytes.size());
     return true;
 }
 

@@ -190,8 +190,8 @@ bool TimedMidiSender::takeFromRings()
 
         const auto after = std::upper_bound (waiting.begin(), waiting.end(), header.timeMs,
                                              [] (double t, const Waiting& w) { return t < w.timeMs; });
-        const auto number = header.lane == CableLane::windowTracked ? trackedTaken++ : 0;
-        waiting.insert (after, { header.timeMs, juce::MidiMessage (scratch.data(), header.size), header.lane, number });
+        waiting.insert (after, { header.timeMs, juce::MidiMessage (scratch.data(), header.size), header.lane,
+                                 numberTaken (header.lane) });
         waitingSize += header.size;
     }
 
@@ -210,7 +210,7 @@ bool TimedMidiSender::sendDue (double now)
     {
         const auto isWindow = due->lane != CableLane::host;
 
-        if (isWithdrawn (*due))
+        if (isWithdrawn (due->lane, due->trackedNumber))
         {
             waitingSize -= due->message.getRawDataSize();
             continue;
@@ -263,11 +263,17 @@ void TimedMidiSender::handOver (const Waiting& message)
         handToSink (message.message, tracked);
 }
 
+// The sender's own thread, as it takes a message from a ring: a tracked one's place among them.
+std::uint64_t TimedMidiSender::numberTaken (CableLane lane)
+{
+    return lane == CableLane::windowTracked ? trackedTaken++ : 0;
+}
+
 // The sender's own thread: it settles a tracked message only as it hands it over, so one still
 // waiting that is settled was withdrawn.
-bool TimedMidiSender::isWithdrawn (const Waiting& message) const
+bool TimedMidiSender::isWithdrawn (CableLane lane, std::uint64_t trackedNumber) const
 {
-    return message.lane == CableLane::windowTracked && message.trackedNumber < trackedSettled.load();
+    return lane == CableLane::windowTracked && trackedNumber < trackedSettled.load();
 }
 
 // The sender's own thread: when to look again: at the next message due, or, while a window
@@ -313,7 +319,7 @@ void TimedMidiSender::closeDown()
 
     // A withdrawn message was never to be sent, so it is not counted.
     for (const auto& w : waiting)
-        if (! isWithdrawn (w) && ! endHeldNote (w.message.getRawData(), w.message.getRawDataSize(), deadlineMs))
+        if (! isWithdrawn (w.lane, w.trackedNumber) && ! endHeldNote (w.message.getRawData(), w.message.getRawDataSize(), deadlineMs))
             ++left;
 
     waiting.clear();
@@ -326,9 +332,8 @@ void TimedMidiSender::closeDown()
         while (ring->peek (header))
         {
             ring->take (header, scratch.data());
-            const auto number = header.lane == CableLane::windowTracked ? trackedTaken++ : 0;
 
-            if (! isWithdrawn ({ header.timeMs, {}, header.lane, number }) && ! endHeldNote (scratch.data(), header.size, deadlineMs))
+            if (! isWithdrawn (header.lane, numberTaken (header.lane)) && ! endHeldNote (scratch.data(), header.size, deadlineMs))
                 ++left;
         }
     }

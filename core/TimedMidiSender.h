@@ -112,7 +112,8 @@ private:
     bool sendDue (double now);
     bool waitsForTheCable (std::vector<Waiting>::const_iterator message, double now) const;
     void handOver (const Waiting& message);
-    bool isWithdrawn (const Waiting& message) const;
+    std::uint64_t numberTaken (CableLane lane);
+    bool isWithdrawn (CableLane lane, std::uint64_t trackedNumber) const;
     bool claimTracked (std::uint64_t number);
     double nextWakeMs (double now, bool windowHeld) const;
     void handToSink (const juce::MidiMessage& message, bool tracked = false);

@@ -60,6 +60,7 @@ TEST (RecvThenARow, TheWindowStaysOnTheRowsProgram)
     }
     EXPECT_EQ (shown, ofTheRow);
 
+    // What the closing window posted is delivered before the processor it reaches goes.
     editor.reset();
-    pumpMessages (20);
+    ASSERT_TRUE (pumpUntilDelivered());
 }

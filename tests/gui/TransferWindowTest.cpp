@@ -1,3 +1,4 @@
+#include "core/BankTransmitter.h"
 #include "core/VorlanAudioProcessor.h"
 #include "tests/support/EditorOnDesktop.h"
 #include "tests/support/FakePorts.h"
@@ -8,6 +9,8 @@
 #include "window/VorlanAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace
 {
@@ -255,4 +258,57 @@ TEST (TransferWindow, RequestZeroBStopsWithItsWindow)
 
         editor->removeFromDesktop();
     }
+}
+
+// CANCEL clicked in the window during a transmit whose output sends through the system's timed
+// sender on the fake clock: nothing reaches the device after the click.
+TEST (TransferWindow, CancelClickedDuringATransmitSendsNothingMore)
+{
+    std::atomic<int> dumpsTaken { 0 };   // outlives every output
+    FakePlatform platform;
+    platform.midi.addDevices (1);
+    platform.midi.timedSenders = true;
+    platform.midi.senderClock = [&platform] { return platform.millisecondCounterHiRes(); };
+    platform.midi.onTimedSend = [&dumpsTaken] (const juce::String&, const juce::MidiMessage& m)
+    {
+        if (m.getRawDataSize() == BankTransmitter::dumpSize)
+            ++dumpsTaken;
+    };
+
+    VorlanAudioProcessor processor { platform };
+    auto& state = processor.controllerState;
+    state.aboutShown = true;
+    state.portControl->updateDeviceList (false);
+    state.openMidiDevice (false, 0);
+    auto* output = platform.midi.output ("id1");
+    ASSERT_NE (output, nullptr);
+
+    auto editor = showEditorOnDesktop (processor);
+    ASSERT_NE (editor, nullptr);
+    auto& main = *editor->getMainComp();
+    main.startTransfer (TransferOp::transmitBank, 0);
+
+    while (dumpsTaken < 3 && platform.now < 60000)
+    {
+        platform.now += 1;
+        ASSERT_TRUE (output->settle());
+        main.transfers->advanceTransmit();
+        ASSERT_TRUE (output->settle());
+    }
+
+    ASSERT_NE (main.transfers->progressBar, nullptr);
+    auto& cancel = *main.transfers->progressBar->cancelButton;
+    ASSERT_TRUE (windowclick::isUnder (*editor, windowclick::centreOf (*editor, cancel), &cancel));
+    const auto takenAtCancel = dumpsTaken.load();
+    windowclick::click (*editor, windowclick::centreOf (*editor, cancel));
+    EXPECT_EQ (main.transfers->progressBar, nullptr);
+
+    for (int ms = 0; ms < 500; ++ms)
+    {
+        platform.now += 1;
+        ASSERT_TRUE (output->settle());
+    }
+
+    EXPECT_EQ (dumpsTaken.load(), takenAtCancel) << "a dump went out after CANCEL";
+    editor->removeFromDesktop();
 }
