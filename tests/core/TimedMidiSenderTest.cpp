@@ -186,6 +186,8 @@ TEST_F (SenderTest, ALongWindowMessageGoesOnlyOntoAFreeCableWithNoHostMessageDue
     const Bytes hostNote { 0x90, 60, 100 }, request { 0xF0, 0x01, 0x20, 0x01, 0x0E, 0x00, 0x00, 0xF7 },
                 windowSelection { 0xC0, 7 }, hostNoteLate { 0x90, 62, 100 };
 
+    // Nothing is due while the messages are queued: each step below sees what its pass sends.
+    ASSERT_TRUE (passAt (999.0));
     sender.send (hostNote.data(), 3, 1000.0);
     sender.send (dump.data(), 226, 1000.0, CableLane::window);
     sender.send (windowSelection.data(), 2, 1000.5, CableLane::window);
