@@ -215,14 +215,14 @@ private:
         explicit CableOutput (CableSynth& s) : sender ([&s] (const juce::MidiMessage& m) { s.arrive (m); }) {}
 
         int sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond,
-                                 CableLane lane) override
+                                 MidiOrigin origin) override
         {
-            return sender.send (buffer, startMs, samplesPerSecond, lane);
+            return sender.send (buffer, startMs, samplesPerSecond, origin);
         }
 
-        bool sendMessageAt (const juce::uint8* data, int size, double timeMs, CableLane lane) override
+        bool sendMessageAt (const juce::uint8* data, int size, double timeMs, MidiOrigin origin) override
         {
-            return sender.send (data, size, timeMs, lane);
+            return sender.send (data, size, timeMs, origin);
         }
 
         bool sendTrackedAt (const juce::uint8* data, int size, double timeMs) override

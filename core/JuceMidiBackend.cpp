@@ -26,14 +26,14 @@ public:
     }
 
     int sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs,
-                             double samplesPerSecond, CableLane lane) override
+                             double samplesPerSecond, MidiOrigin origin) override
     {
-        return sender.send (buffer, startMs, samplesPerSecond, lane);
+        return sender.send (buffer, startMs, samplesPerSecond, origin);
     }
 
-    bool sendMessageAt (const juce::uint8* data, int size, double timeMs, CableLane lane) override
+    bool sendMessageAt (const juce::uint8* data, int size, double timeMs, MidiOrigin origin) override
     {
-        return sender.send (data, size, timeMs, lane);
+        return sender.send (data, size, timeMs, origin);
     }
 
     bool sendTrackedAt (const juce::uint8* data, int size, double timeMs) override

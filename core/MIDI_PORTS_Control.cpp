@@ -1,6 +1,6 @@
 #include "core/MIDI_PORTS_Control.h"
 
-#include "core/AtomicMax.h"
+#include "core/CableOrder.h"
 #include "core/TimedMidiSender.h"
 
 #include <thread>
@@ -10,11 +10,6 @@ namespace
 bool isHost (MidiOrigin origin)
 {
     return origin == MidiOrigin::hostPlay || origin == MidiOrigin::hostSelection || origin == MidiOrigin::hostParameter;
-}
-
-CableLane laneOf (MidiOrigin origin)
-{
-    return isHost (origin) ? CableLane::host : CableLane::window;
 }
 
 // Any thread: a time no earlier than wantedMs or the end of what was claimed on the chain before,
@@ -282,7 +277,7 @@ void MIDI_PORTS_Control::sendBlock (MidiOrigin origin, const juce::MidiBuffer& b
         const auto spanMs = msPerSample * (buffer.getLastEventTime() - buffer.getFirstEventTime());
         const auto orderedFirstMs = claimSendTime (origin, afterTheHostsOwn (origin, buffer, firstMs, msPerSample), spanMs);
         droppedMessages += output.sendBlockOfMessages (buffer, startMs + (orderedFirstMs - firstMs), samplesPerSecond,
-                                                       laneOf (origin));
+                                                       origin);
         noteHostMessages (origin, buffer, orderedFirstMs, msPerSample);
     });
 }
@@ -293,7 +288,7 @@ void MIDI_PORTS_Control::sendClockBlock (const juce::MidiBuffer& buffer, double 
         return;
 
     sendThroughOutput ([&] (MidiBackend::Output& output)
-                       { droppedMessages += output.sendBlockOfMessages (buffer, startMs, samplesPerSecond, CableLane::host); });
+                       { droppedMessages += output.sendBlockOfMessages (buffer, startMs, samplesPerSecond, MidiOrigin::clock); });
 }
 
 void MIDI_PORTS_Control::sendMessageAt (MidiOrigin origin, const juce::uint8* data, int size, double timeMs)
@@ -308,7 +303,7 @@ void MIDI_PORTS_Control::sendMessageAt (MidiOrigin origin, const juce::uint8* da
                                                      : timeMs;
                            const auto orderedMs = claimSendTime (origin, wantedMs, 0.0);
 
-                           if (! output.sendMessageAt (data, size, orderedMs, laneOf (origin)))
+                           if (! output.sendMessageAt (data, size, orderedMs, origin))
                                ++droppedMessages;
                            else if (isHost (origin))
                                hostMessageTimes.note (data, size, orderedMs);
@@ -362,33 +357,15 @@ void MIDI_PORTS_Control::noteHostMessages (MidiOrigin origin, const juce::MidiBu
 
 double MIDI_PORTS_Control::claimSendTime (MidiOrigin origin, double wantedMs, double spanMs)
 {
-    // A selection or parameter message is claimed where the plug-in acts on it, under the state's
+    // Timed no earlier than the end of what it follows, so that where the host's latency delay puts
+    // that ahead, it waits on the clock too; the sending thread holds it for what leaves late. A
+    // selection or parameter message is claimed where the plug-in acts on it, under the state's
     // lock, so whatever the window sends after reading the selection sees its end.
-    switch (origin)
-    {
-        case MidiOrigin::hostPlay:
-            return claimOn (hostEndMs, wantedMs, spanMs);
+    auto earliestMs = wantedMs;
 
-        case MidiOrigin::hostSelection:
-        case MidiOrigin::hostParameter:
-        {
-            const auto timeMs = claimOn (hostEndMs, wantedMs, spanMs);
-            raiseTo (origin == MidiOrigin::hostSelection ? hostSelectionEndMs : hostParameterEndMs, timeMs + spanMs);
-            return timeMs;
-        }
+    for (size_t i = 0; i < chainEnds.size(); ++i)
+        if (i != (size_t) origin && CableOrder::followsAll (origin, (MidiOrigin) i))
+            earliestMs = juce::jmax (earliestMs, chainEnds[i].load());
 
-        case MidiOrigin::windowEditBuffer:
-            return claimOn (windowEndMs, juce::jmax (wantedMs, hostSelectionEndMs.load(), hostParameterEndMs.load()), spanMs);
-
-        case MidiOrigin::window:
-            return claimOn (windowEndMs, juce::jmax (wantedMs, hostSelectionEndMs.load()), spanMs);
-
-        case MidiOrigin::windowPlay:
-            return claimOn (windowEndMs, wantedMs, spanMs);
-
-        case MidiOrigin::transfer:
-            return claimOn (transferEndMs, wantedMs, spanMs);
-    }
-
-    return wantedMs;
+    return claimOn (chainEnds[(size_t) origin], earliestMs, spanMs);
 }

@@ -7,6 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <atomic>
 #include <optional>
 
@@ -48,7 +49,7 @@ public:
 
     // Any thread, without waiting for another sender or for a closer: a timed block to the open
     // output; nothing while it is closed. A block never leaves before what it may not overtake
-    // (see MidiOrigin): a time already passed by then is moved up to it, the block as a whole.
+    // (see CableOrder): a time already passed by then is moved up to it, the block as a whole.
     void sendBlock (MidiOrigin origin, const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond);
 
     // The same for MIDI clock and transport messages, which keep their own time whatever else
@@ -116,10 +117,8 @@ private:
 
     const Platform& clock;
 
-    // The end of what was claimed last: of every host message, of the host's selections and
-    // parameter messages among them, of the window's messages and of a bank transfer's.
-    std::atomic<double> hostEndMs { 0.0 }, hostSelectionEndMs { 0.0 }, hostParameterEndMs { 0.0 }, windowEndMs { 0.0 },
-                        transferEndMs { 0.0 };
+    // Per origin, the end of what was claimed last.
+    std::array<std::atomic<double>, numMidiOrigins> chainEnds {};
     HostMessageTimes hostMessageTimes;
     std::atomic<int> generation { 0 };
     std::optional<std::pair<int, MidiCable::Departures>> lastClosed;   // message thread only

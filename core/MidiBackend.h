@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CableLane.h"
+#include "core/MidiOrigin.h"
 #include "core/MidiCable.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -28,17 +28,17 @@ public:
     public:
         virtual ~Output() = default;
         // Any thread; never waits for the messages to go out. Position p of the buffer is sent at
-        // startMs + 1000 * p / samplesPerSecond on the framework's millisecond counter, on the
-        // lane given. Returns the number of messages that could not be queued.
+        // startMs + 1000 * p / samplesPerSecond on the framework's millisecond counter, or later
+        // as CableOrder says for its origin. Returns the number of messages that could not be queued.
         virtual int sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs,
-                                         double samplesPerSecond, CableLane lane) = 0;
+                                         double samplesPerSecond, MidiOrigin origin) = 0;
 
         // Any thread: one message at timeMs on the millisecond counter; false when it could not
         // be queued.
-        virtual bool sendMessageAt (const juce::uint8* data, int size, double timeMs, CableLane lane) = 0;
+        virtual bool sendMessageAt (const juce::uint8* data, int size, double timeMs, MidiOrigin origin) = 0;
 
-        // Any thread: the same, for a window message whose leaving is tracked (a bank transmit's
-        // dumps).
+        // Any thread: the same, for a transfer's message whose leaving is tracked (a bank
+        // transmit's dumps).
         virtual bool sendTrackedAt (const juce::uint8* data, int size, double timeMs) = 0;
 
         // Any thread: how many tracked messages have been handed to the device and how many were

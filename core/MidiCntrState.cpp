@@ -945,6 +945,16 @@ void MidiCntrState::appendForHost (const juce::MidiMessage& message)
         hostMidiBuffer.clear (0, now - 500);
 }
 
+void MidiCntrState::sendOnScreenPlay (const juce::uint8* data, int size)
+{
+    if (portControl == nullptr)
+        return;
+
+    // Taken first: the host's messages left waiting go to the output before this one.
+    const StateLock::ScopedLockType sl (stateLock);
+    portControl->sendBytes (MidiOrigin::windowPlay, data, size);
+}
+
 void MidiCntrState::selectProgram (int bank, int program, bool toDevice, bool toHost)
 {
     select (bank, program, toDevice, toHost, MidiOrigin::windowEditBuffer, platform.millisecondCounter());

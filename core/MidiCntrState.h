@@ -241,6 +241,10 @@ public:
     // Any thread: a message for the host, stamped now; entries 500 ms older than it are dropped.
     void appendForHost (const juce::MidiMessage& message);
 
+    // Not the audio thread: an on-screen key's or wheel's message to the synthesizer, sent once
+    // what the host left waiting is sent, so it follows the host's messages handed before it.
+    void sendOnScreenPlay (const juce::uint8* data, int size);
+
     // Any thread: the slot becomes the current selection and is loaded into the edit buffer; the
     // selection goes on to the host and to the synthesizer as asked, at once, but never before the
     // host's selections and parameter messages sent earlier. A bank outside 0 to 3 selects nothing.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CableLane.h"
+#include "core/MidiOrigin.h"
 
 #include <juce_core/juce_core.h>
 
@@ -17,7 +17,8 @@ public:
         std::uint64_t ticket;
         double timeMs;
         int size;
-        CableLane lane;
+        MidiOrigin origin;
+        bool tracked;   // a message whose leaving the sender tracks (a bank transmit's dumps)
     };
 
     static constexpr int headerSize = (int) sizeof (Header);

@@ -2,6 +2,8 @@
 
 #include "core/AudioThread.h"
 
+#include <limits>
+
 TimedMidiSender::TimedMidiSender (Sink sinkToUse, Clock clockToUse)
     : juce::Thread ("MIDI output"), sink (std::move (sinkToUse)), clock (std::move (clockToUse)),
       scratch ((size_t) maxMessageSize)
@@ -47,7 +49,7 @@ void TimedMidiSender::withOwnRing (QueueAll&& queueAll)
 
 // Any thread, as the only writer of that ring for now.
 bool TimedMidiSender::queue (TicketedMidiRing& ring, bool shared, const juce::uint8* data, int size, double timeMs,
-                             CableLane lane)
+                             MidiOrigin origin, bool tracked)
 {
     if (threadShouldExit() || data == nullptr || size <= 0 || size > maxMessageSize || ! ring.hasRoomFor (size))
     {
@@ -61,15 +63,15 @@ bool TimedMidiSender::queue (TicketedMidiRing& ring, bool shared, const juce::ui
     if (shared)
         sharedTicketTaken();
 
-    ring.write ({ ticket, timeMs, size, lane }, data);
+    ring.write ({ ticket, timeMs, size, origin, tracked }, data);
 
-    if (lane == CableLane::windowTracked)
+    if (tracked)
         ++trackedQueued;
 
     return true;
 }
 
-int TimedMidiSender::send (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond, CableLane lane)
+int TimedMidiSender::send (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond, MidiOrigin origin)
 {
     if (samplesPerSecond <= 0.0)
         return buffer.getNumEvents();
@@ -80,7 +82,7 @@ int TimedMidiSender::send (const juce::MidiBuffer& buffer, double startMs, doubl
     {
         for (const auto metadata : buffer)
             if (! queue (ring, shared, metadata.data, metadata.numBytes,
-                         startMs + 1000.0 * metadata.samplePosition / samplesPerSecond, lane))
+                         startMs + 1000.0 * metadata.samplePosition / samplesPerSecond, origin, false))
                 ++notTaken;
     });
 
@@ -88,17 +90,21 @@ int TimedMidiSender::send (const juce::MidiBuffer& buffer, double startMs, doubl
     return notTaken;
 }
 
-bool TimedMidiSender::send (const juce::uint8* data, int size, double timeMs, CableLane lane)
+bool TimedMidiSender::send (const juce::uint8* data, int size, double timeMs, MidiOrigin origin)
 {
     bool taken = false;
-    withOwnRing ([&] (TicketedMidiRing& ring, bool shared) { taken = queue (ring, shared, data, size, timeMs, lane); });
+    withOwnRing ([&] (TicketedMidiRing& ring, bool shared) { taken = queue (ring, shared, data, size, timeMs, origin, false); });
     wakeIfSleeping();
     return taken;
 }
 
 bool TimedMidiSender::sendTracked (const juce::uint8* data, int size, double timeMs)
 {
-    return send (data, size, timeMs, CableLane::windowTracked);
+    bool taken = false;
+    withOwnRing ([&] (TicketedMidiRing& ring, bool shared)
+                 { taken = queue (ring, shared, data, size, timeMs, MidiOrigin::transfer, true); });
+    wakeIfSleeping();
+    return taken;
 }
 
 MidiCable::Departures TimedMidiSender::departures() const
@@ -177,7 +183,7 @@ TicketedMidiRing* TimedMidiSender::ringWithNextTicket (TicketedMidiRing::Header&
 // when it stopped at a ticket whose sender is still publishing it.
 bool TimedMidiSender::takeFromRings()
 {
-    while (waitingSize < waitingBytes && ! threadShouldExit())
+    while (waitingSize - heldSize < waitingBytes && ! threadShouldExit())
     {
         TicketedMidiRing::Header header {};
         auto* ring = ringWithNextTicket (header);
@@ -188,66 +194,161 @@ bool TimedMidiSender::takeFromRings()
         ring->take (header, scratch.data());
         ++nextToTake;
 
+        if (! keep (header))
+            continue;
+
         const auto after = std::upper_bound (waiting.begin(), waiting.end(), header.timeMs,
                                              [] (double t, const Waiting& w) { return t < w.timeMs; });
-        waiting.insert (after, { header.timeMs, juce::MidiMessage (scratch.data(), header.size), header.lane,
-                                 numberTaken (header.lane) });
+        const auto taken = waiting.insert (after, { header.timeMs, juce::MidiMessage (scratch.data(), header.size),
+                                                    header.origin, header.tracked, header.ticket,
+                                                    numberTaken (header.tracked) });
         waitingSize += header.size;
+        heldSize += taken->waitsForTheCable() ? header.size : 0;
     }
 
     return true;
 }
 
-// The sender's own thread: sends what is due, oldest first, until it is asked to stop; a window
-// message that waits for the cable keeps the window's later ones waiting behind it. Returns
-// whether one waits.
-bool TimedMidiSender::sendDue (double now)
+// The sender's own thread: whether a message taken from a ring has room in the waiting list. Those
+// that wait for the cable have room of their own, so that however many the window gives, the
+// messages behind them in the rings are taken at their time; one beyond it is dropped and counted.
+bool TimedMidiSender::keep (const TicketedMidiRing::Header& header)
 {
-    auto kept = waiting.begin();
-    auto windowHeld = false;
+    if (header.tracked || ! CableOrder::isLong (header.origin, header.size) || heldSize + header.size <= heldWaitingBytes)
+        return true;
 
-    for (auto due = waiting.begin(); due != waiting.end(); ++due)
+    ++dropped;
+    return false;
+}
+
+// The sender's own thread: hands over whatever may go now, until nothing more may; what one
+// hand-over frees (a message it followed, the cable) may let another go.
+void TimedMidiSender::sendDue (double now)
+{
+    while (handOverWhatMayGo (now))
     {
-        const auto isWindow = due->lane != CableLane::host;
+    }
+}
 
-        if (isWithdrawn (due->lane, due->trackedNumber))
+// The sender's own thread: one look over what waits, in time order. A message goes when it is due
+// and follows (see CableOrder) no message given before it that stays, so that what follows a
+// message given a later time, or held for the cable, waits for it. Then the first long message free
+// to go goes when the long one before it is out and nothing that goes at its time could go by the
+// moment the cable is free, so it alone holds those back. Returns whether it handed anything over.
+bool TimedMidiSender::handOverWhatMayGo (double now)
+{
+    dropWithdrawn();
+    const auto freeMs = juce::jmax (now, cable.freeAtMs());
+    const auto longToGo = judgeWhatMayGo (now, freeMs);
+
+    if (longToGo < waiting.size() && longOutMs <= now && ! somethingOnTimeCouldGo (freeMs))
+        goes[longToGo] = true;
+
+    auto handed = false;
+    auto kept = waiting.begin();
+
+    for (size_t i = 0; i < waiting.size(); ++i)
+    {
+        auto& w = waiting[i];
+
+        if (goes[i] && ! threadShouldExit())
         {
-            waitingSize -= due->message.getRawDataSize();
+            handOver (w);
+            waitingSize -= w.message.getRawDataSize();
+            heldSize -= w.waitsForTheCable() ? w.message.getRawDataSize() : 0;
+            handed = true;
             continue;
         }
 
-        if (due->timeMs > now || threadShouldExit()
-            || (isWindow && (windowHeld || waitsForTheCable (due, now))))
-        {
-            windowHeld = windowHeld || (isWindow && due->timeMs <= now);
+        if (&*kept != &w)
+            *kept = std::move (w);
 
-            if (kept != due)
-                *kept = std::move (*due);
-
-            ++kept;
-            continue;
-        }
-
-        handOver (*due);
-        waitingSize -= due->message.getRawDataSize();
+        ++kept;
     }
 
     waiting.erase (kept, waiting.end());
-    return windowHeld;
+    return handed;
 }
 
-// The sender's own thread: a long window message goes onto the cable only when everything handed
-// before it is out and no host message is due, so it alone holds the host back.
-bool TimedMidiSender::waitsForTheCable (std::vector<Waiting>::const_iterator message, double now) const
+// The sender's own thread: a withdrawn tracked message is never sent and holds nothing back.
+void TimedMidiSender::dropWithdrawn()
 {
-    if (message->message.getRawDataSize() <= longMessageBytes)
-        return false;
+    const auto withdrawn = std::remove_if (waiting.begin(), waiting.end(),
+                                           [this] (const Waiting& w) { return isWithdrawn (w.tracked, w.trackedNumber); });
 
-    if (cable.freeAtMs() > now)
-        return true;
+    for (auto w = withdrawn; w != waiting.end(); ++w)
+    {
+        waitingSize -= w->message.getRawDataSize();
+        heldSize -= w->waitsForTheCable() ? w->message.getRawDataSize() : 0;
+    }
 
-    for (auto later = std::next (message); later != waiting.end() && later->timeMs <= now; ++later)
-        if (later->lane == CableLane::host)
+    waiting.erase (withdrawn, waiting.end());
+}
+
+// The sender's own thread: marks in goes what is due and free to go but for the long messages, and
+// in couldGo what would be free to go by the time the cable is free, with every long message
+// staying. Returns the index of the first long message due and free to go (waiting.size() for none).
+size_t TimedMidiSender::judgeWhatMayGo (double now, double freeMs)
+{
+    goes.assign (waiting.size(), false);
+    couldGo.assign (waiting.size(), false);
+    staying.fill (std::numeric_limits<std::uint64_t>::max());
+    auto longToGo = waiting.size();
+
+    for (size_t i = 0; i < waiting.size() && waiting[i].timeMs <= freeMs; ++i)
+    {
+        const auto& w = waiting[i];
+        const auto free = ! followsOneStaying (i);
+        const auto isLong = w.waitsForTheCable();
+
+        couldGo[i] = free && ! isLong;
+        goes[i] = couldGo[i] && w.timeMs <= now;
+
+        if (free && isLong && w.timeMs <= now && longToGo == waiting.size())
+            longToGo = i;
+
+        if (! goes[i])
+            staying[(size_t) w.origin] = juce::jmin (staying[(size_t) w.origin], w.ticket);
+    }
+
+    return longToGo;
+}
+
+// The sender's own thread, judging in time order: whether waiting[index] follows a message given
+// before it that stays (one earlier in time order and judged already).
+bool TimedMidiSender::followsOneStaying (size_t index) const
+{
+    const auto& message = waiting[index];
+    const auto* data = message.message.getRawData();
+    const auto size = message.message.getRawDataSize();
+
+    for (size_t o = 0; o < staying.size(); ++o)
+    {
+        const auto earlier = (MidiOrigin) o;
+
+        if (staying[o] >= message.ticket)
+            continue;
+
+        if (CableOrder::followsAll (message.origin, earlier))
+            return true;
+
+        if (CableOrder::followsSome (message.origin, earlier))
+            for (size_t j = 0; j < index; ++j)
+                if (! goes[j] && waiting[j].origin == earlier && waiting[j].ticket < message.ticket
+                    && CableOrder::mustFollow (message.origin, data, size, earlier, waiting[j].message.getRawData(),
+                                               waiting[j].message.getRawDataSize()))
+                    return true;
+    }
+
+    return false;
+}
+
+// The sender's own thread, judging: whether a message that goes at its time could go by the
+// moment the cable is free.
+bool TimedMidiSender::somethingOnTimeCouldGo (double freeMs) const
+{
+    for (size_t i = 0; i < waiting.size() && waiting[i].timeMs <= freeMs; ++i)
+        if (couldGo[i] && CableOrder::goesAtItsTime (waiting[i].origin))
             return true;
 
     return false;
@@ -257,35 +358,33 @@ bool TimedMidiSender::waitsForTheCable (std::vector<Waiting>::const_iterator mes
 // have gone.
 void TimedMidiSender::handOver (const Waiting& message)
 {
-    const auto tracked = message.lane == CableLane::windowTracked;
-
-    if (! tracked || claimTracked (message.trackedNumber))
-        handToSink (message.message, tracked);
+    if (! message.tracked || claimTracked (message.trackedNumber))
+        handToSink (message.message, message.tracked, message.waitsForTheCable());
 }
 
 // The sender's own thread, as it takes a message from a ring: a tracked one's place among them.
-std::uint64_t TimedMidiSender::numberTaken (CableLane lane)
+std::uint64_t TimedMidiSender::numberTaken (bool tracked)
 {
-    return lane == CableLane::windowTracked ? trackedTaken++ : 0;
+    return tracked ? trackedTaken++ : 0;
 }
 
 // The sender's own thread: it settles a tracked message only as it hands it over, so one still
 // waiting that is settled was withdrawn.
-bool TimedMidiSender::isWithdrawn (CableLane lane, std::uint64_t trackedNumber) const
+bool TimedMidiSender::isWithdrawn (bool tracked, std::uint64_t trackedNumber) const
 {
-    return lane == CableLane::windowTracked && trackedNumber < trackedSettled.load();
+    return tracked && trackedNumber < trackedSettled.load();
 }
 
-// The sender's own thread: when to look again: at the next message due, or, while a window
-// message waits for the cable, once the cable is free.
-double TimedMidiSender::nextWakeMs (double now, bool windowHeld) const
+// The sender's own thread: when to look again: at the next message due, or, while a long message
+// waits for the one on the cable, once that is out.
+double TimedMidiSender::nextWakeMs (double now) const
 {
     const auto next = std::upper_bound (waiting.begin(), waiting.end(), now,
                                         [] (double t, const Waiting& w) { return t < w.timeMs; });
     auto wakeMs = next != waiting.end() ? next->timeMs : now + 100.0;
 
-    if (windowHeld)
-        wakeMs = juce::jmin (wakeMs, juce::jmax (now, cable.freeAtMs()));
+    if (longOutMs > now && std::any_of (waiting.begin(), next, [] (const Waiting& w) { return w.waitsForTheCable(); }))
+        wakeMs = juce::jmin (wakeMs, longOutMs);
 
     return wakeMs;
 }
@@ -293,13 +392,16 @@ double TimedMidiSender::nextWakeMs (double now, bool windowHeld) const
 // The sender's own thread: every message the output gets goes through here, and fills the cable
 // from when the device has taken it; only the note-offs of closing's last release, which the held
 // notes have forgotten already, go straight to the sink.
-void TimedMidiSender::handToSink (const juce::MidiMessage& message, bool tracked)
+void TimedMidiSender::handToSink (const juce::MidiMessage& message, bool tracked, bool takesTheCable)
 {
     sink (message);
     heldNotes.follow (message.getRawData(), message.getRawDataSize());
 
     const auto outMs = cable.carry (message.getRawDataSize(), clock());
     cableFreeMs = outMs;
+
+    if (takesTheCable)
+        longOutMs = outMs;
 
     if (tracked)
     {
@@ -319,7 +421,7 @@ void TimedMidiSender::closeDown()
 
     // A withdrawn message was never to be sent, so it is not counted.
     for (const auto& w : waiting)
-        if (! isWithdrawn (w.lane, w.trackedNumber) && ! endHeldNote (w.message.getRawData(), w.message.getRawDataSize(), deadlineMs))
+        if (! isWithdrawn (w.tracked, w.trackedNumber) && ! endHeldNote (w.message.getRawData(), w.message.getRawDataSize(), deadlineMs))
             ++left;
 
     waiting.clear();
@@ -333,7 +435,7 @@ void TimedMidiSender::closeDown()
         {
             ring->take (header, scratch.data());
 
-            if (! isWithdrawn (header.lane, numberTaken (header.lane)) && ! endHeldNote (scratch.data(), header.size, deadlineMs))
+            if (! isWithdrawn (header.tracked, numberTaken (header.tracked)) && ! endHeldNote (scratch.data(), header.size, deadlineMs))
                 ++left;
         }
     }
@@ -399,14 +501,13 @@ void TimedMidiSender::run()
         const auto allPublished = takeFromRings();
 
         const auto now = clock();
-        const auto windowHeld = sendDue (now);
+        sendDue (now);
         passesDone = pass;
 
-        // Wake for the next message due, for new messages, or at least every 100 ms; within 1 ms
-        // while a sender is still publishing the next ticket.
+        // Wake for the next message due, to the cable's precision, for new messages, or at least
+        // every 100 ms; within 1 ms while a sender is still publishing the next ticket.
         const auto longest = allPublished ? 100.0 : 1.0;
-        const auto untilNext = juce::jlimit (0.0, longest, nextWakeMs (now, windowHeld) - now);
-        wake.wait (juce::jmax (1, (int) untilNext));
+        wake.wait (juce::jlimit (minimumWaitMs, longest, nextWakeMs (now) - now));
     }
 
     closeDown();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CableLane.h"
+#include "core/CableOrder.h"
 #include "core/HeldNotes.h"
 #include "core/MidiCable.h"
 #include "core/TicketedMidiRing.h"
@@ -8,6 +8,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -18,11 +19,13 @@
 // of its own without any lock, every other thread into a shared ring under a spin lock. Each
 // message takes a ticket from one counter, and the thread takes them from both rings in ticket
 // order, then sends each when its time on the millisecond clock has come, in time order (equal
-// times in the order given), by its lane (see CableLane): a long window message waits for a free
-// cable with no host message due, and the window's later messages wait behind it. The rings and
-// the thread's waiting list hold the largest burst the plug-in makes (all banks sent at once, or a
-// long latency delay over dense MIDI) and any single message of up to maxMessageSize; what still
-// finds no room is counted. Closing leaves no note sounding that this sender sent.
+// times in the order given), never before a message given earlier that CableOrder says it follows;
+// a long window or transfer message waits for a free cable with no message due that goes at its
+// time, to the cable's own precision. The rings and the thread's waiting list hold the largest
+// burst the plug-in makes (all banks sent at once, or a long latency delay over dense MIDI) and any
+// single message of up to maxMessageSize, and messages held for the cable have room of their own,
+// so the host's are taken at their time however many dumps wait; what still finds no room is
+// counted. Closing leaves no note sounding that this sender sent.
 class TimedMidiSender : private juce::Thread
 {
 public:
@@ -31,14 +34,14 @@ public:
 
     static constexpr int ringBytes = 1 << 20;           // each ring
     static constexpr int waitingBytes = 1 << 20;       // taken from the rings, not yet due
+    static constexpr int heldWaitingBytes = 16 << 20;  // of those, what waits for the cable (dumps)
     // The longest message a MidiBuffer holds: its entries count their 6 bytes of time and size
     // in a 16-bit total.
     static constexpr int maxMessageSize = 65535 - 6;
     // The longest time on the clock that closing spends lifting pedals and sending note-offs.
     static constexpr double closeBudgetMs = 500.0;
-    // A window message longer than this (a dump) goes onto the cable only when it is free.
-    static constexpr int longMessageBytes = 16;
-
+    // The shortest sleep between two looks at the clock: well under one byte's time on the cable.
+    static constexpr double minimumWaitMs = 0.05;
     // The sink is called on the sending thread only.
     explicit TimedMidiSender (Sink sink, Clock clock = [] { return juce::Time::getMillisecondCounterHiRes(); });
     ~TimedMidiSender() override;   // closes
@@ -51,15 +54,16 @@ public:
     // number of messages closing dropped (0 when closed before).
     int close();
 
-    // Any thread. Position p goes out at startMs + 1000 * p / samplesPerSecond, on the lane given.
-    // Returns the number of messages that found no room (or are longer than any MIDI message may
-    // be) and were dropped.
-    int send (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond, CableLane lane = CableLane::host);
+    // Any thread. Position p goes out at startMs + 1000 * p / samplesPerSecond, or later as
+    // CableOrder says for its origin. Returns the number of messages that found no room (or are
+    // longer than any MIDI message may be) and were dropped.
+    int send (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond,
+              MidiOrigin origin = MidiOrigin::hostPlay);
 
     // Any thread: one message at timeMs; false when it was dropped.
-    bool send (const juce::uint8* data, int size, double timeMs, CableLane lane = CableLane::host);
+    bool send (const juce::uint8* data, int size, double timeMs, MidiOrigin origin = MidiOrigin::hostPlay);
 
-    // Any thread: the same for a window message whose leaving departures() tracks.
+    // Any thread: the same for a transfer's message whose leaving departures() tracks.
     bool sendTracked (const juce::uint8* data, int size, double timeMs);
 
     // Any thread: how many tracked messages were queued, how many the sending thread has handed to
@@ -98,25 +102,35 @@ private:
     {
         double timeMs;
         juce::MidiMessage message;
-        CableLane lane;
+        MidiOrigin origin;
+        bool tracked;
+        std::uint64_t ticket;
         std::uint64_t trackedNumber;   // of a tracked message: its place among them, from 0
+
+        bool waitsForTheCable() const { return CableOrder::isLong (origin, message.getRawDataSize()); }
     };
 
     template <typename QueueAll>
     void withOwnRing (QueueAll&& queueAll);
-    bool queue (TicketedMidiRing& ring, bool shared, const juce::uint8* data, int size, double timeMs, CableLane lane);
+    bool queue (TicketedMidiRing& ring, bool shared, const juce::uint8* data, int size, double timeMs,
+                MidiOrigin origin, bool tracked);
     void lockSharedRing();
     void wakeIfSleeping();
     void run() override;
     bool takeFromRings();
-    bool sendDue (double now);
-    bool waitsForTheCable (std::vector<Waiting>::const_iterator message, double now) const;
+    bool keep (const TicketedMidiRing::Header& header);
+    void sendDue (double now);
+    bool handOverWhatMayGo (double now);
+    size_t judgeWhatMayGo (double now, double freeMs);
+    bool followsOneStaying (size_t index) const;
+    bool somethingOnTimeCouldGo (double freeMs) const;
+    void dropWithdrawn();
     void handOver (const Waiting& message);
-    std::uint64_t numberTaken (CableLane lane);
-    bool isWithdrawn (CableLane lane, std::uint64_t trackedNumber) const;
+    std::uint64_t numberTaken (bool tracked);
+    bool isWithdrawn (bool tracked, std::uint64_t trackedNumber) const;
     bool claimTracked (std::uint64_t number);
-    double nextWakeMs (double now, bool windowHeld) const;
-    void handToSink (const juce::MidiMessage& message, bool tracked = false);
+    double nextWakeMs (double now) const;
+    void handToSink (const juce::MidiMessage& message, bool tracked = false, bool takesTheCable = false);
     void closeDown();
     int liftPedals (double deadlineMs);
     bool sendBeforeDeadline (const juce::MidiMessage& message, double deadlineMs);
@@ -139,8 +153,13 @@ private:
     alignas (cacheLine) std::uint64_t nextToTake = 0;                // the sender's own thread only
     std::vector<juce::uint8> scratch;            // the sender's own thread only: one message's bytes
     std::vector<Waiting> waiting;                // the sender's own thread only, in time order
+    // The sender's own thread only, judging what waits: what goes now, what could go by the time
+    // the cable is free were the long messages to stay, and per origin the oldest ticket that stays.
+    std::vector<bool> goes, couldGo;
+    std::array<std::uint64_t, numMidiOrigins> staying {};
     std::uint64_t trackedTaken = 0;              // the sender's own thread only: tracked ones taken
     int waitingSize = 0;                         // bytes of the messages in waiting
+    int heldSize = 0;                            // of those, bytes of the messages that wait for the cable
     HeldNotes heldNotes;                         // the sender's own thread only: what the sink got
     alignas (cacheLine) std::atomic<int> dropped { 0 };
     std::atomic<int> audioWaits { 0 };
@@ -149,6 +168,7 @@ private:
 
     // The cable as the sending thread has filled it, and what it tells of the tracked messages.
     MidiCable cable;                                 // the sender's own thread only
+    double longOutMs = 0.0;                          // the sender's own thread only: the last long message's end
     std::atomic<double> cableFreeMs { 0.0 }, lastTrackedOutMs { 0.0 };
     std::atomic<std::uint64_t> trackedQueued { 0 }, trackedHandedOver { 0 }, trackedWithdrawn { 0 };
     // The tracked messages, in the order taken, whose fate is settled: handed over by the sending

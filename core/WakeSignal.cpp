@@ -26,7 +26,7 @@ void WakeSignal::signal() noexcept
     sem_post (&semaphore);
 }
 
-void WakeSignal::wait (int timeoutMs) noexcept
+void WakeSignal::wait (double timeoutMs) noexcept
 {
    #if defined (__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 30)
     // On the monotonic clock, so that a change of the wall clock neither stretches nor cuts a wait.
@@ -37,8 +37,9 @@ void WakeSignal::wait (int timeoutMs) noexcept
 
     timespec until {};
     clock_gettime (clockId, &until);
-    until.tv_sec += timeoutMs / 1000;
-    until.tv_nsec += (long) (timeoutMs % 1000) * 1000000L;
+    const auto nanoseconds = (long long) (juce::jmax (0.0, timeoutMs) * 1.0e6);
+    until.tv_sec += (time_t) (nanoseconds / 1000000000LL);
+    until.tv_nsec += (long) (nanoseconds % 1000000000LL);
 
     if (until.tv_nsec >= 1000000000L)
     {
@@ -69,9 +70,9 @@ void WakeSignal::signal() noexcept
     event.signal();
 }
 
-void WakeSignal::wait (int timeoutMs) noexcept
+void WakeSignal::wait (double timeoutMs) noexcept
 {
-    event.wait (timeoutMs);
+    event.wait (juce::jmax (1, juce::roundToInt (timeoutMs)));
 }
 
 #endif

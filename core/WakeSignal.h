@@ -18,8 +18,9 @@ public:
     // Any thread, the audio thread included.
     void signal() noexcept;
 
-    // The one waiting thread: returns when signalled or after about timeoutMs.
-    void wait (int timeoutMs) noexcept;
+    // The one waiting thread: returns when signalled or after about timeoutMs, to the
+    // microsecond where the system allows.
+    void wait (double timeoutMs) noexcept;
 
 private:
    #if JUCE_LINUX || JUCE_BSD

@@ -36,12 +36,12 @@ int PianoKey::velocityFor (int y) const
 
 void PianoKey::sendNote (bool on, int noteNumber, int noteVelocity, int channel) const
 {
-    if (channel < 0 || channel > 16 || owner->portControl == nullptr)
+    if (channel < 0 || channel > 16)
         return;
     const int status = (on ? 0x90 : 0x80) + (channel == 0 ? 0 : channel - 1);
     const juce::uint8 bytes[] = { (juce::uint8) status, (juce::uint8) noteNumber,
                                   (juce::uint8) juce::jlimit (0, 127, noteVelocity) };
-    owner->portControl->sendBytes (MidiOrigin::windowPlay, bytes, 3);
+    owner->sendOnScreenPlay (bytes, 3);
 }
 
 void PianoKey::noteOn (int y)

@@ -41,14 +41,17 @@ void WheelCnt::sendValue (int v)
         const int bend = v * 128;
         const juce::uint8 bytes[] = { (juce::uint8) status, (juce::uint8) (bend & 0x7f), (juce::uint8) ((bend >> 7) & 0x7f) };
         owner->appendForHost (juce::MidiMessage (bytes, 3));
-        if (channel >= 0 && channel <= 16 && owner->portControl != nullptr)
-            owner->portControl->sendBytes (MidiOrigin::windowPlay, bytes, 3);
+        if (channel >= 0 && channel <= 16)
+            owner->sendOnScreenPlay (bytes, 3);
     }
     else
     {
         owner->queueControllerForHost (owner->hostChannel, 1, v);
-        if (owner->portControl != nullptr)
-            owner->portControl->sendController (MidiOrigin::windowPlay, channel, 1, v);
+        if (channel >= 0 && channel <= 16)
+        {
+            const juce::uint8 bytes[] = { (juce::uint8) (0xb0 + (channel > 0 ? channel - 1 : 0)), 1, (juce::uint8) (v & 0x7f) };
+            owner->sendOnScreenPlay (bytes, 3);
+        }
     }
 }
 

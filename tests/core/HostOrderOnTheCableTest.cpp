@@ -167,10 +167,10 @@ bool waitsFor (HostSends host, WindowSends window)
 {
     switch (window)
     {
-        case WindowSends::transferRequest:  return false;
-        case WindowSends::request:          return host == HostSends::programChange;
+        case WindowSends::transferRequest:
+        case WindowSends::request:          return false;   // the globals answer whatever is selected
         case WindowSends::modWheel:         return host == HostSends::modWheel;
-        case WindowSends::key:              return true;   // every row's host block plays the key
+        case WindowSends::key:              return host == HostSends::noteOff;   // a note-on follows only the key's note-off
         case WindowSends::rowClick:
         case WindowSends::knob:
         case WindowSends::editBufferDump:

@@ -177,9 +177,10 @@ TEST_F (SenderTest, TellsWhenEachTrackedMessageIsOutOnTheCable)
     EXPECT_DOUBLE_EQ (gone.cableFreeMs, gone.lastOutMs);
 }
 
-// A long window message waits until the cable is free of what was handed before it and no host
-// message is due, and the window's later messages wait behind it; the host's messages and the
-// window's short ones are never held by it, so the host waits for the one dump on the cable at most.
+// A long window message goes at the first moment the cable is free and no host message is due, the
+// window's later messages wait behind it, and a second long one waits until the first is out; the
+// host's messages and the window's short ones are never held by it, so the host waits for the one
+// dump on the cable at most.
 TEST_F (SenderTest, ALongWindowMessageGoesOnlyOntoAFreeCableWithNoHostMessageDue)
 {
     const auto dump = dumpOf (226);
@@ -189,19 +190,24 @@ TEST_F (SenderTest, ALongWindowMessageGoesOnlyOntoAFreeCableWithNoHostMessageDue
     // Nothing is due while the messages are queued: each step below sees what its pass sends.
     ASSERT_TRUE (passAt (999.0));
     sender.send (hostNote.data(), 3, 1000.0);
-    sender.send (dump.data(), 226, 1000.0, CableLane::window);
-    sender.send (windowSelection.data(), 2, 1000.5, CableLane::window);
+    sender.send (dump.data(), 226, 1000.0, MidiOrigin::window);
+    sender.send (windowSelection.data(), 2, 1000.5, MidiOrigin::window);   // given after the dump: waits behind it
     sender.send (hostNote.data(), 3, 1000.5);
-    sender.send (request.data(), 8, 1001.0, CableLane::window);   // queued after the dump: waits behind it
+    sender.send (request.data(), 8, 1001.0, MidiOrigin::window);
     sender.send (hostNote.data(), 3, 1002.0);
+    sender.send (dump.data(), 226, 1003.0, MidiOrigin::window);
+
+    const auto firstDumpOutMs = 1000.0 + 2 * noteMs + MidiCable::wireTimeMs (226);
 
     struct Step { double atMs; std::vector<Bytes> handedOver; };
     const Step steps[] = {
-        { 1000.0, { hostNote } },   // the dump waits: the note is on the cable
-        { 1000.5, { hostNote } },   // the host's note goes; the selection waits behind the dump
-        { 1001.5, {} },             // the cable is busy until 1001.92
-        { 1002.0, { hostNote } },   // free, but a host note is due: it goes first
-        { 1003.0, { dump, windowSelection, request } },
+        { 1000.0, { hostNote } },                            // the next note is due before the cable is free
+        { 1000.5, { hostNote, dump, windowSelection } },     // free at 1001.92, next note at 1002: the dump goes
+        { 1001.0, { request } },
+        { 1002.0, { hostNote } },                            // the host's note is not held by the sender
+        { 1003.0, {} },                                      // the first dump is still on the cable
+        { firstDumpOutMs - 0.01, {} },
+        { firstDumpOutMs, { dump } },
     };
 
     for (const auto& step : steps)
@@ -213,14 +219,14 @@ TEST_F (SenderTest, ALongWindowMessageGoesOnlyOntoAFreeCableWithNoHostMessageDue
         EXPECT_EQ (std::vector<Bytes> (all.begin() + (long) before, all.end()), step.handedOver);
     }
 
-    // A host note due while the dump is on the cable is not held.
-    sender.send (hostNoteLate.data(), 3, 1004.0);
-    ASSERT_TRUE (passAt (1004.0));
+    // A host note due while a dump is on the cable is not held.
+    sender.send (hostNoteLate.data(), 3, firstDumpOutMs + 1.0);
+    ASSERT_TRUE (passAt (firstDumpOutMs + 1.0));
     EXPECT_EQ (sentSoFar().back(), hostNoteLate);
 
     // A short window message does not wait for the cable.
-    sender.send (request.data(), 8, 1005.0, CableLane::window);
-    ASSERT_TRUE (passAt (1005.0));
+    sender.send (request.data(), 8, firstDumpOutMs + 2.0, MidiOrigin::window);
+    ASSERT_TRUE (passAt (firstDumpOutMs + 2.0));
     EXPECT_EQ (sentSoFar().back(), request);
 }
 

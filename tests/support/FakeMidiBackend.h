@@ -103,20 +103,20 @@ public:
         }
 
         int sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs,
-                                 double samplesPerSecond, CableLane lane) override
+                                 double samplesPerSecond, MidiOrigin origin) override
         {
             if (sender != nullptr)
-                return backend.handOver ([&] { return sender->send (buffer, startMs, samplesPerSecond, lane); });
+                return backend.handOver ([&] { return sender->send (buffer, startMs, samplesPerSecond, origin); });
 
             for (const auto metadata : buffer)
                 record (metadata.data, metadata.numBytes, startMs, metadata.samplePosition, samplesPerSecond);
             return 0;
         }
 
-        bool sendMessageAt (const juce::uint8* data, int size, double timeMs, CableLane lane) override
+        bool sendMessageAt (const juce::uint8* data, int size, double timeMs, MidiOrigin origin) override
         {
             if (sender != nullptr)
-                return backend.handOver ([&] { return sender->send (data, size, timeMs, lane); });
+                return backend.handOver ([&] { return sender->send (data, size, timeMs, origin); });
 
             record (data, size, timeMs, 0, 1000.0);
             return true;

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/MidiOrigin.h"
+
+#include <juce_core/juce_core.h>
+
+// The one rule of which message to the synthesizer may leave before one the plug-in handed earlier,
+// whatever thread, lock-held room or transfer it comes through. The synthesizer must end with what
+// the plug-in, the window and the host show, and each note must sound as long as whoever played it
+// holds it; so order is kept only where one message's effect depends on the other's:
+// - the host's messages keep the host's order;
+// - a selection or a parameter and what sets or asks for the edit buffer keep theirs, either way
+//   round, whoever sent them;
+// - the window's messages keep their own order, and so do a transfer's, the on-screen keys' and
+//   wheels', each apart from the others;
+// - a transfer follows a slot dump the window sent before it (WRITE), and nothing of the host's;
+// - an on-screen controller, bend or aftertouch follows the host's message of the same kind,
+//   channel and number; an on-screen note-on follows the host's note-off of its channel and key,
+//   and an on-screen note-off follows nothing of the host's;
+// - the clock follows nothing.
+// Everything else goes at its time. A long message (any dump but the host's) goes only when the
+// cable is free and no message that goes at its time is due, so it alone holds those back.
+namespace CableOrder
+{
+    // A window or transfer message longer than this goes only onto a free cable.
+    constexpr int longMessageBytes = 16;
+
+    // Whether every message from `later` follows every message from `earlier` handed before it.
+    bool followsAll (MidiOrigin later, MidiOrigin earlier) noexcept;
+
+    // Whether some messages from `later` follow some from `earlier`, as their bytes decide.
+    bool followsSome (MidiOrigin later, MidiOrigin earlier) noexcept;
+
+    // The whole rule for two messages, the later one handed after the earlier.
+    bool mustFollow (MidiOrigin later, const juce::uint8* laterData, int laterSize,
+                     MidiOrigin earlier, const juce::uint8* earlierData, int earlierSize) noexcept;
+
+    // Whether a message goes at its time, so that a long message waits while one is due.
+    bool goesAtItsTime (MidiOrigin origin) noexcept;
+
+    // Whether a message waits for a free cable.
+    bool isLong (MidiOrigin origin, int size) noexcept;
+
+    // The on-screen keys' and wheels' slots of kind, channel and number: what the host's message
+    // ends or sets there, and what an on-screen message follows there; -1 for none.
+    constexpr int numPlaySlots = 3 * 16 * 128 + 2 * 16;
+    int hostPlaySlot (const juce::uint8* data, int size) noexcept;
+    int windowPlaySlot (const juce::uint8* data, int size) noexcept;
+
+    // Whether a message stores a program into a bank slot.
+    bool isSlotDump (const juce::uint8* data, int size) noexcept;
+}
