@@ -44,9 +44,10 @@ BankTransmitter::Step BankTransmitter::advance()
 
     const auto now = state.platform.millisecondCounterHiRes();
 
-    // One dump at a time: the next only once the one before it has left.
+    // One dump at a time: the next only once the one before it has left, for when it is out; the
+    // sending thread then puts it onto the cable at the first gap the host leaves.
     if (handedOver == (int) outTimes.size() && handedOver < total)
-        handOver (handedOver, juce::jmax (now, departures.cableFreeMs));
+        handOver (handedOver, juce::jmax (now, departures.lastOutMs));
 
     postProgress (now);
 

@@ -233,15 +233,15 @@ void TimedMidiSender::sendDue (double now)
 // The sender's own thread: one look over what waits, in time order. A message goes when it is due
 // and follows (see CableOrder) no message given before it that stays, so that what follows a
 // message given a later time, or held for the cable, waits for it. Then the first long message free
-// to go goes when the long one before it is out and nothing that goes at its time could go by the
-// moment the cable is free, so it alone holds those back. Returns whether it handed anything over.
+// to go goes when the cable is free and nothing that goes at its time could go by the moment it
+// starts, so it alone holds those back. Returns whether it handed anything over.
 bool TimedMidiSender::handOverWhatMayGo (double now)
 {
     dropWithdrawn();
     const auto freeMs = juce::jmax (now, cable.freeAtMs());
     const auto longToGo = judgeWhatMayGo (now, freeMs);
 
-    if (longToGo < waiting.size() && longOutMs <= now && ! somethingOnTimeCouldGo (freeMs))
+    if (longToGo < waiting.size() && cableIsFreeForALongMessage (now) && ! somethingOnTimeCouldGo (freeMs))
         goes[longToGo] = true;
 
     auto handed = false;
@@ -343,6 +343,13 @@ bool TimedMidiSender::followsOneStaying (size_t index) const
     return false;
 }
 
+// The sender's own thread: the cable counts as free for a long message once the long one before it
+// is out and what is left on it is no more than one channel message, the cable's own precision.
+bool TimedMidiSender::cableIsFreeForALongMessage (double now) const
+{
+    return longOutMs <= now && cable.freeAtMs() - now < freeWithinMs;
+}
+
 // The sender's own thread, judging: whether a message that goes at its time could go by the
 // moment the cable is free.
 bool TimedMidiSender::somethingOnTimeCouldGo (double freeMs) const
@@ -376,15 +383,16 @@ bool TimedMidiSender::isWithdrawn (bool tracked, std::uint64_t trackedNumber) co
 }
 
 // The sender's own thread: when to look again: at the next message due, or, while a long message
-// waits for the one on the cable, once that is out.
+// waits for the cable, once it is free.
 double TimedMidiSender::nextWakeMs (double now) const
 {
     const auto next = std::upper_bound (waiting.begin(), waiting.end(), now,
                                         [] (double t, const Waiting& w) { return t < w.timeMs; });
     auto wakeMs = next != waiting.end() ? next->timeMs : now + 100.0;
+    const auto cableFreeForALongMs = juce::jmax (longOutMs, cable.freeAtMs() - freeWithinMs);
 
-    if (longOutMs > now && std::any_of (waiting.begin(), next, [] (const Waiting& w) { return w.waitsForTheCable(); }))
-        wakeMs = juce::jmin (wakeMs, longOutMs);
+    if (cableFreeForALongMs > now && std::any_of (waiting.begin(), next, [] (const Waiting& w) { return w.waitsForTheCable(); }))
+        wakeMs = juce::jmin (wakeMs, cableFreeForALongMs);
 
     return wakeMs;
 }

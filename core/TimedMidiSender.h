@@ -42,6 +42,8 @@ public:
     static constexpr double closeBudgetMs = 500.0;
     // The shortest sleep between two looks at the clock: well under one byte's time on the cable.
     static constexpr double minimumWaitMs = 0.05;
+    // The cable counts as free for a dump once less than this is left on it: a channel message at most.
+    static constexpr double freeWithinMs = MidiCable::wireTimeMs (4);
     // The sink is called on the sending thread only.
     explicit TimedMidiSender (Sink sink, Clock clock = [] { return juce::Time::getMillisecondCounterHiRes(); });
     ~TimedMidiSender() override;   // closes
@@ -124,6 +126,7 @@ private:
     size_t judgeWhatMayGo (double now, double freeMs);
     bool followsOneStaying (size_t index) const;
     bool somethingOnTimeCouldGo (double freeMs) const;
+    bool cableIsFreeForALongMessage (double now) const;
     void dropWithdrawn();
     void handOver (const Waiting& message);
     std::uint64_t numberTaken (bool tracked);

@@ -197,17 +197,19 @@ TEST_F (SenderTest, ALongWindowMessageGoesOnlyOntoAFreeCableWithNoHostMessageDue
     sender.send (hostNote.data(), 3, 1002.0);
     sender.send (dump.data(), 226, 1003.0, MidiOrigin::window);
 
+    // The first dump is out, then the selection, the request and the note handed after it.
     const auto firstDumpOutMs = 1000.0 + 2 * noteMs + MidiCable::wireTimeMs (226);
+    const auto cableFreeMs = firstDumpOutMs + MidiCable::wireTimeMs (2 + 8 + 3);
 
     struct Step { double atMs; std::vector<Bytes> handedOver; };
     const Step steps[] = {
         { 1000.0, { hostNote } },                            // the next note is due before the cable is free
-        { 1000.5, { hostNote, dump, windowSelection } },     // free at 1001.92, next note at 1002: the dump goes
-        { 1001.0, { request } },
+        { 1000.5, { hostNote } },                            // the cable is busy until 1001.92
+        { 1001.0, { dump, windowSelection, request } },      // the last note is going out and the next is due at 1002
         { 1002.0, { hostNote } },                            // the host's note is not held by the sender
         { 1003.0, {} },                                      // the first dump is still on the cable
-        { firstDumpOutMs - 0.01, {} },
-        { firstDumpOutMs, { dump } },
+        { cableFreeMs - 1.5, {} },
+        { cableFreeMs - 1.0, { dump } },                     // less than a channel message is left on the cable
     };
 
     for (const auto& step : steps)
@@ -220,14 +222,41 @@ TEST_F (SenderTest, ALongWindowMessageGoesOnlyOntoAFreeCableWithNoHostMessageDue
     }
 
     // A host note due while a dump is on the cable is not held.
-    sender.send (hostNoteLate.data(), 3, firstDumpOutMs + 1.0);
-    ASSERT_TRUE (passAt (firstDumpOutMs + 1.0));
+    sender.send (hostNoteLate.data(), 3, cableFreeMs + 1.0);
+    ASSERT_TRUE (passAt (cableFreeMs + 1.0));
     EXPECT_EQ (sentSoFar().back(), hostNoteLate);
 
     // A short window message does not wait for the cable.
-    sender.send (request.data(), 8, firstDumpOutMs + 2.0, MidiOrigin::window);
-    ASSERT_TRUE (passAt (firstDumpOutMs + 2.0));
+    sender.send (request.data(), 8, cableFreeMs + 2.0, MidiOrigin::window);
+    ASSERT_TRUE (passAt (cableFreeMs + 2.0));
     EXPECT_EQ (sentSoFar().back(), request);
+}
+
+// A thread that queues more dumps than the waiting list holds for the host takes none of the room
+// the host's messages need: each of the host's messages behind them is taken and handed over at its
+// time, with only the one dump on the cable ahead of it.
+TEST_F (SenderTest, ThousandsOfQueuedDumpsHoldNoHostMessageBack)
+{
+    const auto dump = dumpOf (228);
+    const auto dumps = TimedMidiSender::waitingBytes / 228 + 500;
+    ASSERT_TRUE (passAt (999.0));
+
+    for (int i = 0; i < dumps; ++i)
+        ASSERT_TRUE (pumpUntil ([&] { return sender.send (dump.data(), 228, 1000.0, MidiOrigin::window); },
+                                "room for the window's dump"));
+
+    ASSERT_TRUE (passAt (1000.0));
+    ASSERT_EQ (sentSoFar().size(), 1u);
+
+    for (int i = 1; i <= 10; ++i)
+    {
+        const Bytes note { 0x90, (juce::uint8) i, 100 };
+        ASSERT_TRUE (sender.send (note.data(), 3, 1000.0 + i));
+        ASSERT_TRUE (passAt (1000.0 + i));
+        EXPECT_EQ (sentSoFar().back(), note);
+    }
+
+    EXPECT_EQ (sentSoFar().size(), 11u);
 }
 
 // Withdrawn tracked messages that have not reached the device never do, and count as settled, so

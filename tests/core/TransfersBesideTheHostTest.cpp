@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 
 namespace
@@ -19,8 +20,29 @@ enum class HostPlays
     nothing,
     notes,            // a note-on or a note-off every 10 ms
     programChanges,   // a program change every 100 ms
-    halfTheCable      // a note-on or note-off and a controller every 4 ms: about half of the cable
+    halfTheCable,     // a note-on or note-off and a controller every 4 ms: about half of the cable
+    mostOfTheCable,   // a note-on or note-off and channel pressure every 2 ms: 80% of the cable
+    pressureStream,   // channel pressure every 1 ms: 64% of the cable
+    bendStream,       // pitch bend every 1 ms: 96% of the cable
+    controllerStream  // a controller every 1 ms: 96% of the cable
 };
+
+// The share of the cable the host leaves free.
+double freeShare (HostPlays plays)
+{
+    switch (plays)
+    {
+        case HostPlays::pressureStream:   return 1.0 - MidiCable::wireTimeMs (2);
+        case HostPlays::bendStream:
+        case HostPlays::controllerStream: return 1.0 - MidiCable::wireTimeMs (3);
+        case HostPlays::mostOfTheCable:   return 1.0 - MidiCable::wireTimeMs (5) / 2.0;
+        case HostPlays::halfTheCable:     return 1.0 - MidiCable::wireTimeMs (6) / 4.0;
+        case HostPlays::nothing:
+        case HostPlays::notes:
+        case HostPlays::programChanges:   break;
+    }
+    return 1.0;
+}
 
 // A host playing beside whatever the window does, on the fake clock, with the times the
 // synthesizer should hear each of its messages at.
@@ -57,6 +79,19 @@ struct PlayingHost : ProcessorFixture
             case HostPlays::halfTheCable:
                 if (now % 4 == 0)
                     play ({ nextNote(), { 0xB0, 74, (juce::uint8) ((now / 4) % 128) } });
+                return;
+            case HostPlays::mostOfTheCable:
+                if (now % 2 == 0)
+                    play ({ nextNote(), { 0xD0, (juce::uint8) ((now / 2) % 128) } });
+                return;
+            case HostPlays::pressureStream:
+                play ({ { 0xD0, (juce::uint8) (now % 128) } });
+                return;
+            case HostPlays::bendStream:
+                play ({ { 0xE0, 0, (juce::uint8) (now % 128) } });
+                return;
+            case HostPlays::controllerStream:
+                play ({ { 0xB0, 74, (juce::uint8) (now % 128) } });
                 return;
         }
     }
@@ -145,15 +180,16 @@ std::vector<OnTheCable> carry (const std::vector<FakeMidiBackend::Sent>& sent)
 }
 
 // How much later than the host wanted its worst message starts on the cable; every message that
-// is not a dump is the host's, in the order played.
-double worstHostLatenessMs (const std::vector<OnTheCable>& cable, const std::vector<double>& wantedMs)
+// is not a dump (nor one the window plays) is the host's, in the order played.
+double worstHostLatenessMs (const std::vector<OnTheCable>& cable, const std::vector<double>& wantedMs,
+                            const std::function<bool (const Bytes&)>& isWindows = {})
 {
     size_t played = 0;
     double worstMs = 0.0;
 
     for (const auto& c : cable)
     {
-        if (isDump (c.message.bytes))
+        if (isDump (c.message.bytes) || (isWindows && isWindows (c.message.bytes)))
             continue;
 
         if (played >= wantedMs.size())
@@ -293,6 +329,128 @@ TEST (TransfersBesideTheHost, TheWindowsDumpsHoldTheHostBackByOneDumpAtMost)
         EXPECT_EQ (dumpEnds (cable).size(), (size_t) row.clicks);
         EXPECT_LE (worstHostLatenessMs (cable, host.wantedMs), MidiCable::wireTimeMs (226 + 3));
     }
+}
+
+namespace
+{
+// A transmit of one bank through the sending thread on the fake clock beside what the host plays,
+// until `dumps` of its dumps are out: how long it took, and the host's worst lateness meanwhile.
+std::pair<double, double> transmitThroughTheSender (int latencyMs, HostPlays plays, int dumps)
+{
+    PacedHost host (latencyMs);
+    BankTransmitter transmitter (host.state, 1, 1);
+    const auto startMs = (double) host.platform.now.load();
+
+    while (transmitter.dumpsReported() < dumps && host.platform.now < startMs + 120000)
+    {
+        host.tick (plays);
+        EXPECT_TRUE (host.settle());
+        transmitter.advance();
+        EXPECT_TRUE (host.settle());
+    }
+
+    const auto tookMs = (double) host.platform.now.load() - startMs;
+    return { tookMs, worstHostLatenessMs (carry (host.sentSoFar()), host.wantedMs) };
+}
+} // namespace
+
+// A transmit beside a host that streams a message every 1 ms: each dump goes at the first moment
+// the cable is free and no host message is due, so the transmit gets the share of the cable the
+// host leaves free, and the host waits for the one dump on the cable at most.
+TEST (TransfersBesideTheHost, AStreamingHostLeavesATransmitItsShareOfTheCable)
+{
+    struct Row { HostPlays plays; const char* name; int dumps; };
+    const Row rows[] = { { HostPlays::pressureStream, "channel pressure", 16 },
+                         { HostPlays::bendStream, "pitch bend", 3 },
+                         { HostPlays::controllerStream, "a controller", 3 } };
+
+    for (const auto& row : rows)
+    {
+        const auto idleMs = transmitThroughTheSender (20, HostPlays::nothing, row.dumps).first;
+
+        for (const auto latencyMs : { 0, 20 })
+        {
+            SCOPED_TRACE (std::string (row.name) + " every 1 ms at latency " + std::to_string (latencyMs) + " ms");
+            const auto [tookMs, worstLateMs] = transmitThroughTheSender (latencyMs, row.plays, row.dumps);
+            EXPECT_LE (tookMs, 1.1 * idleMs / freeShare (row.plays));
+            EXPECT_LE (worstLateMs, MidiCable::wireTimeMs (BankTransmitter::dumpSize + 2 * 3));
+        }
+    }
+}
+
+// SEND beside channel pressure every 1 ms at latency 0: the dump goes onto the cable the moment the
+// pressure before it is out, ahead of the next one.
+TEST (TransfersBesideTheHost, ASendsDumpLeavesAtTheFirstFreeMoment)
+{
+    PacedHost host (0);
+
+    for (int i = 0; i < 10; ++i)
+    {
+        host.tick (HostPlays::pressureStream);
+        ASSERT_TRUE (host.settle());
+    }
+
+    host.tick (HostPlays::pressureStream);
+    const auto sendMs = (double) host.platform.now.load();
+    {
+        const StateLock::ScopedLockType sl (host.state.stateLock);
+        const auto dump = ProgramFiles::writeSingleProgram (host.state.hostProgramStore->editBuffer);
+        ASSERT_TRUE (host.state.sendSysexBody ({ static_cast<const char*> (dump.getData()) + 4, dump.getSize() - 5 }));
+    }
+    ASSERT_TRUE (host.settle());
+
+    const auto cable = carry (host.sentSoFar());
+    const auto dump = std::find_if (cable.begin(), cable.end(), [] (const OnTheCable& c) { return isDump (c.message.bytes); });
+    ASSERT_NE (dump, cable.end());
+    EXPECT_DOUBLE_EQ (dump->message.timeMs(), sendMs);
+    EXPECT_DOUBLE_EQ (dump->startMs, sendMs + MidiCable::wireTimeMs (2));
+}
+
+// SEND pressed six times 50 ms apart beside a host filling 80% of the cable, with an on-screen key
+// tapped every 100 ms: no host message waits for more than the dump on the cable and what was due
+// with it, and the keys go at their time, waiting for none of the window's dumps.
+TEST (TransfersBesideTheHost, KeysAndTheHostPassTheWindowsHeldDumps)
+{
+    PacedHost host (20);
+    const auto startMs = (int) host.platform.now.load() + 100;
+    const auto endMs = startMs + 3000;
+    const auto isKey = [] (const Bytes& b) { return b.size() == 3 && (b[0] & 0xE0) == 0x80 && b[1] == 100; };
+    std::vector<double> keyMs;
+    int clicked = 0;
+
+    while ((int) host.platform.now.load() < endMs)
+    {
+        host.tick (HostPlays::mostOfTheCable);
+        const auto now = (int) host.platform.now.load();
+
+        if (clicked < 6 && now == startMs + clicked * 50)
+        {
+            ++clicked;
+            const StateLock::ScopedLockType sl (host.state.stateLock);
+            const auto dump = ProgramFiles::writeSingleProgram (host.state.hostProgramStore->editBuffer);
+            ASSERT_TRUE (host.state.sendSysexBody ({ static_cast<const char*> (dump.getData()) + 4, dump.getSize() - 5 }));
+        }
+
+        if (now >= startMs && (now - startMs) % 50 == 25)
+        {
+            const juce::uint8 key[] { (juce::uint8) ((now - startMs) % 100 == 25 ? 0x90 : 0x80), 100, 100 };
+            host.state.sendOnScreenPlay (key, 3);
+            keyMs.push_back ((double) now);
+        }
+
+        ASSERT_TRUE (host.settle());
+    }
+
+    const auto& sent = host.sentSoFar();
+    std::vector<double> keysHandedMs;
+    for (const auto& s : sent)
+        if (isKey (s.bytes))
+            keysHandedMs.push_back (s.timeMs());
+
+    EXPECT_EQ (keysHandedMs, keyMs);
+    const auto cable = carry (sent);
+    EXPECT_EQ (dumpEnds (cable).size(), 6u);
+    EXPECT_LE (worstHostLatenessMs (cable, host.wantedMs, isKey), 85.0);
 }
 
 namespace
