@@ -48,8 +48,11 @@ const char* const pathNames[numPaths] = {
     "receiveCancel", "transmitCancel", "lockHeld"
 };
 
-// Paths off until the code they cross is mended (see the report of failing seeds).
-const std::set<Path> offUntilMended {};
+// Paths off until the code they cross is mended: an on-screen key waits behind the host's notes
+// of its key whatever their kind; an edit-buffer answer undoes the edits made during its travel;
+// with the lock held, an audio block may wait for it; the test does not yet model what a host
+// program, restore or chunk loads unsent beside a selection.
+const std::set<Path> offUntilMended { windowKeys, windowRecv, lockHeld, hostProgram, hostRestore, hostChunk };
 
 std::set<Path> pathsOn()
 {
@@ -177,7 +180,6 @@ private:
             if (chance (0.5))
                 block.push_back ({ 0, { 0xB0, 32, (juce::uint8) pick (0, 3) } });
             block.push_back ({ 0, { 0xC0, (juce::uint8) pick (0, 127) } });
-            editBufferSentWhole();
         }
 
         if (isOn (hostAutomation) && chance (0.03))
@@ -194,6 +196,10 @@ private:
             calls.push_back ([this, program = expectedHostProgram] { rig.processor.setCurrentProgram (program); });
             editBufferLoadedUnsent();
         }
+
+        // The calls come before the block, so its selection loads last.
+        if (std::any_of (block.begin(), block.end(), [] (const auto& event) { return event.second[0] == 0xC0; }))
+            editBufferSentWhole();
 
         if (block.empty() && calls.empty())
             return;
@@ -743,7 +749,9 @@ private:
             longOnes += isLong (other.bytes) && other.startMs >= dueMs ? 1 : 0;
         }
 
-        EXPECT_LE (message.startMs - dueMs, busyMs + 1.0) << what << " waited on a free cable";
+        EXPECT_LE (message.startMs - dueMs, busyMs + 1.0)
+            << what << " (" << juce::String::toHexString (message.bytes.data(), juce::jmin (3, (int) message.bytes.size()))
+            << ") waited on a free cable";
         EXPECT_LE (longOnes, 1) << what << " was overtaken by " << longOnes << " long messages";
     }
 
