@@ -23,8 +23,12 @@ public:
         job = std::move (call);
         ++posted;
 
-        for (int turn = 0; turn < 500 && done < posted; ++turn)
-            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        // Yields rather than sleeps: a test that runs thousands of blocks waits for each only as
+        // long as it takes.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+
+        while (done < posted && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::yield();
 
         return done == posted;
     }
