@@ -94,7 +94,7 @@ TEST (EditBufferAnswers, ThePlugInHoldsWhatTheSynthesizerHoldsWhateverComesBetwe
                 steps << "a";
             }
 
-            ASSERT_EQ (link.plugin, link.synth) << steps;
+            ASSERT_TRUE (link.plugin == link.synth) << "after " << steps;
         }
     }
 }
