@@ -553,8 +553,8 @@ void MidiCntrState::parseSysex (const juce::uint8* message, int length)
 void MidiCntrState::handleProgramDump (const SysexProtocol::Message& message)
 {
     const auto secondForm = message.command == 0x0A;
-    const auto data = secondForm ? Syn_Program::decodeSysexData (message.packed, message.packedSize)
-                                 : PackedData::unpack (message.packed, message.packedSize);
+    auto data = secondForm ? Syn_Program::decodeSysexData (message.packed, message.packedSize)
+                           : PackedData::unpack (message.packed, message.packedSize);
     const auto b = message.bank, p = message.slot;
 
     if (message.form == SysexProtocol::Message::Form::programSlot)
@@ -592,7 +592,7 @@ void MidiCntrState::handleProgramDump (const SysexProtocol::Message& message)
     // Judged and loaded in one holding: a selection lands before the judgement or after the load.
     const StateLock::ScopedLockType sl (stateLock);
 
-    if (! editBufferAnswers.takeDump())
+    if (! editBufferAnswers.takeDump (data))
         return;
 
     loadEditBuffer (data);
@@ -872,6 +872,17 @@ void MidiCntrState::requestEditBuffer()
     // It may wait behind a host selection timed up to the latency delay ahead.
     editBufferAnswers.noteRequest ((std::uint32_t) latencyDelay());
     portControl->sendBytes (originOf (editBufferRequest), bytes.getRawDataPointer(), bytes.size());
+}
+
+void MidiCntrState::sendParameter (int index, int value, double timeMs)
+{
+    const auto message = SysexProtocol::parameterChange (index, value);
+
+    if (! message.has_value() || portControl == nullptr || ! portControl->outputOpen)
+        return;
+
+    editBufferAnswers.noteParameterSent (index, value);
+    portControl->sendMessageAt (MidiOrigin::hostParameter, message->data(), (int) message->size(), timeMs);
 }
 
 MidiOrigin MidiCntrState::originOf (int command)

@@ -229,8 +229,13 @@ public:
 
     // Not the audio thread (it takes the state lock, as sending an edit-buffer dump does): the
     // window's edit-buffer request. Its answer is not loaded when a selection or an edit-buffer
-    // dump reaches the synthesizer after it; a dump the synthesizer sends on its own is.
+    // dump reaches the synthesizer after it, whatever is asked later; it is loaded with the
+    // parameter changes sent after it on top. A dump the synthesizer sends on its own is loaded.
     void requestEditBuffer();
+
+    // With the state lock held, any thread (the audio thread too), no allocation: a program
+    // parameter's new value to the synthesizer at timeMs, while the output is open.
+    void sendParameter (int index, int value, double timeMs);
 
     // Any thread: a note-off event for notes 0 to 127.
     void postNoteOffEvent (int channel, int note);

@@ -651,7 +651,7 @@ void VorlanAudioProcessor::applyParameter (int index, int value, double timeMs)
         return;
 
     editBuffer.set (index, (juce::uint8) value);
-    sendParameterChange (index, value, timeMs);
+    controllerState.sendParameter (index, value, timeMs);
     controllerState.postEvent (MidiCntrEvent::makeParameterValue (index, value));
 }
 
@@ -702,15 +702,6 @@ void VorlanAudioProcessor::endOpenGestures()
     for (int index = 0; index < numHostParameters; ++index)
         if (std::exchange (gestureOpeners[(size_t) index], 0) > 0)
             endParameterChangeGesture (index);
-}
-
-void VorlanAudioProcessor::sendParameterChange (int index, int value, double timeMs)
-{
-    auto& ports = *controllerState.portControl;
-    const auto message = SysexProtocol::parameterChange (index, value);
-
-    if (message.has_value() && ports.outputOpen)
-        ports.sendMessageAt (MidiOrigin::hostParameter, message->data(), (int) message->size(), timeMs);
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -147,9 +147,6 @@ private:
     // are due at the synthesizer.
     double hostTimeMs() const;
 
-    // With stateLock held: a program parameter change to the synthesizer at timeMs.
-    void sendParameterChange (int index, int value, double timeMs);
-
     // With stateLock held: a host's event is forwarded where asked, then selects a program or
     // becomes an event (status and two data bytes); a parameter value is stored, sent and shown;
     // a host program becomes the edit buffer, or in host-program mode is named in the host-slot

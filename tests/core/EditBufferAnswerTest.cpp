@@ -305,4 +305,194 @@ TEST (EditBufferAnswer, ADumpNoSelectionOvertookIsLoaded)
     }
 }
 
+namespace
+{
+// What the host would be told now, as the processor's timer tells it: each value that loads
+// changed, as the host then reads it.
+std::vector<std::pair<int, float>> toldToTheHost (Rig& rig)
+{
+    std::vector<std::pair<int, float>> told;
+    rig.state.pendingHostValues.take ([&] (int index) { told.emplace_back (index, rig.processor->getParameter (index)); });
+    return told;
+}
+
+// The edit buffer the synthesizer ends with: the answer, with the parameter messages that reached
+// it after the request on top.
+Record whatTheSynthesizerEndsWith (const Rig& rig)
+{
+    auto cable = rig.synth.heard;
+    std::stable_sort (cable.begin(), cable.end(), [] (const auto& a, const auto& b) { return a.timeMs() < b.timeMs(); });
+    auto editBuffer = dataOf (rig.synth.editBuffer);
+    bool requested = false;
+
+    for (const auto& sent : cable)
+    {
+        const auto& b = sent.bytes;
+        requested = requested || b == Bytes { 0xF0, 0x01, 0x20, 0x01, 0x06, 0xF7 };
+
+        if (requested && b.size() == 9 && b[0] == 0xF0 && b[4] == 0x01)
+            editBuffer.set (b[5], (juce::uint8) (b[6] + 16 * b[7]));
+    }
+
+    return editBuffer;
+}
+
+enum class Edit { hostAutomation, hostAutomationLeftWaiting, windowKnob };
+
+const char* nameOf (Edit e)
+{
+    switch (e)
+    {
+        case Edit::hostAutomation:            return "the host's automation";
+        case Edit::hostAutomationLeftWaiting: return "the host's automation, left waiting by a block without the lock";
+        case Edit::windowKnob:                return "a knob of the window";
+    }
+    return "";
+}
+} // namespace
+
+// Recv, then 5 to 30 ms later parameter 24 changes and goes to the synthesizer; then the answer,
+// which holds the value from before, and a copy of it. The plug-in, the host and the synthesizer
+// end on the new value, and the host is never told the answer's.
+TEST (EditBufferAnswer, AnEditSentAfterTheRequestStaysOverItsAnswer)
+{
+    struct Row { int latencyMs; int afterMs; Edit edit; };
+    const Row rows[] = {
+        { 0, 5, Edit::hostAutomation },
+        { 0, 30, Edit::windowKnob },
+        { 20, 5, Edit::hostAutomation },
+        { 20, 30, Edit::hostAutomationLeftWaiting },
+        { 20, 10, Edit::windowKnob },
+    };
+    constexpr int index = 24;
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (std::string (nameOf (row.edit)) + " " + std::to_string (row.afterMs) + " ms after Recv, latency "
+                      + std::to_string (row.latencyMs) + " ms");
+        Rig rig (true, row.latencyMs);
+        auto& state = rig.state;
+        auto& processor = *rig.processor;
+        HostAudioThread audio;
+        const int maximum = state.rangeMax[index];
+        const auto answered = (int) rig.synth.editBuffer[index];
+        const auto edited = juce::jmin (maximum, answered) / 2;
+        ASSERT_NE (edited, (int) rig.editBuffer()[index]);
+        toldToTheHost (rig);
+
+        if (row.edit == Edit::hostAutomationLeftWaiting)
+        {
+            ASSERT_TRUE (audio.run ([&] { rig.run ({}); }));
+        }
+
+        state.requestEditBuffer();
+        rig.platform.now += (juce::uint32) row.afterMs;
+
+        switch (row.edit)
+        {
+            case Edit::hostAutomation:
+                processor.setParameter (index, (float) edited / (float) maximum);
+                break;
+            case Edit::windowKnob:
+                processor.setParameterNotifyingHost (index, (float) edited / (float) maximum);
+                break;
+            case Edit::hostAutomationLeftWaiting:
+            {
+                // The thread that lets the lock go sends the value the host's block left waiting.
+                const StateLock::ScopedLockType heldByAnotherThread (state.stateLock);
+                ASSERT_TRUE (audio.run ([&] { processor.setParameter (index, (float) edited / (float) maximum); }))
+                    << "the audio thread waited for the lock";
+                break;
+            }
+        }
+
+        ASSERT_EQ ((int) rig.editBuffer()[index], edited);
+        toldToTheHost (rig);
+        rig.platform.now += 30;
+        ASSERT_EQ (rig.synth.pump(), 1);
+        ASSERT_TRUE (rig.requestCameFirst());
+        const auto expected = whatTheSynthesizerEndsWith (rig);
+        ASSERT_EQ ((int) expected[index], edited) << "the parameter message went before the request";
+
+        for (const auto* arrival : { "the answer", "its copy" })
+        {
+            SCOPED_TRACE (arrival);
+            if (std::string (arrival) == "its copy")
+                rig.synth.deliver (FakeSynth::editBufferDump (rig.synth.editBuffer));
+
+            EXPECT_EQ (ProgramRecord::slice (rig.editBuffer(), 0, 192), expected);
+            EXPECT_EQ (rig.hostValues(), rig.hostValuesOf (expected));
+
+            for (const auto& [told, value] : toldToTheHost (rig))
+                EXPECT_EQ (value, rig.hostValuesOf (expected)[(size_t) told]) << "the host was told parameter " << told;
+        }
+    }
+}
+
+// Recv, a selection, then Recv again: the first answer holds the edit buffer from before the
+// selection and is dropped, with nothing loaded or told to the host; the second is loaded.
+TEST (EditBufferAnswer, ASecondRequestDoesNotReviveAnAnswerASelectionOvertook)
+{
+    struct Row { bool withHost; int latencyMs; Selection selection; };
+    const Row rows[] = {
+        { true, 0, Selection::hostProgramChange },
+        { true, 20, Selection::hostProgramChange },
+        { true, 0, Selection::hostBankSelect },
+        { true, 20, Selection::hostBankSelect },
+        { true, 20, Selection::bankPageRow },
+        { false, 0, Selection::bankPageRow },
+        { false, 0, Selection::rowWithLoadedData },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (std::string (nameOf (row.selection)) + (row.withHost ? ", latency " + std::to_string (row.latencyMs) + " ms" : ", no host"));
+        Rig rig (row.withHost, row.latencyMs);
+        auto& state = rig.state;
+
+        state.requestEditBuffer();
+        rig.platform.now += 5;
+        ASSERT_EQ (rig.synth.pump (0), 0);   // the first request reaches the synthesizer
+
+        const auto selected = row.selection == Selection::hostBankSelect ? std::make_pair (2, 10) : std::make_pair (1, 7);
+        const auto expected = rig.slot (selected.first, selected.second);
+
+        switch (row.selection)
+        {
+            case Selection::hostProgramChange:  rig.run ({ { 0xC0, 7 } }); break;
+            case Selection::hostBankSelect:     rig.run ({ { 0xB0, 32, 2 } }); break;
+            case Selection::bankPageRow:        state.selectProgram (1, 7, true, true); break;
+            case Selection::rowWithLoadedData:  sendEditBufferFromTheWindow (rig, expected); break;
+            case Selection::hostProgramChangeLeftWaiting: FAIL() << "no row of this test"; break;
+        }
+
+        // The synthesizer now holds the selected program, and the second request finds it.
+        std::copy_n (expected.begin(), 192, rig.synth.editBuffer.begin());
+        rig.platform.now += 5;
+        state.requestEditBuffer();
+
+        if (rig.processor != nullptr)
+            toldToTheHost (rig);
+
+        rig.platform.now += 30;
+        ASSERT_EQ (rig.synth.pump (1), 1);
+
+        EXPECT_EQ (rig.editBuffer(), expected) << "the first answer was loaded";
+
+        if (rig.processor != nullptr)
+        {
+            EXPECT_EQ (rig.hostValues(), rig.hostValuesOf (expected));
+            EXPECT_TRUE (toldToTheHost (rig).empty()) << "the host was told the first answer's values";
+        }
+
+        ASSERT_EQ (rig.synth.pump(), 1);
+        EXPECT_EQ (rig.editBuffer(), expected);
+
+        if (row.selection != Selection::rowWithLoadedData)
+        {
+            EXPECT_EQ (std::make_pair (state.currentBank.load(), state.currentProgram.load()), selected);
+        }
+    }
+}
+
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
