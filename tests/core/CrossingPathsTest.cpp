@@ -1,3 +1,4 @@
+#include "core/CableOrder.h"
 #include "core/BankTransmitter.h"
 #include "core/ProgramFiles.h"
 #include "tests/support/HostAudioThread.h"
@@ -72,7 +73,7 @@ constexpr int latencies[] = { 0, 20, 138, 1000 };
 constexpr double answerDelayMs = 2.0;
 constexpr double longestWindowMessageMs = MidiCable::wireTimeMs (BankTransmitter::dumpSize);
 
-bool isLong (const Bytes& b) { return (int) b.size() > TimedMidiSender::longMessageBytes; }
+bool isLong (const Bytes& b) { return (int) b.size() > CableOrder::longMessageBytes; }
 
 // A message the host played, told apart from the window's by its values: host note-ons have a
 // velocity below 100 and end with a note-on of velocity 0, its wheel values are odd.
