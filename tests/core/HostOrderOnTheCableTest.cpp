@@ -1,12 +1,17 @@
 #include "core/ProgramFiles.h"
+#include "core/SysexProtocol.h"
 #include "tests/support/HostAudioThread.h"
 #include "widgets/KeyBrd.h"
 #include "tests/support/NotesSounding.h"
+#include "tests/support/PacedHost.h"
 #include "tests/support/ProcessorFixture.h"
+#include "tests/support/StateLockHolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -411,6 +416,222 @@ TEST (HostOrderOnTheCable, AFullRoomSendsNoNoteOffAheadOfItsNoteOn)
         const auto sent = ProcessorFixture::bytesOf (ProcessorFixture::inCableOrder (rig.toSynth()));
         EXPECT_EQ (notesSounding (sent), (std::vector<std::pair<int, int>> {}));
         EXPECT_EQ (noteOffsIn (sent), noteOffsIn (fromTheHost)) << "a note-off was lost";
+    }
+}
+
+namespace
+{
+// Where a message first reaches the synthesizer, in the order the sending thread handed them over;
+// -1 when it never does.
+long placeOf (const std::vector<FakeMidiBackend::Sent>& sent, const std::function<bool (const Bytes&)>& is, size_t from = 0)
+{
+    for (auto i = from; i < sent.size(); ++i)
+        if (is (sent[i].bytes))
+            return (long) i;
+
+    return -1;
+}
+
+bool isEditBufferDump (const Bytes& b) { return b.size() == 226 && b[4] == 0x03; }
+
+// The window sends the edit buffer to the synthesizer, as SEND does.
+void sendTheEditBuffer (MidiCntrState& state)
+{
+    const StateLock::ScopedLockType sl (state.stateLock);
+    const auto dump = ProgramFiles::writeSingleProgram (state.hostProgramStore->editBuffer);
+    ASSERT_TRUE (state.sendSysexBody ({ static_cast<const char*> (dump.getData()) + 4, dump.getSize() - 5 }));
+}
+
+// Runs a paced host on until every message handed to its sending thread by then is out.
+void playOn (PacedHost& host, HostPlays plays, int ms)
+{
+    for (int i = 0; i < ms; ++i)
+    {
+        host.tick (plays);
+        ASSERT_TRUE (host.settle());
+    }
+}
+} // namespace
+
+// SEND, then 1 to 3 ms later the host changes parameter 5 or the program, at latency 0, with the host
+// playing 10%, 48% or 80% of the cable: the host's message never overtakes the dump the window
+// handed first, so the synthesizer ends on the host's value or program, as the plug-in shows.
+TEST (HostOrderOnTheCable, AHostSelectionOrParameterNeverOvertakesTheWindowsEarlierDump)
+{
+    for (const auto plays : { HostPlays::notes, HostPlays::halfTheCable, HostPlays::mostOfTheCable })
+        for (const auto parameter : { true, false })
+            for (const auto afterMs : { 1, 2, 3 })
+            {
+                SCOPED_TRACE ((parameter ? std::string ("parameter 5 ") : std::string ("program change 7 "))
+                              + std::to_string (afterMs) + " ms after SEND, the host at "
+                              + std::to_string (juce::roundToInt (100.0 * (1.0 - freeShare (plays)))) + "% of the cable");
+                PacedHost host (0);
+                auto& state = host.state;
+                playOn (host, plays, 20);
+                const auto value5 = (state.hostProgramStore->editBuffer[5] + 1) % (state.rangeMax[5] + 1);
+
+                sendTheEditBuffer (state);
+                playOn (host, plays, afterMs - 1);
+                host.tick (HostPlays::nothing);
+
+                if (parameter)
+                {
+                    host.processor.setParameter (5, (float) value5 / (float) state.rangeMax[5]);
+                    host.run ({});
+                }
+                else
+                {
+                    host.run ({ { 0, { 0xC0, 7 } } });
+                }
+
+                ASSERT_TRUE (host.settle());
+                playOn (host, HostPlays::nothing, 500);
+
+                const auto& sent = host.sentSoFar();
+                const auto hosts = parameter ? parameterChange (5, value5) : Bytes { 0xC0, 7 };
+                const auto dumpAt = placeOf (sent, isEditBufferDump);
+                ASSERT_GE (dumpAt, 0);
+                EXPECT_GT (placeOf (sent, [&] (const Bytes& b) { return b == hosts; }), dumpAt)
+                    << "the host's message overtook the window's dump";
+            }
+}
+
+// The host changes the program, the window WRITEs bank 1 slot 5, then a receive asks for that slot:
+// the request never reaches the synthesizer before the WRITE, whatever the latency, so the receive
+// takes the program just written; and the WRITE waits for nothing the host selects.
+TEST (HostOrderOnTheCable, AReceiveAsksForASlotOnlyAfterTheWriteOfIt)
+{
+    for (const auto latencyMs : { 20, 138, 1000 })
+    {
+        SCOPED_TRACE ("latency " + std::to_string (latencyMs) + " ms");
+        PacedHost host (latencyMs);
+        auto& state = host.state;
+        playOn (host, HostPlays::nothing, 5);
+        host.tick (HostPlays::nothing);
+        host.run ({ { 0, { 0xC0, 7 } } });
+
+        {
+            const StateLock::ScopedLockType sl (state.stateLock);
+            ASSERT_TRUE (state.sendSysexBody (SysexProtocol::programDumpBody (1, 5, state.hostProgramStore->editBuffer)));
+        }
+
+        state.sendRequest (0x05, 1, 5);
+        const auto handedMs = (double) host.platform.now.load();
+        ASSERT_TRUE (host.settle());
+        playOn (host, HostPlays::nothing, latencyMs + 200);
+
+        const auto& sent = host.sentSoFar();
+        const auto writeAt = placeOf (sent, [] (const Bytes& b) { return b.size() == 228 && b[4] == 0x02 && b[5] == 1 && b[6] == 5; });
+        ASSERT_GE (writeAt, 0);
+        EXPECT_DOUBLE_EQ (sent[(size_t) writeAt].timeMs(), handedMs) << "the WRITE waited for the host's selection";
+        EXPECT_GT (placeOf (sent, [] (const Bytes& b) { return b.size() == 8 && b[4] == 0x05 && b[5] == 1 && b[6] == 5; }), writeAt)
+            << "the request overtook the WRITE";
+    }
+}
+
+// Another thread holds the state's lock while the host's block carries a program change or an
+// automated parameter, then controller 1 at 0 or a note-off of key 60; 5 ms later the on-screen mod
+// wheel goes to 100, or key 60 is pressed. The window's message follows the host's, which waited in
+// the room, so the synthesizer ends on the wheel's 100 and the key held on screen sounds.
+TEST (HostOrderOnTheCable, AnOnScreenKeyOrWheelFollowsTheHostsMessageWaitingInTheRoom)
+{
+    constexpr int keyIndex = 24;   // note 60 in octave 3
+
+    for (const auto latencyMs : { 0, 20, 200 })
+        for (const auto parameter : { true, false })
+            for (const auto wheel : { true, false })
+            {
+                SCOPED_TRACE ((wheel ? std::string ("the mod wheel") : std::string ("key 60")) + " after "
+                              + (parameter ? "parameter 5" : "program change 7") + " at latency " + std::to_string (latencyMs));
+                PacedHost host (latencyMs);
+                auto& state = host.state;
+                KeyBrd keyboard (state);
+                HostAudioThread audio;
+                ASSERT_TRUE (audio.run ([&] { host.run ({}); }));
+
+                const Bytes hosts = wheel ? Bytes { 0xB0, 1, 0 } : Bytes { 0x80, 60, 0 };
+                const auto isWindows = [wheel] (const Bytes& b)
+                {
+                    return wheel ? b == Bytes { 0xB0, 1, 100 } : (b.size() == 3 && b[0] == 0x90 && b[1] == 60 && b[2] > 0);
+                };
+                StateLockHolder holder (state.stateLock);
+                holder.hold();
+
+                host.tick (HostPlays::nothing);
+                ASSERT_TRUE (audio.run ([&]
+                {
+                    if (parameter)
+                        host.processor.setParameter (5, 0.5f);
+
+                    host.run (parameter ? ProcessorFixture::TimedMidi { { 1, hosts } }
+                                        : ProcessorFixture::TimedMidi { { 0, { 0xC0, 7 } }, { 1, hosts } });
+                })) << "the audio thread waited for the lock";
+
+                host.platform.now += 5;
+
+                // The holder lets go once the window's message is out, or soon after the window
+                // starts waiting for the lock: either way the host's message was handed first.
+                std::atomic<bool> windowSent { false };
+                std::thread release ([&]
+                {
+                    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds (50);
+                    while (! windowSent && std::chrono::steady_clock::now() < giveUp)
+                        std::this_thread::yield();
+                    holder.letGo();
+                });
+
+                if (wheel)
+                    keyboard.modWheel->setWheelValue (100, true);
+                else
+                    keyboard.keyPad->keys[keyIndex]->noteOn (10);
+
+                windowSent = true;
+                release.join();
+                playOn (host, HostPlays::nothing, latencyMs + 20);
+
+                const auto& sent = host.sentSoFar();
+                const auto hostsAt = placeOf (sent, [&] (const Bytes& b) { return b == hosts; });
+                ASSERT_GE (hostsAt, 0);
+                EXPECT_GT (placeOf (sent, isWindows), hostsAt) << "the window's message went ahead of the host's";
+
+                if (! wheel)
+                    keyboard.keyPad->keys[keyIndex]->noteOff();
+            }
+}
+
+// Key 60 is held on screen; the host plays note 60 for 600 ms and the key is let go 100 ms after the
+// host's note-on was handed over: the key's note-off goes at once, so the host's note sounds for as
+// long as the host holds it.
+TEST (HostOrderOnTheCable, AnOnScreenNoteOffEndsNoNoteOfTheHosts)
+{
+    for (const auto latencyMs : { 200, 1000 })
+    {
+        SCOPED_TRACE ("latency " + std::to_string (latencyMs) + " ms");
+        PacedHost host (latencyMs);
+        const Bytes keyOn { 0x90, 60, 100 }, keyOff { 0x80, 60, 0 };
+        host.state.sendOnScreenPlay (keyOn.data(), 3);
+        playOn (host, HostPlays::nothing, 10);
+
+        host.tick (HostPlays::nothing);
+        host.run ({ { 0, { 0x90, 60, 90 } } });
+        const auto hostOnMs = (double) host.platform.now.load() + latencyMs;
+        playOn (host, HostPlays::nothing, 100);
+        host.state.sendOnScreenPlay (keyOff.data(), 3);
+        const auto keyOffMs = (double) host.platform.now.load();
+        ASSERT_TRUE (host.settle());
+        playOn (host, HostPlays::nothing, 500);
+        host.run ({ { 0, { 0x80, 60, 0 } } });
+        playOn (host, HostPlays::nothing, latencyMs + 20);
+
+        std::vector<std::pair<Bytes, double>> notes;
+        for (const auto& s : host.sentSoFar())
+            notes.push_back ({ s.bytes, s.timeMs() });
+
+        const std::vector<std::pair<Bytes, double>> expected { { keyOn, notes.empty() ? 0.0 : notes.front().second },
+                                                               { keyOff, keyOffMs },
+                                                               { { 0x90, 60, 90 }, hostOnMs },
+                                                               { { 0x80, 60, 0 }, hostOnMs + 600 } };
+        EXPECT_EQ (notes, expected);
     }
 }
 
