@@ -510,9 +510,11 @@ TEST (HostOrderOnTheCable, AReceiveAsksForASlotOnlyAfterTheWriteOfIt)
         host.tick (HostPlays::nothing);
         host.run ({ { 0, { 0xC0, 7 } } });
 
+        // Slot 4 first, so that slot 5's WRITE waits on the cable when the request is handed over.
+        for (const auto slot : { 4, 5 })
         {
             const StateLock::ScopedLockType sl (state.stateLock);
-            ASSERT_TRUE (state.sendSysexBody (SysexProtocol::programDumpBody (1, 5, state.hostProgramStore->editBuffer)));
+            ASSERT_TRUE (state.sendSysexBody (SysexProtocol::programDumpBody (1, slot, state.hostProgramStore->editBuffer)));
         }
 
         state.sendRequest (0x05, 1, 5);
@@ -521,9 +523,14 @@ TEST (HostOrderOnTheCable, AReceiveAsksForASlotOnlyAfterTheWriteOfIt)
         playOn (host, HostPlays::nothing, latencyMs + 200);
 
         const auto& sent = host.sentSoFar();
-        const auto writeAt = placeOf (sent, [] (const Bytes& b) { return b.size() == 228 && b[4] == 0x02 && b[5] == 1 && b[6] == 5; });
+        const auto writeOf = [] (int slot)
+        {
+            return [slot] (const Bytes& b) { return b.size() == 228 && b[4] == 0x02 && b[5] == 1 && b[6] == slot; };
+        };
+        const auto firstWriteAt = placeOf (sent, writeOf (4)), writeAt = placeOf (sent, writeOf (5));
+        ASSERT_GE (firstWriteAt, 0);
         ASSERT_GE (writeAt, 0);
-        EXPECT_DOUBLE_EQ (sent[(size_t) writeAt].timeMs(), handedMs) << "the WRITE waited for the host's selection";
+        EXPECT_DOUBLE_EQ (sent[(size_t) firstWriteAt].timeMs(), handedMs) << "the WRITE waited for the host's selection";
         EXPECT_GT (placeOf (sent, [] (const Bytes& b) { return b.size() == 8 && b[4] == 0x05 && b[5] == 1 && b[6] == 5; }), writeAt)
             << "the request overtook the WRITE";
     }
