@@ -47,14 +47,14 @@ struct ChoicesOnScreen : ::testing::Test
 
     juce::Component* openMenu() const { return juce::ModalComponentManager::getInstance()->getModalComponent (0); }
 
-    // The items of the open menu as a screen reader reads them out.
+    // The items of the open menu as a screen reader reads them out, without the names' padding.
     juce::StringArray openMenuItems() const
     {
         juce::StringArray items;
         std::function<void (juce::Component&)> read = [&] (juce::Component& c)
         {
             if (auto* handler = c.getAccessibilityHandler(); handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem)
-                items.add (handler->getTitle());
+                items.add (handler->getTitle().trimEnd());
             for (auto* child : c.getChildren())
                 read (*child);
         };
