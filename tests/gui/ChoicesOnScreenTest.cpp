@@ -194,6 +194,7 @@ TEST_F (ChoicesOnScreen, SendLoadsAndSendsTheHostProgramItsMenuNamed)
     choose (juce::KeyPress::downKey, 2);
 
     const auto h002 = state.hostProgramStore->getProgram (2);
+    EXPECT_EQ (state.hostProgramStore->getEditBufferName().trimEnd(), "H002");
     EXPECT_EQ (state.hostProgramStore->editBuffer, h002);
 
     std::vector<juce::uint8> dump { 0xF0, 0x01, 0x20, 0x01, 0x03 };
