@@ -1,6 +1,7 @@
 #include "model/ProgramRecord.h"
 #include "tests/support/EditorOnDesktop.h"
 #include "tests/support/EventsTaken.h"
+#include "tests/support/FrameworkDisplay.h"
 #include "tests/support/HeldAsFree.h"
 #include "tests/support/HostAudioThread.h"
 #include "tests/support/ProcessorFixture.h"
@@ -223,6 +224,7 @@ TEST (WindowAfterWhatWaits, EveryWindowActionEndsAsWithTheLockFree)
           {
               r.click (*r.main().appBar->hostButton);
               r.settle();
+              EXPECT_TRUE (frameworkdisplay::waitForPaintsDone (*r.editor->getPeer()));   // the user reads the label
               auto* dialog = r.main().hostSlotDialog.get();
               if (dialog == nullptr)
                   return juce::String ("no dialog");
