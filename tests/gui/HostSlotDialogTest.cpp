@@ -135,8 +135,8 @@ private:
 };
 } // namespace
 
-// Whatever changes the current host program names the new slot in the open dialog, and OK stores
-// the edit buffer into the slot named there and nowhere else.
+// Whatever changes the current host program names the new slot in the open dialog, and OK, once
+// that is on screen, stores the edit buffer into the slot named there and nowhere else.
 TEST (HostSlotDialogTest, OkStoresIntoTheSlotTheHostChangeNames)
 {
     for (const auto& c : hostChanges)
