@@ -289,7 +289,13 @@ void MidiCntrState::reloadEditBuffer()
 {
     // The slot is read under the lock, after what the host left waiting chose it.
     const StateLock::ScopedLockType sl (stateLock);
-    loadEditBuffer (hostProgramStore->data, ProgramRecord::size * currentHostProgram);
+    loadHostSlot (currentHostProgram);
+}
+
+void MidiCntrState::loadHostSlot (int slot)
+{
+    const StateLock::ScopedLockType sl (stateLock);
+    loadEditBuffer (hostProgramStore->data, ProgramRecord::size * slot);
     postEvent (MidiCntrEvent::editBufferChanged);
 }
 

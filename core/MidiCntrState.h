@@ -63,6 +63,9 @@ public:
     // The edit buffer becomes slot currentHostProgram of the host program store.
     void reloadEditBuffer();
 
+    // The edit buffer becomes that slot of the host program store.
+    void loadHostSlot (int slot);
+
     // Any thread, no allocation: the record at start of source (fewer bytes where it ends) becomes
     // the edit buffer; the host parameters whose values it changes wait in pendingHostValues.
     void loadEditBuffer (const juce::Array<juce::uint8>& source, int start = 0);

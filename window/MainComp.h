@@ -128,8 +128,12 @@ public:
     void applyEditChoice (int result);
     juce::PopupMenu buildFileMenu() const;
     void applyFileChoice (int result);
-    juce::PopupMenu buildSendMenu() const;
-    void applySendChoice (int result);
+
+    // The SEND menu over the host program chosen once what the host left waiting is done; its
+    // "FX Bank Preset" item loads and sends that host slot, whatever the host selects meanwhile.
+    void showSendMenu();
+    juce::PopupMenu buildSendMenu (int hostSlot) const;
+    void applySendChoice (int result, int hostSlot);
 
     // The clipboard takes a bank slot (fromBank) or the edit buffer.
     void copyProgram (bool fromBank, int bank, int slot);

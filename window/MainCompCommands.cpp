@@ -15,9 +15,7 @@ void MainComp::handleCommand (int command)
         case CommandId::fileMenu:
             showMenu (buildFileMenu(), appBar->fileButton.get(), [this] (int r) { applyFileChoice (r); });
             break;
-        case CommandId::sendMenu:
-            showMenu (buildSendMenu(), appBar->sendButton.get(), [this] (int r) { applySendChoice (r); });
-            break;
+        case CommandId::sendMenu: showSendMenu(); break;
         case CommandId::midiPage: showOverlay (OverlayId::midiPage, ! midiPageOpen, 0); break;
         case CommandId::editorPage:
         case CommandId::sequencerPage:
@@ -72,29 +70,35 @@ void MainComp::applyFileChoice (int result)
     }
 }
 
-juce::PopupMenu MainComp::buildSendMenu() const
+void MainComp::showSendMenu()
 {
-    juce::String slotName;
+    int hostSlot = 0;
+    juce::PopupMenu menu;
 
     {
-        // The host program and its name after what the host left waiting, as choosing it loads it.
+        // The host program after what the host left waiting, and its name, in one holding.
         const StateLock::ScopedLockType sl (midiCntrState->stateLock);
-        slotName = midiCntrState->readProgramName (*midiCntrState->hostProgramStore,
-                                                   midiCntrState->currentHostProgram);
+        hostSlot = midiCntrState->currentHostProgram;
+        menu = buildSendMenu (hostSlot);
     }
 
+    showMenu (std::move (menu), appBar->sendButton.get(), [this, hostSlot] (int r) { applySendChoice (r, hostSlot); });
+}
+
+juce::PopupMenu MainComp::buildSendMenu (int hostSlot) const
+{
     juce::PopupMenu menu;
     menu.addItem (1, "Current Preset: " + editBufferName());
-    menu.addItem (2, "FX Bank Preset: " + slotName);
+    menu.addItem (2, "FX Bank Preset: " + midiCntrState->readProgramName (*midiCntrState->hostProgramStore, hostSlot));
     return menu;
 }
 
-void MainComp::applySendChoice (int result)
+void MainComp::applySendChoice (int result, int hostSlot)
 {
     if (result == 1)
         loadAndSendEditBuffer ([this] { selectEditBuffer (editBuffer()); });
     else if (result == 2)
-        loadAndSendEditBuffer ([this] { midiCntrState->reloadEditBuffer(); });
+        loadAndSendEditBuffer ([this, hostSlot] { midiCntrState->loadHostSlot (hostSlot); });
     else
         return;
 

@@ -94,9 +94,9 @@ void MainComp::openHostSlotDialog()
 
 void MainComp::closeHostSlotDialog (bool store)
 {
-    // The slot the user saw: news of a host change just before the click may still be on its way.
+    // The slot the user saw at the click: a host change named after it, or not yet painted, is not.
     if (store)
-        midiCntrState->endHostProgramModeStoringIn (hostSlotDialog->slot);
+        midiCntrState->endHostProgramModeStoringIn (hostSlotDialog->shownSlot);
     else
         midiCntrState->endHostProgramMode();
 

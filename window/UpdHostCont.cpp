@@ -7,6 +7,7 @@ UpdHostCont::UpdHostCont (int firstSlot, const juce::String& slotName) : VeiledB
     slotLabel = makeTextLine ({});
     addAndMakeVisible (*slotLabel);
     showSlot (firstSlot, slotName);
+    okButton->addStsbutListener (this);
 }
 
 UpdHostCont::~UpdHostCont() = default;
@@ -15,6 +16,23 @@ void UpdHostCont::showSlot (int newSlot, const juce::String& slotName)
 {
     slot = newSlot;
     slotLabel->setText (juce::String (newSlot) + ": " + slotName, juce::dontSendNotification);
+
+    // Off screen no paint is to come: the label shows the slot the moment the dialog is on screen.
+    if (! isShowing())
+        takeNamedAsShown();
+}
+
+void UpdHostCont::takeNamedAsShown()
+{
+    if (! okClicked)
+        shownSlot = slot;
+}
+
+void UpdHostCont::stsbutChanged (StsBut* button)
+{
+    // Told on the click itself, before the button's change message: a paint meanwhile changes nothing.
+    if (button == okButton.get())
+        okClicked = true;
 }
 
 void UpdHostCont::placeChildren()
@@ -25,6 +43,10 @@ void UpdHostCont::placeChildren()
 
 void UpdHostCont::paint (juce::Graphics& g)
 {
+    // A paint that covers the label puts what it names on screen.
+    if (g.clipRegionIntersects (slotLabel->getBounds()))
+        takeNamedAsShown();
+
     VeiledBox::paint (g);
     g.setColour (juce::Colour (0xffffffff));
     g.setFont (ArialFont::get (18.0f));

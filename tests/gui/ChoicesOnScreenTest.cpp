@@ -1,5 +1,7 @@
 #include "core/VorlanAudioProcessor.h"
 #include "model/InitProgram.h"
+#include "model/PackedData.h"
+#include "model/ProgramRecord.h"
 #include "tests/support/EditorOnDesktop.h"
 #include "tests/support/EventsTaken.h"
 #include "tests/support/FakePlatform.h"
@@ -44,6 +46,22 @@ struct ChoicesOnScreen : ::testing::Test
     MainComp& main() const { return *editor->getMainComp(); }
 
     juce::Component* openMenu() const { return juce::ModalComponentManager::getInstance()->getModalComponent (0); }
+
+    // The items of the open menu as a screen reader reads them out, without the names' padding.
+    juce::StringArray openMenuItems() const
+    {
+        juce::StringArray items;
+        std::function<void (juce::Component&)> read = [&] (juce::Component& c)
+        {
+            if (auto* handler = c.getAccessibilityHandler(); handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem)
+                items.add (handler->getTitle().trimEnd());
+            for (auto* child : c.getChildren())
+                read (*child);
+        };
+        if (auto* menu = openMenu())
+            read (*menu);
+        return items;
+    }
 
     // Keys on the open menu, then Return.
     void choose (int keyCode, int times)
@@ -155,4 +173,42 @@ TEST_F (ChoicesOnScreen, SavingAsksBeforeReplacingTheFileItWillReallyWrite)
     main().saveChosenFile (folder.getChildFile ("Lead"), ".evp", write);
     EXPECT_EQ (written, (juce::Array<juce::File> { existing, existing, folder.getChildFile ("Lead.evp") }));
     EXPECT_EQ (main().messageBox, nullptr);
+}
+
+// The host selects another program while the SEND menu is open: its "FX Bank Preset" item still
+// loads and sends the host program it names.
+TEST_F (ChoicesOnScreen, SendLoadsAndSendsTheHostProgramItsMenuNamed)
+{
+    for (int slot = 0; slot < ProgramRecord::slotsPerBank; ++slot)
+        state.hostProgramStore->setProgramName (slot, "H" + juce::String (slot).paddedLeft ('0', 3));
+    processor.setCurrentProgram (2);
+    ASSERT_TRUE (pumpUntilEventsTaken (state, main()));
+
+    auto& send = *main().appBar->sendButton;
+    click (send, send.getLocalBounds().getCentre(), left);
+    ASSERT_TRUE (pumpUntil ([this] { return openMenu() != nullptr; }, "the menu to open"));
+    EXPECT_EQ (openMenuItems(), juce::StringArray ("Current Preset: H002", "FX Bank Preset: H002"));
+
+    processor.setCurrentProgram (5);
+    platform.midi.takeSent ("id1");
+    choose (juce::KeyPress::downKey, 2);
+
+    const auto h002 = state.hostProgramStore->getProgram (2);
+    EXPECT_EQ (state.hostProgramStore->getEditBufferName().trimEnd(), "H002");
+    EXPECT_EQ (state.hostProgramStore->editBuffer, h002);
+
+    std::vector<juce::uint8> dump { 0xF0, 0x01, 0x20, 0x01, 0x03 };
+    for (auto b : PackedData::pack (h002.getRawDataPointer(), ProgramRecord::dataSize))
+        dump.push_back (b);
+    dump.push_back (0xF7);
+
+    std::vector<std::vector<juce::uint8>> sent;
+    EXPECT_TRUE (pumpUntil ([&]
+                            {
+                                for (auto& message : platform.midi.takeSent ("id1"))
+                                    sent.push_back (std::move (message));
+                                return ! sent.empty();
+                            },
+                            "the edit buffer to be sent"));
+    EXPECT_EQ (sent, std::vector<std::vector<juce::uint8>> { dump });
 }

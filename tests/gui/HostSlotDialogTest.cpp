@@ -2,6 +2,7 @@
 #include "model/ProgramRecord.h"
 #include "tests/support/EditorOnDesktop.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/FrameworkDisplay.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/WindowClick.h"
 
@@ -43,6 +44,9 @@ struct HostSlotDialog
     MainComp& main() const { return *editor->getMainComp(); }
 
     void click (juce::Component& target) { windowclick::click (*editor, windowclick::centreOf (*editor, target)); }
+
+    // The window has painted all it had waiting: what the dialog names is on screen.
+    ::testing::AssertionResult onScreen() const { return frameworkdisplay::waitForPaintsDone (*editor->getPeer()); }
 
     juce::String label() const
     {
@@ -131,8 +135,8 @@ private:
 };
 } // namespace
 
-// Whatever changes the current host program names the new slot in the open dialog, and OK stores
-// the edit buffer into the slot named there and nowhere else.
+// Whatever changes the current host program names the new slot in the open dialog, and OK, once
+// that is on screen, stores the edit buffer into the slot named there and nowhere else.
 TEST (HostSlotDialogTest, OkStoresIntoTheSlotTheHostChangeNames)
 {
     for (const auto& c : hostChanges)
@@ -142,10 +146,46 @@ TEST (HostSlotDialogTest, OkStoresIntoTheSlotTheHostChangeNames)
         c.change (t);
         EXPECT_TRUE (pumpUntil ([&] { return t.label() == c.label; }, juce::String ("the dialog to name ") + c.label))
             << "it names " << t.label();
+        ASSERT_TRUE (t.onScreen());
 
         const auto slotsBefore = t.state.hostProgramStore->data;
         t.click (*t.main().hostSlotDialog->okButton);
         t.expectOkStoredInto (c.slot, slotsBefore);
+    }
+}
+
+// A change the window hears of in the same turn of the message loop as the click on OK, before
+// the label has been painted again: OK stores into the slot on screen, never the one only named.
+TEST (HostSlotDialogTest, AHostChangeNotYetPaintedLeavesOkOnTheSlotShown)
+{
+    const HostChange notYetPainted[] = {
+        { "the host selects program 5", [] (HostSlotDialog& t) { t.processor.setCurrentProgram (5); }, "5: H005", 5 },
+        hostChanges[1],
+        { "the host selects program 5 and loads a program chunk into it",
+          [] (HostSlotDialog& t)
+          {
+              t.processor.setCurrentProgram (5);
+              t.processor.setCurrentProgramStateInformation (t.programChunk.getData(), (int) t.programChunk.getSize());
+          },
+          "5: Chunked", 5 },
+    };
+
+    for (const auto& c : notYetPainted)
+    {
+        SCOPED_TRACE (c.name);
+        HostSlotDialog t;
+        ASSERT_TRUE (t.onScreen());   // "2: H002"
+
+        std::thread host ([&] { c.change (t); });
+        host.join();
+        t.processor.dispatchPendingMessages();   // the window hears of it now, in this turn
+        EXPECT_EQ (t.label(), c.label);
+
+        auto& ok = *t.main().hostSlotDialog->okButton;
+        const auto slotsBefore = t.state.hostProgramStore->data;
+        ASSERT_TRUE (windowclick::isUnder (*t.editor, windowclick::centreOf (*t.editor, ok), &ok));
+        t.click (ok);
+        t.expectOkStoredInto (2, slotsBefore);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "model/ProgramRecord.h"
 #include "tests/support/EditorOnDesktop.h"
 #include "tests/support/EventsTaken.h"
+#include "tests/support/FrameworkDisplay.h"
 #include "tests/support/HeldAsFree.h"
 #include "tests/support/HostAudioThread.h"
 #include "tests/support/ProcessorFixture.h"
@@ -223,6 +224,7 @@ TEST (WindowAfterWhatWaits, EveryWindowActionEndsAsWithTheLockFree)
           {
               r.click (*r.main().appBar->hostButton);
               r.settle();
+              EXPECT_TRUE (frameworkdisplay::waitForPaintsDone (*r.editor->getPeer()));   // the user reads the label
               auto* dialog = r.main().hostSlotDialog.get();
               if (dialog == nullptr)
                   return juce::String ("no dialog");
@@ -262,11 +264,9 @@ TEST (WindowAfterWhatWaits, EveryWindowActionEndsAsWithTheLockFree)
           } },
         { "the SEND menu's host slot", nullptr, [] (Rig& r)
           {
-              const auto menu = r.main().buildSendMenu();
-              juce::PopupMenu::MenuItemIterator items (menu);
-              const auto named = items.next() && items.next() ? items.getItem().text : juce::String();
-              r.main().applySendChoice (2);
-              return named;
+              r.click (*r.main().appBar->sendButton);
+              r.choose (2);
+              return juce::String();
           } },
         { "the bank page's PRESETS, Initialize Program Bank", [] (Rig& r) { r.click (*r.main().appBar->bankButton); },
           [] (Rig& r)
@@ -329,7 +329,7 @@ TEST (WindowAfterWhatWaits, AHostSelectionAsTheWindowSendsTheEditBufferEndsAsAft
 {
     const auto file = TestEnvironment::home().getChildFile ("A006.evp");
     const Sending sendings[] = {
-        { "SEND's current preset", nullptr, [] (Rig& r) { r.main().applySendChoice (1); } },
+        { "SEND's current preset", nullptr, [] (Rig& r) { r.main().applySendChoice (1, 2); } },
         { "EDIT Paste of A:006", [] (Rig& r) { r.main().copyProgram (true, 0, 5); },
           [] (Rig& r) { r.main().applyEditChoice (2); } },
         { "a program file of A:006 loaded",

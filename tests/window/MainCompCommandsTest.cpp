@@ -161,7 +161,7 @@ TEST_F (MainCompCommandsTest, ListMenuCopiesAndPastesBankSlots)
 TEST_F (MainCompCommandsTest, SendMenuSendsTheEditBuffer)
 {
     state.currentHostProgram = 3;
-    EXPECT_EQ (itemTexts (main.buildSendMenu()),
+    EXPECT_EQ (itemTexts (main.buildSendMenu (3)),
                juce::StringArray (std::initializer_list<juce::String> { "Current Preset: " + state.hostProgramStore->getEditBufferName(),
                                     "FX Bank Preset: " + state.hostProgramStore->getProgramName (3) }));
 
@@ -172,21 +172,21 @@ TEST_F (MainCompCommandsTest, SendMenuSendsTheEditBuffer)
         return indexes;
     };
 
-    main.applySendChoice (1);
+    main.applySendChoice (1, 3);
     EXPECT_EQ (toSynth(), (std::vector<Bytes> { editBufferDump() }));
     EXPECT_TRUE (pendingHostValues().isEmpty());   // the host already shows this program
 
     // The host learns the values of the program it now plays, those that changed.
     state.hostProgramStore->data.set (3 * 208 + 10, (juce::uint8) (editBuffer()[10] + 1));
     state.hostProgramStore->data.set (3 * 208 + 191, (juce::uint8) (editBuffer()[191] ^ 1));
-    main.applySendChoice (2);
+    main.applySendChoice (2, 3);
     EXPECT_EQ (editBuffer(), state.hostProgramStore->getProgram (3));
     EXPECT_EQ (pendingHostValues(), juce::Array<int> ({ 10, 191 }));
     EXPECT_EQ (toSynth(), (std::vector<Bytes> { editBufferDump() }));
     EXPECT_EQ (main.messageBox, nullptr);
 
     state.portControl->outputOpen = false;
-    main.applySendChoice (1);
+    main.applySendChoice (1, 3);
     ASSERT_NE (main.messageBox, nullptr);
     EXPECT_TRUE (main.messageBox->textLabel->getText().contains ("No MIDI output"));
 }
