@@ -669,6 +669,32 @@ TEST (PacedTransmitTest, ChangingThePortMidTransmitNamesEveryDumpTheOldDeviceToo
             }
 }
 
+// The output changes or closes once the device has taken every dump, while the last is still on the
+// cable: the transmit ends as one that finished, with no message.
+TEST (PacedTransmitTest, AnOutputClosingAfterTheDeviceTookEveryDumpEndsTheTransmitAsFinished)
+{
+    for (const auto toNone : { false, true })
+        for (const auto afterMs : { 0, 1, 40, 72 })
+        {
+            SCOPED_TRACE (juce::String (toNone ? "none" : "Port 2") + " after the last dump + " + juce::String (afterMs) + " ms");
+            PacedTransmit rig;
+            rig.platform.now = 5000;
+            rig.main.startTransfer (100, 0);
+            ASSERT_TRUE (rig.runUntilTaken (128, afterMs));
+            ASSERT_NE (rig.overlay(), nullptr);
+
+            ConnectionSetup::choosePort (rig.state, false, toNone ? juce::MidiDeviceInfo { ConnectionSetup::noPort, {} }
+                                                                   : juce::MidiDeviceInfo { "Port 2", "id2" });
+
+            for (int ms = 0; ms < TransferRunner::timerIntervalMs; ++ms)
+                ASSERT_TRUE (rig.tick());
+
+            EXPECT_EQ (rig.overlay(), nullptr);
+            EXPECT_FALSE (rig.state.transferBusy);
+            EXPECT_EQ (rig.main.messageBox.get(), nullptr) << rig.main.messageBox->textLabel->getText();
+        }
+}
+
 // CANCEL at moments across a dump's time on the cable: nothing reaches the device afterwards, so
 // the synthesizer gets no more than the dump on the cable beyond what was wholly out.
 TEST (PacedTransmitTest, CancelSendsNothingAfterTheDumpOnTheCable)
