@@ -3,6 +3,8 @@
 #include "core/MidiCntrState.h"
 #include "model/ProgramRecord.h"
 
+#include <limits>
+
 namespace
 {
 std::uint64_t handedSoFar (const MidiCable::Departures& departures)
@@ -36,7 +38,12 @@ BankTransmitter::Step BankTransmitter::advance()
         if (const auto atClose = ports.departuresAtClose (generation))
             noteDepartures (*atClose);
 
-        return Step::outputClosed;
+        if (dumpsSent() < total)
+            return Step::outputClosed;
+
+        // Every dump reached the device, which sends each whole: the transmit has finished.
+        postProgress (std::numeric_limits<double>::infinity());
+        return finish();
     }
 
     const auto departures = ports.departures();
@@ -54,6 +61,11 @@ BankTransmitter::Step BankTransmitter::advance()
     if (reported < total)
         return Step::running;
 
+    return finish();
+}
+
+BankTransmitter::Step BankTransmitter::finish()
+{
     done = true;
     state.postTransferEvent (MidiCntrEvent::transferDone);
     return Step::finished;

@@ -30,7 +30,7 @@ public:
 
     // Hands the next dump over when its time has come and posts the progress of what has gone
     // out; call it often (every few ms). outputClosed when the output is not open, or is no longer
-    // the one the transmit began on: nothing more is sent.
+    // the one the transmit began on, before every dump reached the device: nothing more is sent.
     Step advance();
 
     static constexpr int dumpSize = 228;
@@ -46,6 +46,7 @@ private:
     void handOver (int index, double startMs);
     void noteDepartures (const MidiCable::Departures& departures);
     void postProgress (double now);
+    Step finish();
 
     MidiCntrState& state;
     const int firstBank;

@@ -38,6 +38,10 @@ struct XEventQueueWatch::Hook
         current = this;
         for (int type = firstEventType; type < eventTypes; ++type)
             converters[(size_t) type] = setConverter (display, type, wakeOnQueued);
+
+        // What Xlib queued before the watch began would otherwise wait for the next event.
+        if (x11.xEventsQueued (display, QueuedAlready) > 0)
+            wake();
     }
 
     ~Hook()

@@ -10,7 +10,8 @@
 // make some 17 times a second, a sync, a look for one kind of event) moves every event that has
 // arrived into Xlib's own queue, where poll() cannot see it: such an event waited there for the
 // next one to reach the socket. This hears each event Xlib queues, whoever read it, and wakes the
-// message loop, which hands the queue to the framework's own X event callback.
+// message loop, which hands the queue to the framework's own X event callback; what Xlib already
+// holds when it starts is handed over at once.
 // One per process: hold it through juce::SharedResourcePointer. Does nothing where there is no X
 // display, and on other systems.
 // Message thread.

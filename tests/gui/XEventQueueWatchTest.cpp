@@ -1,12 +1,14 @@
 // An X event that a read of the window's display brings in while the message loop is busy is
-// handled at once, with no further event reaching the window. A window manager's ping stands for
-// such an event: the window's answer shows that it was handled.
+// handled at once, with no further event reaching the window, also one read before the watch on
+// Xlib's queue began. A window manager's ping stands for such an event: the window's answer shows
+// that it was handled.
 #include "core/VorlanAudioProcessor.h"
 #include "tests/support/EditorOnDesktop.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/FrameworkDisplay.h"
 #include "tests/support/WindowPinger.h"
 #include "window/VorlanAudioProcessorEditor.h"
+#include "window/XEventQueueWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -56,5 +58,32 @@ TEST_F (DisplayReads, AnEventReadOutsideTheEventCallbackIsHandledWithNoFurtherEv
     {
         SCOPED_TRACE (r.name);
         EXPECT_TRUE (answersAfterARead (pinger, peer, ++stamp, [&] { r.read (window); }));
+    }
+}
+
+// A plain window of the framework's, with no editor to start the watch: the watch starts right after
+// the read, as an editor's does when its window opens among events already read.
+TEST (XEventQueueWatchStart, AnEventReadBeforeTheWatchBeganIsHandledWithNoFurtherEvent)
+{
+    juce::Component window;
+    window.setSize (200, 100);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    ASSERT_TRUE (pumpUntil ([&] { return window.isShowing(); }, "the window to show"));
+    auto& peer = *window.getPeer();
+    WindowPinger pinger (peer.getNativeHandle());
+    ASSERT_TRUE (pinger.isReady()) << "the X server does not record";
+    ASSERT_TRUE (frameworkdisplay::movePointerOff (peer));
+
+    unsigned long stamp = 0;
+    for (const auto& r : reads)
+    {
+        SCOPED_TRACE (r.name);
+        std::unique_ptr<juce::SharedResourcePointer<XEventQueueWatch>> watch;
+        EXPECT_TRUE (answersAfterARead (pinger, peer, ++stamp, [&]
+        {
+            r.read (peer.getNativeHandle());
+            watch = std::make_unique<juce::SharedResourcePointer<XEventQueueWatch>>();
+        }));
     }
 }

@@ -146,8 +146,6 @@ public:
 
             for (const auto& c : due)
             {
-                found.queued += c.tracked ? 1 : 0;
-
                 if (c.timeMs > now)
                     continue;
 
@@ -160,13 +158,15 @@ public:
                 }
             }
 
+            // As the timed sender counts: every tracked message taken, the withdrawn ones included.
+            found.queued = trackedTaken;
             found.cableFreeMs = cable.freeAtMs();
             found.withdrawn = withdrawn;
             return found;
         }
 
-        // Without a timed sender, the tracked messages not due yet are forgotten, as if never sent;
-        // what a test took already stays taken.
+        // Without a timed sender, the tracked messages not due yet never reach the cable and count
+        // as withdrawn; what a test took already stays taken.
         void withdrawTracked() override
         {
             if (sender != nullptr)
@@ -246,6 +246,7 @@ public:
             if (! backend.recordSends)
                 return;
             carried.push_back ({ startMs + 1000.0 * position / samplesPerSecond, size, tracked });
+            trackedTaken += tracked ? 1 : 0;
             sent.push_back ({ { data, data + size }, startMs, position, samplesPerSecond, tracked });
         }
 
@@ -259,6 +260,7 @@ public:
         juce::CriticalSection lock;
         std::vector<Sent> sent;
         std::vector<Carried> carried;   // everything recorded, kept after take()
+        std::uint64_t trackedTaken = 0;
         std::uint64_t withdrawn = 0;
         int count = 0;
         std::unique_ptr<TimedMidiSender> sender;

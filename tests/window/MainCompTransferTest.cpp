@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace
 {
@@ -277,6 +278,46 @@ TEST_F (BankTransfers, TransmitIsPacedToTheCableAndDoneComesAfterTheLastDump)
     EXPECT_EQ (progress[127], "A:127");
     EXPECT_EQ (platform.now, (juce::uint32) std::ceil (5000.0 + 128 * dumpWireMs));
     EXPECT_EQ (main.messageBox, nullptr);
+}
+
+// The dump CANCEL withdrew never left: a transmit started next shows its first program only once
+// that program's own dump is out, as with the system's timed sender.
+TEST_F (BankTransfers, ATransmitAfterACancelledOneShowsProgressOnlyOnceItsOwnFirstDumpIsOut)
+{
+    const auto step = [this]
+    {
+        platform.now += 1;
+        main.transfers->advanceTransmit();
+        main.handleEventsNow();
+    };
+
+    platform.now = 5000;
+    for (const auto cancelAfterMs : { 1, 40, 500 })
+    {
+        SCOPED_TRACE (cancelAfterMs);
+        main.startTransfer (100, 0);
+        for (int ms = 0; ms < cancelAfterMs; ++ms)
+            step();
+        cancel();
+        platform.midi.output ("id1")->take();
+
+        main.startTransfer (100, 1);
+        std::optional<double> firstOutMs;
+        while (overlay() != nullptr && overlay()->label->getText() == "-" && platform.now < 60000)
+        {
+            for (const auto& s : platform.midi.output ("id1")->take())
+                if (s.tracked && ! firstOutMs.has_value())
+                    firstOutMs = s.timeMs() + dumpWireMs;
+            step();
+        }
+
+        ASSERT_TRUE (firstOutMs.has_value());
+        ASSERT_NE (overlay(), nullptr);
+        EXPECT_EQ (overlay()->label->getText(), "B:1");
+        EXPECT_GE ((double) platform.now, *firstOutMs);
+        EXPECT_LT ((double) platform.now, *firstOutMs + 1.0);
+        cancel();
+    }
 }
 
 TEST_F (BankTransfers, OperationsNoMenuStartsAskWhatTheirRowSaysAndAnyOtherAsksNothing)
@@ -667,6 +708,32 @@ TEST (PacedTransmitTest, ChangingThePortMidTransmitNamesEveryDumpTheOldDeviceToo
                 EXPECT_EQ (rig.main.messageBox->textLabel->getText(),
                            "Sent " + juce::String (rig.dumpsTaken()) + " of 128 programs: the MIDI output closed.");
             }
+}
+
+// The output changes or closes once the device has taken every dump, while the last is still on the
+// cable: the transmit ends as one that finished, with no message.
+TEST (PacedTransmitTest, AnOutputClosingAfterTheDeviceTookEveryDumpEndsTheTransmitAsFinished)
+{
+    for (const auto toNone : { false, true })
+        for (const auto afterMs : { 0, 1, 40, 72 })
+        {
+            SCOPED_TRACE (juce::String (toNone ? "none" : "Port 2") + " after the last dump + " + juce::String (afterMs) + " ms");
+            PacedTransmit rig;
+            rig.platform.now = 5000;
+            rig.main.startTransfer (100, 0);
+            ASSERT_TRUE (rig.runUntilTaken (128, afterMs));
+            ASSERT_NE (rig.overlay(), nullptr);
+
+            ConnectionSetup::choosePort (rig.state, false, toNone ? juce::MidiDeviceInfo { ConnectionSetup::noPort, {} }
+                                                                   : juce::MidiDeviceInfo { "Port 2", "id2" });
+
+            for (int ms = 0; ms < TransferRunner::timerIntervalMs; ++ms)
+                ASSERT_TRUE (rig.tick());
+
+            EXPECT_EQ (rig.overlay(), nullptr);
+            EXPECT_FALSE (rig.state.transferBusy);
+            EXPECT_EQ (rig.main.messageBox.get(), nullptr) << rig.main.messageBox->textLabel->getText();
+        }
 }
 
 // CANCEL at moments across a dump's time on the cable: nothing reaches the device afterwards, so
