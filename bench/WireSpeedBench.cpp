@@ -3,8 +3,9 @@
 // synthesizer on a thread of its own that takes in and sends out each byte in its 320 us. Rows
 // beside a host that plays through the plug-in give a transfer's time against the idle one, and
 // how late the host's messages reach the synthesizer during a transmit: notes at a latency of
-// 20 ms, notes and controllers filling about half of the cable at 20 ms, and a program change
-// every 100 ms at 138 ms.
+// 20 ms, notes and controllers filling about half of the cable at 20 ms, a program change every
+// 100 ms at 138 ms, and streams of channel pressure or pitch bend every 1 ms at 20 ms, whose rows
+// give the transmit's time against its floor: the idle time over the share of the cable left free.
 #include "core/BankTransmitter.h"
 #include "core/TimedMidiSender.h"
 #include "core/VorlanAudioProcessor.h"
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <thread>
 
 namespace
@@ -60,8 +62,8 @@ public:
         hostStarts.clear();
     }
 
-    // When the first byte of each of the host's channel messages of three bytes went onto the line
-    // in, in the order they came.
+    // When the first byte of each of the host's channel messages went onto the line in, in the
+    // order they came.
     std::vector<double> hostMessagesSoFar()
     {
         const juce::ScopedLock sl (lock);
@@ -101,7 +103,7 @@ private:
         // The line in: byte after byte, never before the one before it is in.
         const auto start = std::max (a.atMs, lineInFree);
 
-        if (a.bytes.size() == 3 && a.bytes[0] >= 0x80 && a.bytes[0] < 0xF0)
+        if (a.bytes.size() <= 3 && a.bytes[0] >= 0x80 && a.bytes[0] < 0xF0)
         {
             const juce::ScopedLock sl (lock);
             hostStarts.push_back (start);
@@ -295,11 +297,28 @@ enum class HostPlays
     nothing,
     notes,            // a note-on or a note-off at the start of each block
     halfTheCable,     // a note-on, a note-off and three controllers each block: about 45% of the cable
-    programChanges    // a program change every 100 ms
+    programChanges,   // a program change every 100 ms
+    pressureStream,   // channel pressure every 1 ms: 64% of the cable
+    bendStream        // pitch bend every 1 ms: 96% of the cable
 };
 
-// The host's audio thread, in real time, noting when each of its channel messages of three bytes is
-// due at the synthesizer.
+// The share of the cable the host leaves free, where it plays a stream.
+double freeShare (HostPlays plays)
+{
+    switch (plays)
+    {
+        case HostPlays::pressureStream: return 1.0 - 2 * byteMs;
+        case HostPlays::bendStream:     return 1.0 - 3 * byteMs;
+        case HostPlays::nothing:
+        case HostPlays::notes:
+        case HostPlays::halfTheCable:
+        case HostPlays::programChanges: break;
+    }
+    return 1.0;
+}
+
+// The host's audio thread, in real time, noting when each of its channel messages but program
+// changes is due at the synthesizer.
 class PlayingHost
 {
 public:
@@ -331,11 +350,16 @@ private:
             next += blockMs;
             midi.clear();
             const auto dueMs = nowMs() + rig.latencyMs;
-            const auto add = [&] (const juce::MidiMessage& m)
+            const auto add = [&] (const juce::MidiMessage& m, int position = 0)
             {
-                midi.addEvent (m, 0);
-                if (m.getRawDataSize() == 3)
-                    due.push_back (dueMs);
+                midi.addEvent (m, position);
+                if (! m.isProgramChange())
+                    due.push_back (dueMs + 1000.0 * position / Rig::sampleRate);
+            };
+            const auto everyMillisecond = [&] (const std::function<juce::MidiMessage (int)>& message)
+            {
+                for (int ms = 0; ms * Rig::sampleRate / 1000.0 < Rig::blockSize; ++ms)
+                    add (message (block * 16 + ms), juce::roundToInt (ms * Rig::sampleRate / 1000.0));
             };
 
             switch (plays)
@@ -357,6 +381,12 @@ private:
                         add (juce::MidiMessage::programChange (1, block % 128));
                         nextProgramChange += 100.0;
                     }
+                    break;
+                case HostPlays::pressureStream:
+                    everyMillisecond ([] (int i) { return juce::MidiMessage::channelPressureChange (1, i % 128); });
+                    break;
+                case HostPlays::bendStream:
+                    everyMillisecond ([] (int i) { return juce::MidiMessage::pitchWheel (1, (i * 64) % 16384); });
                     break;
             }
 
@@ -382,13 +412,17 @@ void report (benchmark::State& bench, double elapsedMs, double wireMs)
     bench.counters["taken_per_wire"] = elapsedMs / wireMs;
 }
 
-// A one-bank row's time: the idle row's is kept, a row beside the host gets its share of it.
+// A one-bank row's time: the idle row's is kept, a row beside the host gets its share of it, and a
+// row beside a stream its share of the floor the free share of the cable allows.
 void compareWithIdle (benchmark::State& bench, double takenMs, double& idleMs, HostPlays plays)
 {
     if (plays == HostPlays::nothing)
         idleMs = takenMs;
     else if (idleMs > 0.0)
         bench.counters["per_idle"] = takenMs / idleMs;
+
+    if (idleMs > 0.0 && freeShare (plays) < 1.0)
+        bench.counters["per_floor"] = takenMs / (idleMs / freeShare (plays));
 }
 
 // Banks are received as the window starts it; the synthesizer's replies move it on.
@@ -452,15 +486,16 @@ void transmit (benchmark::State& bench, int banks, HostPlays plays = HostPlays::
 
         const auto start = nowMs();
         BankTransmitter transmitter (rig.state, 0, banks - 1);
+        constexpr double giveUpMs = 400000.0;   // a transmit beside a bend stream takes about 240 s
 
-        while (transmitter.advance() == BankTransmitter::Step::running && nowMs() - start < 120000.0)
+        while (transmitter.advance() == BankTransmitter::Step::running && nowMs() - start < giveUpMs)
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
 
         const auto finished = nowMs();
         if (host != nullptr)
             host->stop();
 
-        while (rig.synth.dumpsIn < banks * 128 && nowMs() - start < 120000.0)
+        while (rig.synth.dumpsIn < banks * 128 && nowMs() - start < giveUpMs)
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
 
         rig.state.takeEvents();
@@ -485,6 +520,8 @@ void transmitOneBankBesideHostNotes (benchmark::State& bench) { transmit (bench,
 void transmitOneBankBesideHostHalfTheCable (benchmark::State& bench) { transmit (bench, 1, HostPlays::halfTheCable); }
 void receiveOneBankBesideHostProgramChanges (benchmark::State& bench)  { receive (bench, 0, HostPlays::programChanges, 138); }
 void transmitOneBankBesideHostProgramChanges (benchmark::State& bench) { transmit (bench, 1, HostPlays::programChanges, 138); }
+void streamOfPressureBesideTransmitOneBank (benchmark::State& bench) { transmit (bench, 1, HostPlays::pressureStream); }
+void streamOfBendsBesideTransmitOneBank (benchmark::State& bench)    { transmit (bench, 1, HostPlays::bendStream); }
 } // namespace
 
 BENCHMARK (receiveOneBank)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
@@ -496,4 +533,6 @@ BENCHMARK (transmitOneBankBesideHostNotes)->Iterations (1)->UseManualTime()->Uni
 BENCHMARK (transmitOneBankBesideHostHalfTheCable)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (receiveOneBankBesideHostProgramChanges)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (transmitOneBankBesideHostProgramChanges)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (streamOfPressureBesideTransmitOneBank)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (streamOfBendsBesideTransmitOneBank)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK_MAIN();

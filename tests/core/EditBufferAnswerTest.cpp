@@ -141,6 +141,19 @@ const char* nameOf (Selection s)
     }
     return "";
 }
+
+// A selection made with or without a host at a latency.
+struct SelectionRow
+{
+    bool withHost;
+    int latencyMs;
+    Selection selection;
+
+    std::string name() const
+    {
+        return std::string (nameOf (selection)) + (withHost ? ", latency " + std::to_string (latencyMs) + " ms" : ", no host");
+    }
+};
 } // namespace
 
 // Recv, then within a dump's wire time a selection from the host or the window, then the
@@ -149,8 +162,7 @@ const char* nameOf (Selection s)
 // end on the selected program.
 TEST (EditBufferAnswer, AnAnswerASelectionOvertookIsNotLoaded)
 {
-    struct Row { bool withHost; int latencyMs; Selection selection; };
-    const Row rows[] = {
+    const SelectionRow rows[] = {
         { true, 0, Selection::hostProgramChange },
         { true, 20, Selection::hostProgramChange },
         { true, 20, Selection::hostProgramChangeLeftWaiting },
@@ -163,7 +175,7 @@ TEST (EditBufferAnswer, AnAnswerASelectionOvertookIsNotLoaded)
 
     for (const auto& row : rows)
     {
-        SCOPED_TRACE (std::string (nameOf (row.selection)) + (row.withHost ? ", latency " + std::to_string (row.latencyMs) + " ms" : ", no host"));
+        SCOPED_TRACE (row.name());
         Rig rig (row.withHost, row.latencyMs);
         auto& state = rig.state;
         HostAudioThread audio;
@@ -433,8 +445,7 @@ TEST (EditBufferAnswer, AnEditSentAfterTheRequestStaysOverItsAnswer)
 // selection and is dropped, with nothing loaded or told to the host; the second is loaded.
 TEST (EditBufferAnswer, ASecondRequestDoesNotReviveAnAnswerASelectionOvertook)
 {
-    struct Row { bool withHost; int latencyMs; Selection selection; };
-    const Row rows[] = {
+    const SelectionRow rows[] = {
         { true, 0, Selection::hostProgramChange },
         { true, 20, Selection::hostProgramChange },
         { true, 0, Selection::hostBankSelect },
@@ -446,7 +457,7 @@ TEST (EditBufferAnswer, ASecondRequestDoesNotReviveAnAnswerASelectionOvertook)
 
     for (const auto& row : rows)
     {
-        SCOPED_TRACE (std::string (nameOf (row.selection)) + (row.withHost ? ", latency " + std::to_string (row.latencyMs) + " ms" : ", no host"));
+        SCOPED_TRACE (row.name());
         Rig rig (row.withHost, row.latencyMs);
         auto& state = rig.state;
 
