@@ -124,19 +124,21 @@ public:
     // Runs a button command (CommandId); other numbers do nothing.
     void handleCommand (int command);
 
-    juce::PopupMenu buildEditMenu() const;
-    void applyEditChoice (int result);
-    juce::PopupMenu buildFileMenu() const;
-    void applyFileChoice (int result);
+    // The EDIT, FILE and SEND menus name the edit buffer's program as shown, the edit buffer read
+    // when the menu opened; their items act on that program, whatever the host selects meanwhile.
+    juce::PopupMenu buildEditMenu (const juce::Array<juce::uint8>& shown) const;
+    void applyEditChoice (int result, const juce::Array<juce::uint8>& shown);
+    juce::PopupMenu buildFileMenu (const juce::Array<juce::uint8>& shown) const;
+    void applyFileChoice (int result, const juce::Array<juce::uint8>& shown);
 
     // The SEND menu over the host program chosen once what the host left waiting is done; its
     // "FX Bank Preset" item loads and sends that host slot, whatever the host selects meanwhile.
     void showSendMenu();
-    juce::PopupMenu buildSendMenu (int hostSlot) const;
-    void applySendChoice (int result, int hostSlot);
+    juce::PopupMenu buildSendMenu (int hostSlot, const juce::Array<juce::uint8>& shown) const;
+    void applySendChoice (int result, int hostSlot, const juce::Array<juce::uint8>& shown);
 
-    // The clipboard takes a bank slot (fromBank) or the edit buffer.
-    void copyProgram (bool fromBank, int bank, int slot);
+    // The clipboard takes a copy of record.
+    void copyProgram (const juce::Array<juce::uint8>& record);
 
     // The clipboard goes into a bank slot (toBank) or the edit buffer; nothing while it is empty.
     void pasteProgram (bool toBank, int bank, int slot);
@@ -318,7 +320,9 @@ private:
     std::optional<juce::Array<juce::uint8>> readProgramFile (const juce::File& file);
     void selectEditBuffer (const juce::Array<juce::uint8>& record);
     juce::Array<juce::uint8> editBuffer() const;
-    juce::String editBufferName() const;
+    // The edit buffer while it holds the program shown names, with the edits made since; the
+    // program shown once the host has selected another.
+    juce::Array<juce::uint8> editBufferOrShown (const juce::Array<juce::uint8>& shown) const;
     juce::Array<juce::uint8> bankSlot (int bank, int slot) const;
 
     std::unique_ptr<juce::FileChooser> fileChooser;   // kept while its dialog is open

@@ -164,7 +164,7 @@ void MainComp::applyListChoice (int bank, int program, int result)
 
     switch (result)
     {
-        case 1: copyProgram (true, bank, program); break;
+        case 1: copyProgram (bankSlot (bank, program)); break;
         case 2: pasteProgram (true, bank, program); break;
         case 3: saveSingleProgram (bankSlot (bank, program)); break;
         case 4: loadProgramIntoSlot (bank, program); break;

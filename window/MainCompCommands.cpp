@@ -4,17 +4,31 @@
 #include "model/PackedData.h"
 #include "model/ProgramRecord.h"
 
+namespace
+{
+juce::String programName (const juce::Array<juce::uint8>& record)
+{
+    return ProgramRecord::readName (record, ProgramRecord::nameOffset);
+}
+}
+
 void MainComp::handleCommand (int command)
 {
     switch (command)
     {
         case CommandId::receiveEditBuffer: midiCntrState->requestEditBuffer(); break;
         case CommandId::editMenu:
-            showMenu (buildEditMenu(), appBar->editButton.get(), [this] (int r) { applyEditChoice (r); });
+        {
+            const auto shown = editBuffer();
+            showMenu (buildEditMenu (shown), appBar->editButton.get(), [this, shown] (int r) { applyEditChoice (r, shown); });
             break;
+        }
         case CommandId::fileMenu:
-            showMenu (buildFileMenu(), appBar->fileButton.get(), [this] (int r) { applyFileChoice (r); });
+        {
+            const auto shown = editBuffer();
+            showMenu (buildFileMenu (shown), appBar->fileButton.get(), [this, shown] (int r) { applyFileChoice (r, shown); });
             break;
+        }
         case CommandId::sendMenu: showSendMenu(); break;
         case CommandId::midiPage: showOverlay (OverlayId::midiPage, ! midiPageOpen, 0); break;
         case CommandId::editorPage:
@@ -33,38 +47,38 @@ void MainComp::handleCommand (int command)
 }
 
 //==================================================================================================
-juce::PopupMenu MainComp::buildEditMenu() const
+juce::PopupMenu MainComp::buildEditMenu (const juce::Array<juce::uint8>& shown) const
 {
     juce::PopupMenu menu;
-    menu.addItem (1, "Copy Program: " + editBufferName());
+    menu.addItem (1, "Copy Program: " + programName (shown));
     menu.addItem (2, pasteItemText());
     return menu;
 }
 
-void MainComp::applyEditChoice (int result)
+void MainComp::applyEditChoice (int result, const juce::Array<juce::uint8>& shown)
 {
     if (result == 1)
-        copyProgram (false, 0, 0);
+        copyProgram (editBufferOrShown (shown));
     else if (result == 2)
         pasteProgram (false, 0, 0);
 }
 
-juce::PopupMenu MainComp::buildFileMenu() const
+juce::PopupMenu MainComp::buildFileMenu (const juce::Array<juce::uint8>& shown) const
 {
     juce::PopupMenu menu;
     menu.addItem (1, "Load Single Program");
-    menu.addItem (2, "Save " + editBufferName());
+    menu.addItem (2, "Save " + programName (shown));
     menu.addSeparator();
     menu.addItem (3, "About");
     return menu;
 }
 
-void MainComp::applyFileChoice (int result)
+void MainComp::applyFileChoice (int result, const juce::Array<juce::uint8>& shown)
 {
     switch (result)
     {
         case 1: loadSingleProgram(); break;
-        case 2: saveSingleProgram (editBuffer()); break;
+        case 2: saveSingleProgram (editBufferOrShown (shown)); break;
         case 3: showOverlay (OverlayId::about, ! aboutOpen, 0); break;
         default: break;
     }
@@ -73,30 +87,33 @@ void MainComp::applyFileChoice (int result)
 void MainComp::showSendMenu()
 {
     int hostSlot = 0;
+    juce::Array<juce::uint8> shown;
     juce::PopupMenu menu;
 
     {
-        // The host program after what the host left waiting, and its name, in one holding.
+        // The host program after what the host left waiting, its name and the edit buffer, in one holding.
         const StateLock::ScopedLockType sl (midiCntrState->stateLock);
         hostSlot = midiCntrState->currentHostProgram;
-        menu = buildSendMenu (hostSlot);
+        shown = editBuffer();
+        menu = buildSendMenu (hostSlot, shown);
     }
 
-    showMenu (std::move (menu), appBar->sendButton.get(), [this, hostSlot] (int r) { applySendChoice (r, hostSlot); });
+    showMenu (std::move (menu), appBar->sendButton.get(),
+              [this, hostSlot, shown] (int r) { applySendChoice (r, hostSlot, shown); });
 }
 
-juce::PopupMenu MainComp::buildSendMenu (int hostSlot) const
+juce::PopupMenu MainComp::buildSendMenu (int hostSlot, const juce::Array<juce::uint8>& shown) const
 {
     juce::PopupMenu menu;
-    menu.addItem (1, "Current Preset: " + editBufferName());
+    menu.addItem (1, "Current Preset: " + programName (shown));
     menu.addItem (2, "FX Bank Preset: " + midiCntrState->readProgramName (*midiCntrState->hostProgramStore, hostSlot));
     return menu;
 }
 
-void MainComp::applySendChoice (int result, int hostSlot)
+void MainComp::applySendChoice (int result, int hostSlot, const juce::Array<juce::uint8>& shown)
 {
     if (result == 1)
-        loadAndSendEditBuffer ([this] { selectEditBuffer (editBuffer()); });
+        loadAndSendEditBuffer ([this, &shown] { selectEditBuffer (editBufferOrShown (shown)); });
     else if (result == 2)
         loadAndSendEditBuffer ([this, hostSlot] { midiCntrState->loadHostSlot (hostSlot); });
     else
@@ -112,13 +129,10 @@ juce::String MainComp::pasteItemText() const
     return clipboardFull ? "Paste " + clipboard->takeNameFromData() : juce::String ("Paste ");
 }
 
-void MainComp::copyProgram (bool fromBank, int bank, int slot)
+void MainComp::copyProgram (const juce::Array<juce::uint8>& record)
 {
-    if (fromBank && ! juce::isPositiveAndBelow (bank, midiCntrState->programBanks.size()))
-        return;
-
     auto program = std::make_unique<Syn_Program>();
-    program->setData (fromBank ? bankSlot (bank, slot) : editBuffer());
+    program->setData (record);
     clipboard = std::move (program);
     clipboardFull = true;
 }
@@ -168,9 +182,12 @@ juce::Array<juce::uint8> MainComp::editBuffer() const
     return midiCntrState->hostProgramStore->editBuffer;
 }
 
-juce::String MainComp::editBufferName() const
+juce::Array<juce::uint8> MainComp::editBufferOrShown (const juce::Array<juce::uint8>& shown) const
 {
-    return ProgramRecord::readName (editBuffer(), ProgramRecord::nameOffset);
+    // The same name: the host's automation of the program shown since is kept.
+    const StateLock::ScopedLockType sl (midiCntrState->stateLock);
+    const auto& current = midiCntrState->hostProgramStore->editBuffer;
+    return programName (current) == programName (shown) ? current : shown;
 }
 
 juce::Array<juce::uint8> MainComp::bankSlot (int bank, int slot) const

@@ -1,3 +1,4 @@
+#include "core/ProgramFiles.h"
 #include "core/VorlanAudioProcessor.h"
 #include "model/InitProgram.h"
 #include "model/PackedData.h"
@@ -19,6 +20,8 @@ namespace
 // sent through the window and chosen from with the keys, as a user would.
 struct ChoicesOnScreen : ::testing::Test
 {
+    using Bytes = std::vector<juce::uint8>;
+
     ChoicesOnScreen()
     {
         openFakePorts (state, platform, true);
@@ -80,6 +83,52 @@ struct ChoicesOnScreen : ::testing::Test
     {
         platform.midi.input ("id1")->deliver (juce::MidiMessage::controllerEvent (1, 32, b));
         EXPECT_TRUE (pumpUntilEventsTaken (state, main()));
+    }
+
+    // The host slots named H000 to H127, and the host selects slot.
+    void hostSelectsNamedSlot (int slot)
+    {
+        for (int s = 0; s < ProgramRecord::slotsPerBank; ++s)
+            state.hostProgramStore->setProgramName (s, "H" + juce::String (s).paddedLeft ('0', 3));
+        processor.setCurrentProgram (slot);
+        EXPECT_TRUE (pumpUntilEventsTaken (state, main()));
+    }
+
+    // The synthesizer's edit-buffer dump of record.
+    static Bytes editBufferDump (const juce::Array<juce::uint8>& record)
+    {
+        Bytes dump { 0xF0, 0x01, 0x20, 0x01, 0x03 };
+        for (auto b : PackedData::pack (record.getRawDataPointer(), ProgramRecord::dataSize))
+            dump.push_back (b);
+        dump.push_back (0xF7);
+        return dump;
+    }
+
+    // What was sent to the synthesizer, once something has been.
+    std::vector<Bytes> sentOnceSent()
+    {
+        std::vector<Bytes> sent;
+        EXPECT_TRUE (pumpUntil ([&]
+                                {
+                                    for (auto& message : platform.midi.takeSent ("id1"))
+                                        sent.push_back (std::move (message));
+                                    return ! sent.empty();
+                                },
+                                "something to be sent"));
+        return sent;
+    }
+
+    // The button of a dialog with that text.
+    static juce::Button* findButton (juce::Component& dialog, const juce::String& text)
+    {
+        for (auto* child : dialog.getChildren())
+        {
+            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
+                return button;
+            if (auto* found = findButton (*child, text))
+                return found;
+        }
+        return nullptr;
     }
 
     void showBankPage()
@@ -179,10 +228,7 @@ TEST_F (ChoicesOnScreen, SavingAsksBeforeReplacingTheFileItWillReallyWrite)
 // loads and sends the host program it names.
 TEST_F (ChoicesOnScreen, SendLoadsAndSendsTheHostProgramItsMenuNamed)
 {
-    for (int slot = 0; slot < ProgramRecord::slotsPerBank; ++slot)
-        state.hostProgramStore->setProgramName (slot, "H" + juce::String (slot).paddedLeft ('0', 3));
-    processor.setCurrentProgram (2);
-    ASSERT_TRUE (pumpUntilEventsTaken (state, main()));
+    hostSelectsNamedSlot (2);
 
     auto& send = *main().appBar->sendButton;
     click (send, send.getLocalBounds().getCentre(), left);
@@ -196,19 +242,72 @@ TEST_F (ChoicesOnScreen, SendLoadsAndSendsTheHostProgramItsMenuNamed)
     const auto h002 = state.hostProgramStore->getProgram (2);
     EXPECT_EQ (state.hostProgramStore->getEditBufferName().trimEnd(), "H002");
     EXPECT_EQ (state.hostProgramStore->editBuffer, h002);
+    EXPECT_EQ (sentOnceSent(), std::vector<Bytes> { editBufferDump (h002) });
+}
 
-    std::vector<juce::uint8> dump { 0xF0, 0x01, 0x20, 0x01, 0x03 };
-    for (auto b : PackedData::pack (h002.getRawDataPointer(), ProgramRecord::dataSize))
-        dump.push_back (b);
-    dump.push_back (0xF7);
+// The host selects another program while a menu naming the edit buffer's program is open: the
+// item chosen still sends, copies or saves the program it names.
+TEST_F (ChoicesOnScreen, EditBufferItemsActOnTheProgramTheirMenuNamed)
+{
+    using Record = juce::Array<juce::uint8>;
+    const auto savedFiles = [this] { return platform.settingsFolder().findChildFiles (juce::File::findFiles, false, "*.evp"); };
 
-    std::vector<std::vector<juce::uint8>> sent;
-    EXPECT_TRUE (pumpUntil ([&]
-                            {
-                                for (auto& message : platform.midi.takeSent ("id1"))
-                                    sent.push_back (std::move (message));
-                                return ! sent.empty();
-                            },
-                            "the edit buffer to be sent"));
-    EXPECT_EQ (sent, std::vector<std::vector<juce::uint8>> { dump });
+    struct Item
+    {
+        const char* text;
+        std::unique_ptr<StsBut> AppBar::*button;
+        int downs;
+        std::function<void (const Record&)> expectActedOn;
+    };
+    const Item items[] = {
+        { "Current Preset: H002", &AppBar::sendButton, 1,
+          [this] (const Record& h002)
+          {
+              EXPECT_EQ (state.hostProgramStore->editBuffer, h002);
+              EXPECT_EQ (sentOnceSent(), std::vector<Bytes> { editBufferDump (h002) });
+          } },
+        { "Copy Program: H002", &AppBar::editButton, 1,
+          [this] (const Record& h002)
+          {
+              ASSERT_NE (main().clipboard, nullptr);
+              EXPECT_EQ (main().clipboard->data, h002);
+          } },
+        { "Save H002", &AppBar::fileButton, 2,
+          [&] (const Record& h002)
+          {
+              // JUCE's own save dialog, proposing the program's name; its Save is clicked as it comes.
+              if (juce::FileChooser::isPlatformDialogAvailable())
+                  GTEST_SKIP() << "a desktop file dialog would open, which the test cannot answer";
+              ASSERT_TRUE (pumpUntil ([this] { return dynamic_cast<juce::FileChooserDialogBox*> (openMenu()) != nullptr; },
+                                      "the save dialog to open"));
+              auto& dialog = *openMenu();
+              auto* save = findButton (dialog, "Save");
+              ASSERT_NE (save, nullptr);
+              windowclick::click (dialog, windowclick::centreOf (dialog, *save));
+
+              ASSERT_TRUE (pumpUntil ([&] { return ! savedFiles().isEmpty(); }, "a program file to be saved"));
+              const auto files = savedFiles();
+              ASSERT_EQ (files.size(), 1);
+              juce::MemoryBlock saved;
+              ASSERT_TRUE (files[0].loadFileAsData (saved));
+              EXPECT_EQ (saved, ProgramFiles::writeSingleProgram (h002));
+          } },
+    };
+
+    for (const auto& item : items)
+    {
+        SCOPED_TRACE (item.text);
+        hostSelectsNamedSlot (2);
+
+        auto& button = *(main().appBar.get()->*item.button);
+        click (button, button.getLocalBounds().getCentre(), left);
+        ASSERT_TRUE (pumpUntil ([this] { return openMenu() != nullptr; }, "the menu to open"));
+        EXPECT_TRUE (openMenuItems().contains (item.text));
+
+        processor.setCurrentProgram (5);
+        platform.midi.takeSent ("id1");
+        choose (juce::KeyPress::downKey, item.downs);
+
+        item.expectActedOn (state.hostProgramStore->getProgram (2));
+    }
 }

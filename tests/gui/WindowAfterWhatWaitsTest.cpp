@@ -329,9 +329,9 @@ TEST (WindowAfterWhatWaits, AHostSelectionAsTheWindowSendsTheEditBufferEndsAsAft
 {
     const auto file = TestEnvironment::home().getChildFile ("A006.evp");
     const Sending sendings[] = {
-        { "SEND's current preset", nullptr, [] (Rig& r) { r.main().applySendChoice (1, 2); } },
-        { "EDIT Paste of A:006", [] (Rig& r) { r.main().copyProgram (true, 0, 5); },
-          [] (Rig& r) { r.main().applyEditChoice (2); } },
+        { "SEND's current preset", nullptr, [] (Rig& r) { r.main().applySendChoice (1, 2, r.state.hostProgramStore->editBuffer); } },
+        { "EDIT Paste of A:006", [] (Rig& r) { r.main().copyProgram (r.state.programBanks[0]->getProgram (5)); },
+          [] (Rig& r) { r.main().applyEditChoice (2, {}); } },
         { "a program file of A:006 loaded",
           [&file] (Rig& r) { ASSERT_TRUE (r.main().writeSingleProgramFile (r.state.programBanks[0]->getProgram (5), file)); },
           [&file] (Rig& r) { EXPECT_TRUE (r.main().loadSingleProgramFrom (file)); } },

@@ -766,7 +766,7 @@ TEST_F (BankTransfers, NothingElseWritesOrSavesTheBanksWhileATransferRuns)
     const auto bankFile = platform.folder.getChildFile ("four.ebp");
     ASSERT_TRUE (main.writeSingleProgramFile (state.programBanks[3]->getProgram (5), programFile));
     ASSERT_TRUE (main.writeProgramBankFile (3, bankFile));
-    main.copyProgram (true, 3, 5);
+    main.copyProgram (state.programBanks[3]->getProgram (5));
 
     main.startTransfer (0, 0);
     pumpWithProgress (60);

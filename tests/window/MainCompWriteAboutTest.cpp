@@ -143,7 +143,7 @@ TEST (AboutBox, ShowsForTwoSecondsAtTheFirstOpeningOnly)
 
 TEST_F (WriteDialog, AboutFromTheFileMenuStaysUntilAClick)
 {
-    main.applyFileChoice (3);
+    main.applyFileChoice (3, {});
     ASSERT_TRUE (main.aboutOpen);
     EXPECT_FALSE (main.aboutPanel->timerRunning);
     EXPECT_FALSE (main.aboutPanel->isTimerRunning());
