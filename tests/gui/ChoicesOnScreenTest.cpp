@@ -85,11 +85,16 @@ struct ChoicesOnScreen : ::testing::Test
         EXPECT_TRUE (pumpUntilEventsTaken (state, main()));
     }
 
-    // The host slots named H000 to H127, and the host selects slot.
+    // The host slots named H000 to H127, each with a sound of its own, and the host selects slot.
     void hostSelectsNamedSlot (int slot)
     {
         for (int s = 0; s < ProgramRecord::slotsPerBank; ++s)
+        {
+            auto record = state.hostProgramStore->getProgram (s);
+            record.set (10, (juce::uint8) s);   // a parameter that runs to 127
+            state.hostProgramStore->setProgram (s, record);
             state.hostProgramStore->setProgramName (s, "H" + juce::String (s).paddedLeft ('0', 3));
+        }
         processor.setCurrentProgram (slot);
         EXPECT_TRUE (pumpUntilEventsTaken (state, main()));
     }
