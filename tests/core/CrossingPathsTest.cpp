@@ -29,9 +29,9 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 // ends with what the plug-in, the window and the host show, nothing is lost or doubled, and no
 // message waited longer than the cable's order lets it.
 //
-// VORLAN_CROSSING_SEED=n runs seed n alone; VORLAN_CROSSING_SOAK=n runs n seeds (from a seed of
-// the clock, printed); VORLAN_CROSSING_PATHS=all (or a comma list of path names) turns on the paths
-// switched off below.
+// A failing seed names itself. VORLAN_CROSSING_SEED=n runs seed n alone; VORLAN_CROSSING_SOAK=n
+// runs n seeds from one the clock picks; VORLAN_CROSSING_PATHS=all turns on the paths switched off
+// below, and a comma list of path names crosses only those, to narrow a failure down.
 namespace
 {
 using Bytes = ProcessorFixture::Bytes;
@@ -40,20 +40,18 @@ enum Path
 {
     hostPlay, hostAutomation, hostSelection, hostProgram, hostRestore, hostChunk,
     windowKnob, windowKeys, windowWheels, windowRow, windowSend, windowRecv, windowWrite, hostSlotDialog,
-    receiveCancel, transmitCancel, lockHeld, numPaths
+    receiveCancel, transmitCancel, lockHeld, editRightAfterRestore, numPaths
 };
 
 const char* const pathNames[numPaths] = {
     "hostPlay", "hostAutomation", "hostSelection", "hostProgram", "hostRestore", "hostChunk",
     "windowKnob", "windowKeys", "windowWheels", "windowRow", "windowSend", "windowRecv", "windowWrite", "hostSlotDialog",
-    "receiveCancel", "transmitCancel", "lockHeld"
+    "receiveCancel", "transmitCancel", "lockHeld", "editRightAfterRestore"
 };
 
-// Paths off until the code they cross is mended: an on-screen key waits behind the host's notes
-// of its key whatever their kind; an edit-buffer answer undoes the edits made during its travel;
-// with the lock held, an audio block may wait for it; the test does not yet model what a host
-// program, restore or chunk loads unsent beside a selection.
-const std::set<Path> offUntilMended { windowKeys, windowRecv, lockHeld, hostProgram, hostRestore, hostChunk };
+// Off until mended: an edit between a project restore and the host's next block reaches the
+// synthesizer, and then that block puts the restored value back in the plug-in without sending it.
+const std::set<Path> offUntilMended { editRightAfterRestore };
 
 std::set<Path> pathsOn()
 {
@@ -81,6 +79,7 @@ struct HostMessage
 {
     Bytes bytes;
     double handedMs, wantedMs;
+    size_t followsWindowDumps;   // how many of the window's dumps it follows, through an edit of the host's
 };
 
 // A window key or wheel message, with the host message it must follow where there is one.
@@ -112,6 +111,9 @@ public:
         rig.processor.getCurrentProgramStateInformation (savedChunk);
         rig.processor.setCurrentProgram (0);
         expectedHostProgram = 0;
+
+        // The host's audio thread has run a block before it automates, so it only tries the lock.
+        EXPECT_TRUE (audio.run ([this] { rig.run ({}, 48); }));
         settle();
         rig.toSynth();
     }
@@ -183,12 +185,13 @@ private:
             block.push_back ({ 0, { 0xC0, (juce::uint8) pick (0, 127) } });
         }
 
-        if (isOn (hostAutomation) && chance (0.03))
+        if (isOn (hostAutomation) && mayEdit() && chance (0.03))
         {
             const auto [index, value] = someParameterValue();
             calls.push_back ([this, index = index, value = value]
                              { rig.processor.setParameter (index, (float) value / (float) rig.state.rangeMax[index]); });
             parameterEdited (index);
+            hostEditedTheEditBuffer();
         }
 
         if (isOn (hostProgram) && chance (0.005))
@@ -198,17 +201,22 @@ private:
             editBufferLoadedUnsent();
         }
 
-        // The calls come before the block, so its selection loads last.
-        if (std::any_of (block.begin(), block.end(), [] (const auto& event) { return event.second[0] == 0xC0; }))
-            editBufferSentWhole();
-
         if (block.empty() && calls.empty())
             return;
 
         const auto handedMs = now();
+        blocksDueMs.push_back (handedMs + latency);
+
         for (const auto& [offset, bytes] : block)
             if (isHostPlay (bytes))
-                hostSent.push_back ({ bytes, handedMs, handedMs + latency });
+                hostSent.push_back ({ bytes, handedMs, handedMs + latency, hostFollowsWindowDumps });
+
+        // The calls come before the block, so its selection loads last.
+        if (std::any_of (block.begin(), block.end(), [] (const auto& event) { return event.second[0] == 0xC0; }))
+        {
+            editBufferSentWhole();
+            hostEditedTheEditBuffer();
+        }
 
         ASSERT_TRUE (audio.run ([&]
         {
@@ -216,6 +224,9 @@ private:
                 call();
             rig.run (block, 48);
         })) << "the audio thread waited";
+
+        // A block that takes the lock puts a restored edit buffer back.
+        restoreNotReapplied = restoreNotReapplied && holder.holding();
     }
 
     static bool isHostPlay (const Bytes& b)
@@ -279,6 +290,7 @@ private:
         {
             holder.hold();
             heldFrom = hostSent.size();
+            blocksHeldFrom = blocksDueMs.size();
             letGoAtMs = now() + pick (1, 30);
         }
     }
@@ -295,6 +307,9 @@ private:
 
         for (auto i = heldFrom; i < hostSent.size(); ++i)
             hostSent[i].wantedMs = juce::jmax (hostSent[i].wantedMs, now() + latency);
+
+        for (auto i = blocksHeldFrom; i < blocksDueMs.size(); ++i)
+            blocksDueMs[i] = juce::jmax (blocksDueMs[i], now() + latency);
     }
 
     //==============================================================================================
@@ -313,7 +328,7 @@ private:
 
         switch (pick (0, 8))
         {
-            case 0: if (isOn (windowKnob)) turnAKnob(); break;
+            case 0: if (isOn (windowKnob) && mayEdit()) turnAKnob(); break;
             case 1: if (isOn (windowRow)) clickARow(); break;
             case 2: if (isOn (windowSend)) pressSend(); break;
             case 3: if (isOn (windowRecv)) pressRecv(); break;
@@ -330,6 +345,7 @@ private:
     // note-off of velocity 0.
     void pressOrReleaseAKey()
     {
+        freeTheLock();
         const auto key = pick (55, 66);
         const auto press = windowHeld.count (key) == 0;
         const Bytes bytes { (juce::uint8) (press ? 0x90 : 0x80), (juce::uint8) key, (juce::uint8) (press ? rig.state.keyboardVelocity : 0) };
@@ -343,18 +359,19 @@ private:
         const auto follows = press ? lastHostMatching ([key] (const Bytes& b) { return (b[0] == 0x90 || b[0] == 0x80) && b[1] == key && b[2] == 0; })
                                 : std::nullopt;
         windowSent.push_back ({ bytes, now(), follows });
-        rig.state.portControl->sendBytes (MidiOrigin::windowPlay, bytes.data(), 3);
+        rig.state.sendOnScreenPlay (bytes.data(), 3);
     }
 
     // As the mod wheel sends: to the host, then the controller to the synthesizer; its values
     // are even.
     void moveAWheel()
     {
+        freeTheLock();
         const auto value = 2 * pick (0, 63);
         const Bytes bytes { 0xB0, 1, (juce::uint8) value };
         windowSent.push_back ({ bytes, now(), lastHostMatching ([] (const Bytes& b) { return b[0] == 0xB0 && b[1] == 1; }) });
         rig.state.queueControllerForHost (rig.state.hostChannel, 1, value);
-        rig.state.portControl->sendController (MidiOrigin::windowPlay, rig.state.deviceChannel, 1, value);
+        rig.state.sendOnScreenPlay (bytes.data(), 3);
     }
 
     template <typename Matches>
@@ -374,6 +391,7 @@ private:
         rig.state.setHostParameter (index, value);
         rig.processor.changeListenerCallback (rig.state.hostQueue.get());
         parameterEdited (index);
+        hostEditedTheEditBuffer();
     }
 
     void clickARow()
@@ -381,6 +399,7 @@ private:
         freeTheLock();
         rig.state.selectProgram (pick (0, 3), pick (0, 127), true, true);
         editBufferSentWhole();
+        windowTouchedTheEditBuffer();
     }
 
     // As MainComp::sendEditBuffer.
@@ -390,10 +409,10 @@ private:
         const StateLock::ScopedLockType sl (rig.state.stateLock);
         const auto dump = ProgramFiles::writeSingleProgram (rig.state.hostProgramStore->editBuffer);
         const auto headerSize = (size_t) SysexProtocol::headerSize;
-        ASSERT_TRUE (rig.state.sendSysexBody ({ static_cast<const char*> (dump.getData()) + headerSize,
-                                                dump.getSize() - headerSize - 1 }));
+        sendWindowDump ({ static_cast<const char*> (dump.getData()) + headerSize, dump.getSize() - headerSize - 1 });
         ++sends;
         editBufferSentWhole();
+        windowTouchedTheEditBuffer();
     }
 
     void pressRecv()
@@ -401,6 +420,7 @@ private:
         freeTheLock();
         rig.state.requestEditBuffer();
         editBufferSentWhole();
+        windowTouchedTheEditBuffer();
     }
 
     // As WriteSnd::writeProgram, refused while a transfer runs.
@@ -415,9 +435,22 @@ private:
         const StateLock::ScopedLockType sl (rig.state.stateLock);
         const auto record = rig.state.hostProgramStore->editBuffer;
         rig.state.storeProgramData (true, bank, slot, record.getRawDataPointer(), record.size());
-        ASSERT_TRUE (rig.state.sendSysexBody (SysexProtocol::programDumpBody (bank, slot, record)));
+        sendWindowDump (SysexProtocol::programDumpBody (bank, slot, record));
         ++writes;
     }
+
+    void sendWindowDump (const juce::MemoryBlock& body)
+    {
+        const auto framed = SysexProtocol::frame (body.getData(), body.getSize());
+        windowDumps.push_back ({ framed.begin(), framed.end() });
+        ASSERT_TRUE (rig.state.sendSysexBody (body));
+    }
+
+    // The window's messages keep their order, and what touches the edit buffer keeps its order with
+    // the host's edits and selections: those the host hands afterwards follow the window's dumps
+    // so far, and so does all the host plays after them.
+    void windowTouchedTheEditBuffer() { windowDumpsBeforeTouch = windowDumps.size(); }
+    void hostEditedTheEditBuffer() { hostFollowsWindowDumps = windowDumpsBeforeTouch; }
 
     // The dialog opens naming the current host program; OK stores the edit buffer into the slot
     // it names at the click.
@@ -447,6 +480,7 @@ private:
             rig.processor.setStateInformation (savedState.getData(), (int) savedState.getSize());
             expectedHostProgram = savedHostProgram;
             storedByDialog.clear();
+            restoreNotReapplied = true;
         }
 
         editBufferLoadedUnsent();
@@ -518,6 +552,8 @@ private:
 
     void parameterEdited (int index) { editedSince.insert (index); }
 
+    bool mayEdit() const { return isOn (editRightAfterRestore) || ! restoreNotReapplied; }
+
     //==============================================================================================
     // The end
 
@@ -532,7 +568,7 @@ private:
             if (held)
             {
                 block.push_back ({ 0, { (juce::uint8) (0x90 | key.first), (juce::uint8) key.second, 0 } });
-                hostSent.push_back ({ block.back().second, now(), now() + latency });
+                hostSent.push_back ({ block.back().second, now(), now() + latency, hostFollowsWindowDumps });
                 held = false;
             }
 
@@ -556,19 +592,20 @@ private:
 
         for (int guard = 0; guard < 5000 && ! ::testing::Test::HasFatalFailure(); ++guard)
         {
-            skipToNextDue();
             step (false);
             const auto cableFree = synth->heard.empty() || synth->heard.back().endMs <= now();
 
             if (now() > lastDueMs && cableFree && ! synth->answersPending() && ! rig.state.transferBusy && transmitter == nullptr)
                 return;
+
+            skipToNextDue();
         }
 
         ADD_FAILURE() << "never settled";
     }
 
-    // Nothing new is handed over now, so the clock may jump to just before the next host message
-    // due or answer whenever the cable is free: what else falls due meanwhile goes out together,
+    // Nothing new is handed over now, so the clock may jump to just before the next host block or
+    // message due or answer whenever the cable is free: what else falls due meanwhile goes out together,
     // and only makes the cable busier ahead of those.
     void skipToNextDue()
     {
@@ -580,6 +617,10 @@ private:
         for (const auto& h : hostSent)
             if (h.wantedMs > now())
                 nextMs = juce::jmin (nextMs, h.wantedMs);
+
+        for (const auto dueMs : blocksDueMs)
+            if (dueMs > now())
+                nextMs = juce::jmin (nextMs, dueMs);
 
         if (const auto replyMs = synth->nextReplyMs())
             nextMs = juce::jmin (nextMs, *replyMs);
@@ -696,6 +737,7 @@ private:
     // which at most one is long.
     void checkHostLateness()
     {
+        const auto dumpEnds = windowDumpEnds();
         size_t next = 0;
 
         for (const auto& h : synth->heard)
@@ -703,17 +745,37 @@ private:
             if (next >= hostSent.size() || h.bytes != hostSent[next].bytes)
                 continue;
 
-            expectNoNeedlessWait (h, hostSent[next].wantedMs, "host message " + std::to_string (next));
+            const auto& sent = hostSent[next];
+            const auto dueMs = sent.followsWindowDumps > 0 ? juce::jmax (sent.wantedMs, dumpEnds[sent.followsWindowDumps - 1])
+                                                           : sent.wantedMs;
+            expectNoNeedlessWait (h, dueMs, "host message " + std::to_string (next));
+            hostTakenMs.push_back (h.takenMs);
             ++next;
         }
 
         EXPECT_EQ (next, hostSent.size()) << "host messages lost or out of the host's order";
     }
 
-    // Keys and wheels wait only for the host message they follow, and then only for the cable.
+    // When each of the window's dumps was out, in the window's order.
+    std::vector<double> windowDumpEnds() const
+    {
+        std::vector<double> ends;
+
+        for (const auto& h : synth->heard)
+            if (ends.size() < windowDumps.size() && h.bytes == windowDumps[ends.size()])
+                ends.push_back (h.endMs);
+
+        EXPECT_EQ (ends.size(), windowDumps.size()) << "the window's dumps lost or out of its order";
+        ends.resize (windowDumps.size(), 0.0);
+        return ends;
+    }
+
+    // Keys and wheels wait only for the host message they follow and the key or wheel before them,
+    // and then only for the cable.
     void checkWindowWaits()
     {
         size_t next = 0;
+        auto previousTakenMs = 0.0;
 
         for (const auto& h : synth->heard)
         {
@@ -721,8 +783,9 @@ private:
                 continue;
 
             const auto& w = windowSent[next];
-            const auto releasedMs = w.follows ? juce::jmax (w.handedMs, hostSent[*w.follows].wantedMs) : w.handedMs;
-            expectNoNeedlessWait (h, releasedMs, "window message " + std::to_string (next));
+            const auto followedMs = w.follows && *w.follows < hostTakenMs.size() ? hostTakenMs[*w.follows] : 0.0;
+            expectNoNeedlessWait (h, juce::jmax (w.handedMs, followedMs, previousTakenMs), "window message " + std::to_string (next));
+            previousTakenMs = h.takenMs;
             ++next;
         }
 
@@ -768,14 +831,18 @@ private:
     juce::MemoryBlock savedState, savedChunk;
     int savedHostProgram = 0, expectedHostProgram = 0;
     double letGoAtMs = 0.0, cancelAtMs = 0.0;
-    size_t heldFrom = 0;   // the first host message handed while the holder holds the lock
+    size_t heldFrom = 0, blocksHeldFrom = 0;   // the first host message and block handed while the holder holds the lock
+    std::vector<double> blocksDueMs;   // when each host block is due, for what it hands besides its playing
 
     std::map<std::pair<int, int>, bool> hostHeld;
     std::set<int> windowHeld;
     std::vector<HostMessage> hostSent;
     std::vector<WindowMessage> windowSent;
+    std::vector<Bytes> windowDumps;   // SEND's and WRITE's, as framed
+    size_t windowDumpsBeforeTouch = 0, hostFollowsWindowDumps = 0;
+    std::vector<double> hostTakenMs;   // when the sender took each host message, as heard
 
-    bool unsentLoad = false;
+    bool unsentLoad = false, restoreNotReapplied = false;
     std::set<int> editedSince;
     std::map<int, juce::Array<juce::uint8>> storedByDialog;
     int sends = 0, writes = 0;
@@ -787,7 +854,7 @@ int seedsToRun()
 {
     if (const auto* soak = std::getenv ("VORLAN_CROSSING_SOAK"))
         return juce::jmax (1, std::atoi (soak));
-    return 300;
+    return 2000;
 }
 
 void runSeed (unsigned seed, const std::set<Path>& paths)
