@@ -112,6 +112,7 @@ private:
     // buffer once more, so that host writes queued before the restore and delivered with this
     // block do not undo it.
     void reapplyRestoredEditBuffer();
+    void sendRestoredValues (const Record& before);
 
     // Any thread, no allocation: the record becomes the edit buffer; returns the one it replaced.
     Record loadEditBuffer (const juce::uint8* record);

@@ -68,9 +68,21 @@ void VorlanAudioProcessor::reapplyRestoredEditBuffer()
 
     if (before != restoredEditBuffer)
     {
+        sendRestoredValues (before);
         announceChangedValues (before);
         controllerState.postEvent (MidiCntrEvent::editBufferChanged);
     }
+}
+
+// What was sent to the synthesizer between the restore and this block is put back to the restored
+// values there too, so the synthesizer ends on what the plug-in and the host show.
+void VorlanAudioProcessor::sendRestoredValues (const Record& before)
+{
+    const auto timeMs = hostTimeMs();
+
+    for (int i = 0; i < numHostParameters; ++i)
+        if (before[(size_t) i] != restoredEditBuffer[(size_t) i])
+            controllerState.sendParameter (i, restoredEditBuffer[(size_t) i], timeMs);
 }
 
 VorlanAudioProcessor::Record VorlanAudioProcessor::loadEditBuffer (const juce::uint8* record)

@@ -642,4 +642,33 @@ TEST (HostOrderOnTheCable, AnOnScreenNoteOffEndsNoNoteOfTheHosts)
     }
 }
 
+// The host edits a parameter between restoring the project and its next block, which puts the
+// restored edit buffer back: the synthesizer gets the restored value too, so it ends on what the
+// plug-in and the host show.
+TEST (HostOrderOnTheCable, AnEditBetweenARestoreAndTheNextBlockEndsOnTheRestoredValueEverywhere)
+{
+    Rig rig;
+    auto& state = rig.state;
+    const auto maximum = (float) state.rangeMax[39];
+    const auto setTo = [&] (int value) { rig.processor.setParameter (39, (float) value / maximum); };
+
+    setTo (2);
+    juce::MemoryBlock saved;
+    rig.processor.getStateInformation (saved);
+    setTo (5);
+    rig.run ({});
+
+    rig.processor.setStateInformation (saved.getData(), (int) saved.getSize());
+    setTo (8);
+    rig.run ({});
+
+    Bytes last;
+    for (const auto& bytes : ProcessorFixture::bytesOf (ProcessorFixture::inCableOrder (rig.toSynth())))
+        if (bytes.size() == 9 && bytes[4] == 0x01 && bytes[5] == 39)
+            last = bytes;
+
+    EXPECT_EQ (last, parameterChange (39, 2));
+    EXPECT_EQ ((int) state.hostProgramStore->editBuffer[39], 2);
+}
+
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
