@@ -627,18 +627,22 @@ MidiCntrState::Judgement MidiCntrState::judgeReply (TransferBook::Reply reply, i
 
 MidiCntrState::ReplyFate MidiCntrState::judgeWithNoStopUnderWay (TransferBook::Reply reply, int bank, int slot)
 {
-    if (transferBook.takeLateAnswer (reply, bank, slot))
-        return ReplyFate::setAside;
-
     if (whileJudgingReply)
         whileJudgingReply();
+
+    // The running transfer's answer first: one a stopped transfer had asked for too comes back
+    // twice, and the copy is dropped as late.
+    if (transferToBanks && transferBusy && transferBook.answers (reply, bank, slot))
+        return ReplyFate::partOfTransfer;
+
+    if (transferBook.takeLateAnswer (reply, bank, slot))
+        return ReplyFate::setAside;
 
     if (! transferToBanks)
         return ReplyFate::synthesizersOwn;
 
     // While a transfer runs, only the reply to its last request moves it on.
-    return ! transferBusy || transferBook.answers (reply, bank, slot) ? ReplyFate::partOfTransfer
-                                                                      : ReplyFate::setAside;
+    return ! transferBusy ? ReplyFate::partOfTransfer : ReplyFate::setAside;
 }
 
 MidiCntrState::ReplyFate MidiCntrState::judgeAsAfterTheStop (TransferBook::Reply reply, int bank, int slot)

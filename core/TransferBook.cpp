@@ -40,13 +40,7 @@ void TransferBook::noteRequest (int command, int bank, int slot)
     if (command != 0x05 && command != 0x10 && command != 0x21)
         return;
 
-    const auto key = keyOf (command, bank, slot);
-
-    for (auto& place : setAside)
-        if (auto entry = place.load(); entry != 0 && keyIn (entry) == key)
-            place.compare_exchange_strong (entry, 0);
-
-    asked = key;
+    asked = keyOf (command, bank, slot);
 }
 
 void TransferBook::clear()

@@ -19,7 +19,8 @@ public:
     explicit TransferBook (const Platform& clock);
 
     // A request went out; requests that fetch no slot are not noted. Asking again for what a
-    // stopped transfer had asked wants its answer after all.
+    // stopped transfer had asked leaves that answer set aside: the synthesizer answers both
+    // requests, the first answer is taken as this one's and the second is dropped as a copy.
     void noteRequest (int command, int bank, int slot);
 
     // Forgets the last request and those of stopped transfers, so that no reply is taken until

@@ -367,6 +367,28 @@ TEST_F (TransferTest, AnAnswerLostAtCancelIsWaitedForOnlyWhileItCouldStillCome)
     }
 }
 
+// A receive is cancelled with its request of C:0 unanswered, and the next asks for C:0 again and
+// is cancelled in turn: the synthesizer answers both requests, the first answer moves the second
+// receive on, and the second answer, coming after both stopped, is dropped as a copy rather than
+// stored and selected as the synthesizer's own.
+TEST_F (TransferTest, ASlotAskedAgainAfterACancelIsTakenOnceAndItsSecondAnswerDropped)
+{
+    state.currentProgram = 10;
+    startReceive (0, 2);
+    stop();
+    startReceive (0, 2);
+    events.take();
+
+    EXPECT_EQ (synth.pump (1), 1);
+    EXPECT_EQ (synth.requests.back(), (FakeSynth::Bytes { 0xF0, 0x01, 0x20, 0x01, 0x05, 2, 1, 0xF7 }));
+    stop();
+    synth.pump();
+
+    EXPECT_EQ (state.currentBank.load(), 0);
+    EXPECT_EQ (state.currentProgram.load(), 10);
+    EXPECT_FALSE (events.take().contains (MidiCntrEvent::programStored));
+}
+
 TEST_F (TransferTest, AReplyTheStopFallsUponIsSetAsideNeverTakenAsTheSynthesizersOwn)
 {
     // Bank A, slot 10 is current while bank C comes in; the cancel lands while the reply of slot
