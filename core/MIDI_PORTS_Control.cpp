@@ -1,5 +1,6 @@
 #include "core/MIDI_PORTS_Control.h"
 
+#include "core/AtomicMax.h"
 #include "core/CableOrder.h"
 #include "core/TimedMidiSender.h"
 
@@ -279,6 +280,9 @@ void MIDI_PORTS_Control::sendBlock (MidiOrigin origin, const juce::MidiBuffer& b
         droppedMessages += output.sendBlockOfMessages (buffer, startMs + (orderedFirstMs - firstMs), samplesPerSecond,
                                                        origin);
         noteHostMessages (origin, buffer, orderedFirstMs, msPerSample);
+
+        for (const auto metadata : buffer)
+            noteSlotDump (origin, metadata.data, metadata.numBytes, orderedFirstMs + spanMs);
     });
 }
 
@@ -302,6 +306,8 @@ void MIDI_PORTS_Control::sendMessageAt (MidiOrigin origin, const juce::uint8* da
                                                      ? juce::jmax (timeMs, hostMessageTimes.after (data, size))
                                                      : timeMs;
                            const auto orderedMs = claimSendTime (origin, wantedMs, 0.0);
+
+                           noteSlotDump (origin, data, size, orderedMs);
 
                            if (! output.sendMessageAt (data, size, orderedMs, origin))
                                ++droppedMessages;
@@ -346,6 +352,12 @@ double MIDI_PORTS_Control::afterTheHostsOwn (MidiOrigin origin, const juce::Midi
     return earliestMs;
 }
 
+void MIDI_PORTS_Control::noteSlotDump (MidiOrigin origin, const juce::uint8* data, int size, double timeMs)
+{
+    if (origin == MidiOrigin::window && CableOrder::isSlotDump (data, size))
+        raiseTo (slotDumpEndMs, timeMs);
+}
+
 void MIDI_PORTS_Control::noteHostMessages (MidiOrigin origin, const juce::MidiBuffer& buffer, double firstMs,
                                            double msPerSample)
 {
@@ -366,6 +378,10 @@ double MIDI_PORTS_Control::claimSendTime (MidiOrigin origin, double wantedMs, do
     for (size_t i = 0; i < chainEnds.size(); ++i)
         if (i != (size_t) origin && CableOrder::followsAll (origin, (MidiOrigin) i))
             earliestMs = juce::jmax (earliestMs, chainEnds[i].load());
+
+    // A transfer follows the window's slot dumps (WRITE), however late those wait to go.
+    if (origin == MidiOrigin::transfer)
+        earliestMs = juce::jmax (earliestMs, slotDumpEndMs.load());
 
     return claimOn (chainEnds[(size_t) origin], earliestMs, spanMs);
 }

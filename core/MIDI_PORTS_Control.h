@@ -114,11 +114,13 @@ private:
     // host's block is queued with its first message at that time, the times of its messages.
     double afterTheHostsOwn (MidiOrigin origin, const juce::MidiBuffer& buffer, double firstMs, double msPerSample) const;
     void noteHostMessages (MidiOrigin origin, const juce::MidiBuffer& buffer, double firstMs, double msPerSample);
+    void noteSlotDump (MidiOrigin origin, const juce::uint8* data, int size, double timeMs);
 
     const Platform& clock;
 
     // Per origin, the end of what was claimed last.
     std::array<std::atomic<double>, numMidiOrigins> chainEnds {};
+    std::atomic<double> slotDumpEndMs { 0.0 };   // of the window's slot dumps
     HostMessageTimes hostMessageTimes;
     std::atomic<int> generation { 0 };
     std::optional<std::pair<int, MidiCable::Departures>> lastClosed;   // message thread only

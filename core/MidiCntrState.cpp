@@ -701,7 +701,7 @@ void MidiCntrState::stopTransfer()
     }
 
     // Dropped first, so that no reply arriving meanwhile is taken as the synthesizer's own.
-    transferBook.stop();
+    transferBook.stop ((std::uint32_t) juce::jmax (0, latencyDelay()));
     clearTransferFlags();
 
     ++transferSequence;

@@ -24,6 +24,10 @@ constexpr std::uint64_t entryOf (int key, std::uint32_t stoppedAt)
 
 constexpr int keyIn (std::uint64_t entry)                 { return (int) (entry >> 32); }
 constexpr std::uint32_t stoppedAtIn (std::uint64_t entry) { return (std::uint32_t) entry; }
+
+// How long ago the wait for an entry's answer began; below 0 while its request may still wait out
+// the latency delay before it leaves.
+constexpr int ageAt (std::uint32_t now, std::uint64_t entry) { return (int) (std::int32_t) (now - stoppedAtIn (entry)); }
 }
 
 TransferBook::TransferBook (const Platform& c) : clock (c)
@@ -51,7 +55,7 @@ void TransferBook::clear()
         place = 0;
 }
 
-void TransferBook::stop()
+void TransferBook::stop (std::uint32_t delayMs)
 {
     auto key = asked.load();
 
@@ -64,7 +68,7 @@ void TransferBook::stop()
     const auto ageOf = [now, key] (std::uint64_t entry) -> std::uint64_t
     {
         constexpr std::uint64_t anyAge = std::numeric_limits<std::uint32_t>::max();
-        return keyIn (entry) == key ? anyAge + 2 : entry == 0 ? anyAge + 1 : now - stoppedAtIn (entry);
+        return keyIn (entry) == key ? anyAge + 2 : entry == 0 ? anyAge + 1 : (std::uint64_t) juce::jmax (0, ageAt (now, entry));
     };
 
     auto* chosen = &setAside.front();
@@ -73,7 +77,7 @@ void TransferBook::stop()
             chosen = &place;
 
     // Set aside before it is forgotten, so that at every moment the answer is asked or set aside.
-    *chosen = entryOf (key, now);
+    *chosen = entryOf (key, now + delayMs);
     asked.compare_exchange_strong (key, none);
 }
 
@@ -96,7 +100,7 @@ bool TransferBook::takeLateAnswer (Reply reply, int bank, int slot)
 
         // Within the wait every copy is the stopped transfer's (a doubling cable sends two); past
         // it the answer is lost, and the message is the synthesizer's own.
-        if (now - stoppedAtIn (entry) < lateAnswerWaitMs)
+        if (ageAt (now, entry) < (int) lateAnswerWaitMs)
             return true;
 
         place.compare_exchange_strong (entry, 0);

@@ -28,9 +28,10 @@ public:
     void clear();
 
     // The transfer stops: the answer to the request noted last may still be on its way and is
-    // dropped when it comes in time, whatever it is. With nothing asked, what earlier stops set
-    // aside stays set aside. While it runs, that answer is always found asked or set aside.
-    void stop();
+    // dropped when it comes in time, whatever it is: within the wait after delayMs, the longest its
+    // request may still wait to leave. With nothing asked, what earlier stops set aside stays set
+    // aside. While it runs, that answer is always found asked or set aside.
+    void stop (std::uint32_t delayMs = 0);
 
     // The reply answers the request noted last.
     bool answers (Reply reply, int bank, int slot) const;

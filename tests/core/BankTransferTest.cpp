@@ -389,6 +389,26 @@ TEST_F (TransferTest, ASlotAskedAgainAfterACancelIsTakenOnceAndItsSecondAnswerDr
     EXPECT_FALSE (events.take().contains (MidiCntrEvent::programStored));
 }
 
+// A receive cancelled at a latency of 1000 ms, whose request may wait that long behind what it
+// follows before it leaves: its answer is still set aside 1.5 s after the stop, never stored and
+// selected as the synthesizer's own.
+TEST_F (TransferTest, ACancelledAnswerIsSetAsideForTheLatencyDelayAsWell)
+{
+    state.latencyPreset = MidiCntrState::userPreset;
+    state.userDelays[6] = 1000;
+    state.currentProgram = 10;
+    startReceive (0, 2);
+    stop();
+    events.take();
+
+    platform.now += 1500;
+    EXPECT_EQ (synth.pump(), 1);
+
+    EXPECT_EQ (state.currentBank.load(), 0);
+    EXPECT_EQ (state.currentProgram.load(), 10);
+    EXPECT_FALSE (events.take().contains (MidiCntrEvent::programStored));
+}
+
 TEST_F (TransferTest, AReplyTheStopFallsUponIsSetAsideNeverTakenAsTheSynthesizersOwn)
 {
     // Bank A, slot 10 is current while bank C comes in; the cancel lands while the reply of slot

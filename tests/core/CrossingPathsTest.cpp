@@ -49,9 +49,10 @@ const char* const pathNames[numPaths] = {
     "receiveCancel", "transmitCancel", "lockHeld", "editRightAfterRestore"
 };
 
-// Off unless named: a receive cancelled beside the host's and the window's selections still ends
-// with the plug-in's edit buffer or a slot apart from the synthesizer's in about 1 seed in 1,000
-// (seeds 1435 and 1667 of the default run); not diagnosed yet.
+// Off unless named: with every path on, 1 seed of the default 2,000 (1435: a host program chosen
+// while another thread holds the lock, then the host's selections) still ends with the plug-in's
+// edit buffer apart from the synthesizer's; not diagnosed yet. The run without a cancelled
+// receive passes every seed.
 const std::set<Path> offUnlessNamed { receiveCancel };
 
 std::set<Path> pathsOn()

@@ -497,43 +497,52 @@ TEST (HostOrderOnTheCable, AHostSelectionOrParameterNeverOvertakesTheWindowsEarl
 }
 
 // The host changes the program, the window WRITEs bank 1 slot 5, then a receive asks for that slot:
-// the request never reaches the synthesizer before the WRITE, whatever the latency, so the receive
-// takes the program just written; and the WRITE waits for nothing the host selects.
+// the request never reaches the synthesizer before the WRITE, whatever the latency, also where the
+// WRITE waits behind a selection the window made after the host's; so the receive takes the program
+// just written. A WRITE alone waits for nothing the host selects.
 TEST (HostOrderOnTheCable, AReceiveAsksForASlotOnlyAfterTheWriteOfIt)
 {
     for (const auto latencyMs : { 20, 138, 1000 })
-    {
-        SCOPED_TRACE ("latency " + std::to_string (latencyMs) + " ms");
-        PacedHost host (latencyMs);
-        auto& state = host.state;
-        playOn (host, HostPlays::nothing, 5);
-        host.tick (HostPlays::nothing);
-        host.run ({ { 0, { 0xC0, 7 } } });
-
-        // Slot 4 first, so that slot 5's WRITE waits on the cable when the request is handed over.
-        for (const auto slot : { 4, 5 })
+        for (const auto windowSelectsFirst : { false, true })
         {
-            const StateLock::ScopedLockType sl (state.stateLock);
-            ASSERT_TRUE (state.sendSysexBody (SysexProtocol::programDumpBody (1, slot, state.hostProgramStore->editBuffer)));
+            SCOPED_TRACE ("latency " + std::to_string (latencyMs) + " ms" + (windowSelectsFirst ? ", a row clicked first" : ""));
+            PacedHost host (latencyMs);
+            auto& state = host.state;
+            playOn (host, HostPlays::nothing, 5);
+            host.tick (HostPlays::nothing);
+            host.run ({ { 0, { 0xC0, 7 } } });
+
+            if (windowSelectsFirst)
+                state.selectProgram (0, 30, true, true);
+
+            // Slot 4 first, so that slot 5's WRITE waits on the cable when the request is handed over.
+            for (const auto slot : { 4, 5 })
+            {
+                const StateLock::ScopedLockType sl (state.stateLock);
+                ASSERT_TRUE (state.sendSysexBody (SysexProtocol::programDumpBody (1, slot, state.hostProgramStore->editBuffer)));
+            }
+
+            state.sendRequest (0x05, 1, 5);
+            const auto handedMs = (double) host.platform.now.load();
+            ASSERT_TRUE (host.settle());
+            playOn (host, HostPlays::nothing, latencyMs + 200);
+
+            const auto& sent = host.sentSoFar();
+            const auto writeOf = [] (int slot)
+            {
+                return [slot] (const Bytes& b) { return b.size() == 228 && b[4] == 0x02 && b[5] == 1 && b[6] == slot; };
+            };
+            const auto firstWriteAt = placeOf (sent, writeOf (4)), writeAt = placeOf (sent, writeOf (5));
+            ASSERT_GE (firstWriteAt, 0);
+            ASSERT_GE (writeAt, 0);
+            EXPECT_GT (placeOf (sent, [] (const Bytes& b) { return b.size() == 8 && b[4] == 0x05 && b[5] == 1 && b[6] == 5; }), writeAt)
+                << "the request overtook the WRITE";
+
+            if (! windowSelectsFirst)
+            {
+                EXPECT_DOUBLE_EQ (sent[(size_t) firstWriteAt].timeMs(), handedMs) << "the WRITE waited for the host's selection";
+            }
         }
-
-        state.sendRequest (0x05, 1, 5);
-        const auto handedMs = (double) host.platform.now.load();
-        ASSERT_TRUE (host.settle());
-        playOn (host, HostPlays::nothing, latencyMs + 200);
-
-        const auto& sent = host.sentSoFar();
-        const auto writeOf = [] (int slot)
-        {
-            return [slot] (const Bytes& b) { return b.size() == 228 && b[4] == 0x02 && b[5] == 1 && b[6] == slot; };
-        };
-        const auto firstWriteAt = placeOf (sent, writeOf (4)), writeAt = placeOf (sent, writeOf (5));
-        ASSERT_GE (firstWriteAt, 0);
-        ASSERT_GE (writeAt, 0);
-        EXPECT_DOUBLE_EQ (sent[(size_t) firstWriteAt].timeMs(), handedMs) << "the WRITE waited for the host's selection";
-        EXPECT_GT (placeOf (sent, [] (const Bytes& b) { return b.size() == 8 && b[4] == 0x05 && b[5] == 1 && b[6] == 5; }), writeAt)
-            << "the request overtook the WRITE";
-    }
 }
 
 // Another thread holds the state's lock while the host's block carries a program change or an
