@@ -2,11 +2,6 @@
 
 namespace
 {
-bool isHost (MidiOrigin origin) noexcept
-{
-    return origin == MidiOrigin::hostPlay || origin == MidiOrigin::hostSelection || origin == MidiOrigin::hostParameter;
-}
-
 bool isWindow (MidiOrigin origin) noexcept
 {
     return origin == MidiOrigin::window || origin == MidiOrigin::windowEditBuffer;
@@ -57,6 +52,11 @@ int slotOf (const juce::uint8* data, int size, bool noteOffs) noexcept
 
 namespace CableOrder
 {
+bool isHost (MidiOrigin origin) noexcept
+{
+    return origin == MidiOrigin::hostPlay || origin == MidiOrigin::hostSelection || origin == MidiOrigin::hostParameter;
+}
+
 bool followsAll (MidiOrigin later, MidiOrigin earlier) noexcept
 {
     switch (later)

@@ -35,6 +35,9 @@ namespace CableOrder
     bool mustFollow (MidiOrigin later, const juce::uint8* laterData, int laterSize,
                      MidiOrigin earlier, const juce::uint8* earlierData, int earlierSize) noexcept;
 
+    // Whether a message comes from the host (thru, its selections and parameter messages).
+    bool isHost (MidiOrigin origin) noexcept;
+
     // Whether a message goes at its time, so that a long message waits while one is due.
     bool goesAtItsTime (MidiOrigin origin) noexcept;
 

@@ -8,11 +8,6 @@
 
 namespace
 {
-bool isHost (MidiOrigin origin)
-{
-    return origin == MidiOrigin::hostPlay || origin == MidiOrigin::hostSelection || origin == MidiOrigin::hostParameter;
-}
-
 // Any thread: a time no earlier than wantedMs or the end of what was claimed on the chain before,
 // whose end then moves on to it plus spanMs. Retried only when another sender moved the end on.
 double claimOn (std::atomic<double>& chainEnd, double wantedMs, double spanMs)
@@ -311,7 +306,7 @@ void MIDI_PORTS_Control::sendMessageAt (MidiOrigin origin, const juce::uint8* da
 
                            if (! output.sendMessageAt (data, size, orderedMs, origin))
                                ++droppedMessages;
-                           else if (isHost (origin))
+                           else if (CableOrder::isHost (origin))
                                hostMessageTimes.note (data, size, orderedMs);
                        });
 }
@@ -361,7 +356,7 @@ void MIDI_PORTS_Control::noteSlotDump (MidiOrigin origin, const juce::uint8* dat
 void MIDI_PORTS_Control::noteHostMessages (MidiOrigin origin, const juce::MidiBuffer& buffer, double firstMs,
                                            double msPerSample)
 {
-    if (isHost (origin))
+    if (CableOrder::isHost (origin))
         for (const auto metadata : buffer)
             hostMessageTimes.note (metadata.data, metadata.numBytes,
                                    firstMs + msPerSample * (metadata.samplePosition - buffer.getFirstEventTime()));
