@@ -1,21 +1,31 @@
-#include "core/CableOrder.h"
 #include "core/BankTransmitter.h"
+#include "core/CableOrder.h"
 #include "core/ProgramFiles.h"
+#include "core/StateChunks.h"
+#include "model/ProgramRecord.h"
+#include "tests/support/CrossingAccount.h"
+#include "tests/support/FrameworkDisplay.h"
 #include "tests/support/HostAudioThread.h"
+#include "tests/support/ListeningHost.h"
 #include "tests/support/ModelSynth.h"
 #include "tests/support/PacedHost.h"
+#include "tests/support/PeerMouse.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/StateLockHolder.h"
-#include "window/TransferRunner.h"
+#include "tests/support/WindowClick.h"
+#include "window/VorlanAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,17 +34,24 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 // Every path a message to the synthesizer comes by, crossed at random: the host's playing,
 // automation, selections, programs, restores and chunks on its audio thread, the window's knobs,
 // keys, wheels, rows, SEND, Recv, WRITE, host-slot dialog and transfers on the message thread,
-// another thread holding the state's lock, all through the real sending thread on the test's clock
-// into a model synthesizer behind a 31,250-baud cable. Once everything has settled, the synthesizer
-// ends with what the plug-in, the window and the host show, nothing is lost or doubled, and no
-// message waited longer than the cable's order lets it.
+// another thread holding the state's lock across any of them, all through the real sending thread
+// on the test's clock into a model synthesizer behind a 31,250-baud cable, whose banks are unlike
+// the plug-in's and whose answers come back at the cable's speed.
+//
+// The test keeps its own account of what the plug-in and the synthesizer should hold after what it
+// did. Once everything has settled, the synthesizer, the plug-in and the host (what it wrote, was
+// told and read on its own thread) each hold what that account says, every parameter of every
+// seed; each SEND, WRITE and transmitted slot reached the synthesizer once, in order; every note
+// sounded as long as it was held; and no message waited longer than the cable's order lets it.
 //
 // A failing seed names itself. VORLAN_CROSSING_SEED=n runs seed n alone; VORLAN_CROSSING_SOAK=n
-// runs n seeds from one the clock picks; VORLAN_CROSSING_PATHS=all turns on the paths switched off
-// below, and a comma list of path names crosses only those, to narrow a failure down.
+// runs n seeds from one the clock picks; VORLAN_CROSSING_PATHS, a comma list of path names, crosses
+// only those, to narrow a failure down.
 namespace
 {
 using Bytes = ProcessorFixture::Bytes;
+using Record = CrossingAccount::Record;
+using Records = CrossingAccount::Records;
 
 enum Path
 {
@@ -49,20 +66,14 @@ const char* const pathNames[numPaths] = {
     "receiveCancel", "transmitCancel", "lockHeld", "editRightAfterRestore"
 };
 
-// Off unless named: with every path on, 1 seed of the default 2,000 (1435: a host program chosen
-// while another thread holds the lock, then the host's selections) still ends with the plug-in's
-// edit buffer apart from the synthesizer's; not diagnosed yet. The run without a cancelled
-// receive passes every seed.
-const std::set<Path> offUnlessNamed { receiveCancel };
-
 std::set<Path> pathsOn()
 {
     std::set<Path> on;
     const auto* chosen = std::getenv ("VORLAN_CROSSING_PATHS");
-    const auto list = juce::StringArray::fromTokens (chosen != nullptr ? chosen : "", ",", "");
+    const auto list = juce::StringArray::fromTokens (chosen != nullptr ? chosen : "all", ",", "");
 
     for (int p = 0; p < numPaths; ++p)
-        if (list.contains ("all") || list.contains (pathNames[p]) || (chosen == nullptr && offUnlessNamed.count ((Path) p) == 0))
+        if (list.contains ("all") || list.contains (pathNames[p]))
             on.insert ((Path) p);
 
     return on;
@@ -70,10 +81,43 @@ std::set<Path> pathsOn()
 
 constexpr int actionMs = 150;
 constexpr int latencies[] = { 0, 20, 138, 1000 };
-constexpr double answerDelayMs = 2.0;
+constexpr int longestTransferMs = 400;   // a transfer is cancelled at most this long after it began
 constexpr double longestWindowMessageMs = MidiCable::wireTimeMs (BankTransmitter::dumpSize);
 
 bool isLong (const Bytes& b) { return (int) b.size() > CableOrder::longMessageBytes; }
+bool isSlotDump (const Bytes& b) { return b.size() == 228 && b[4] == 0x02; }
+bool isEditBufferDump (const Bytes& b) { return b.size() == 226 && b[4] == 0x03; }
+bool isNote (const Bytes& b) { return (b[0] & 0xF0) == 0x80 || (b[0] & 0xF0) == 0x90; }
+bool isNoteOff (const Bytes& b) { return isNote (b) && ((b[0] & 0xF0) == 0x80 || b[2] == 0); }
+std::pair<int, int> keyOf (const Bytes& b) { return { b[0] & 0x0F, b[1] }; }
+
+Bytes bytesOf (const juce::Array<juce::uint8>& a) { return { a.begin(), a.end() }; }
+
+Record recordOf (const juce::Array<juce::uint8>& a)
+{
+    Record record {};
+    std::copy_n (a.begin(), juce::jmin ((int) record.size(), a.size()), record.begin());
+    return record;
+}
+
+juce::Array<juce::uint8> arrayOf (const Record& record) { return { record.data(), (int) record.size() }; }
+
+juce::Array<juce::uint8> flatten (const Records& records)
+{
+    juce::Array<juce::uint8> all;
+    for (const auto& record : records)
+        all.addArray (record.data(), (int) record.size());
+    return all;
+}
+
+// A project state of these host slots, edit buffer and host program, as a host keeps it.
+juce::MemoryBlock projectState (const Records& hostSlots, const Record& editBuffer, int hostProgram)
+{
+    auto state = StateChunks::writeBank (flatten (hostSlots));
+    const auto edit = StateChunks::writeEditSection ({ hostProgram, arrayOf (editBuffer) });
+    state.append (edit.getData(), edit.getSize());
+    return state;
+}
 
 // A message the host played, told apart from the window's by its values: host note-ons have a
 // velocity below 100 and end with a note-on of velocity 0, its wheel values are odd.
@@ -82,6 +126,7 @@ struct HostMessage
     Bytes bytes;
     double handedMs, wantedMs;
     size_t followsWindowDumps;   // how many of the window's dumps it follows, through an edit of the host's
+    std::uint64_t order;         // its place among the notes and controllers handed
 };
 
 // A window key or wheel message, with the host message it must follow where there is one.
@@ -90,6 +135,36 @@ struct WindowMessage
     Bytes bytes;
     double handedMs;
     std::optional<size_t> follows;   // into the host's messages
+    std::uint64_t order;
+};
+
+// A note from its note-on to its note-off, into the host's messages or the window's.
+struct Note
+{
+    bool host;
+    size_t on, off;
+};
+
+// A dump of the window's on its way to the synthesizer: a SEND, or a WRITE of the program stored.
+struct WrittenSlot
+{
+    int bank, slot;
+    CrossingAccount::Data data;
+};
+
+struct WindowDump
+{
+    Bytes bytes;
+    std::optional<WrittenSlot> written;
+};
+
+// The host-slot dialog as the user meets it: the slot the window heard of and the one on screen.
+struct HostSlotDialogSeen
+{
+    bool open = false;
+    int heard = 0, shown = 0;
+    std::optional<int> clickedOn;   // the slot shown when OK was clicked, until the window acts on it
+    bool toldOfAChange = false;     // the window has a change of the host's program to hear of
 };
 
 class Crossing
@@ -99,25 +174,35 @@ public:
         : rng (seed), on (paths), latency (latencies[pick (0, 3)]), rig (latency)
     {
         auto& state = rig.state;
+        state.aboutShown = true;
         state.portControl->updateDeviceList (true);
         state.openMidiDevice (true, 0);
-        settle();
-        rig.toSynth();
-        synth = std::make_unique<ModelSynth> (state, answerDelayMs);
         density = pick (0, 85) / 100.0;
 
-        // A project state and a program chunk to restore later, of another host program.
-        savedHostProgram = pick (0, 127);
-        rig.processor.setCurrentProgram (savedHostProgram);
-        rig.processor.getStateInformation (savedState);
-        rig.processor.getCurrentProgramStateInformation (savedChunk);
-        rig.processor.setCurrentProgram (0);
-        expectedHostProgram = 0;
+        startTheProject();
 
-        // The host's audio thread has run a block before it automates, so it only tries the lock.
-        EXPECT_TRUE (audio.run ([this] { rig.run ({}, 48); }));
+        // The host's audio thread has run a block before it automates, so it only tries the lock;
+        // it knows every value it starts with.
+        EXPECT_TRUE (audio.run ([this]
+        {
+            rig.run ({}, 48);
+            for (int i = 0; i < VorlanAudioProcessor::numHostParameters; ++i)
+                host.read (i);
+            host.readProgram();
+        }));
         settle();
         rig.toSynth();
+
+        synth = std::make_unique<ModelSynth> (synthesizerBanks());
+        account = std::make_unique<CrossingAccount> (pluginAtStart(), synth->slots);
+    }
+
+    ~Crossing()
+    {
+        holder.letGo();
+
+        if (editor != nullptr)
+            editor->removeFromDesktop();
     }
 
     void run()
@@ -129,6 +214,7 @@ public:
 
         finishActions();
         settleEverything();
+        tellTheHost();
         check();
     }
 
@@ -143,17 +229,79 @@ private:
         ASSERT_TRUE (rig.settle());
     }
 
-    // One millisecond: the synthesizer's answers due, the host's block, the window's doing, the
-    // transfers' turn, then the sending thread sends what is due and the synthesizer hears it.
+    //==============================================================================================
+    // The start: host slots and banks that differ from one another
+
+    // Host slots of the plug-in's programs, a project saved on other ones with edits of its own, a
+    // program chunk of yet another, and the first project loaded.
+    void startTheProject()
+    {
+        std::array<Records, 4> banks;
+        {
+            const StateLock::ScopedLockType sl (rig.state.stateLock);
+            for (size_t b = 0; b < 4; ++b)
+                for (size_t s = 0; s < 128; ++s)
+                    banks[b][s] = recordOf (rig.state.programBanks[(int) b]->getProgram ((int) s));
+        }
+
+        for (size_t h = 0; h < 128; ++h)
+        {
+            startingHostSlots[h] = banks[2 + h % 2][(h * 5 + 3) % 128];
+            savedHostSlots[h] = banks[h % 4][(h * 11 + 7) % 128];
+        }
+
+        savedHostProgram = pick (1, 127);
+        savedEditBuffer = savedHostSlots[(size_t) savedHostProgram];
+
+        for (int n = 0; n < 3; ++n)
+        {
+            const auto [index, value] = someParameterValue();
+            savedEditBuffer[(size_t) index] = (juce::uint8) value;
+        }
+
+        savedState = projectState (savedHostSlots, savedEditBuffer, savedHostProgram);
+        chunkRecord = banks[(size_t) pick (0, 3)][(size_t) pick (0, 127)];
+        savedChunk = StateChunks::writeProgram (arrayOf (chunkRecord));
+
+        const auto first = projectState (startingHostSlots, startingHostSlots[0], 0);
+        rig.processor.setStateInformation (first.getData(), (int) first.getSize());
+        startingBanks = banks;
+    }
+
+    CrossingAccount::Plugin pluginAtStart() const
+    {
+        CrossingAccount::Plugin plugin;
+        plugin.banks = startingBanks;
+        plugin.hostSlots = startingHostSlots;
+        plugin.editBuffer = startingHostSlots[0];
+        plugin.bank = rig.state.currentBank;
+        plugin.program = rig.state.currentProgram;
+        return plugin;
+    }
+
+    // The synthesizer holds other programs in each slot than the plug-in does.
+    ModelSynth::Banks synthesizerBanks()
+    {
+        ModelSynth::Banks banks;
+
+        for (auto& bank : banks)
+            for (auto& slot : bank)
+            {
+                const auto& record = startingBanks[(size_t) pick (0, 3)][(size_t) pick (0, 127)];
+                std::copy_n (record.begin(), slot.size(), slot.begin());
+            }
+
+        return banks;
+    }
+
+    //==============================================================================================
+    // One millisecond: the synthesizer's answers that have arrived, the host's block, the window's
+    // doing, the transfers' turn, then the sending thread sends what is due and the synthesizer
+    // hears it.
     void step (bool acting)
     {
         rig.platform.now += 1;
-
-        for (const auto& reply : synth->repliesDueBy (now()))
-        {
-            freeTheLock();
-            rig.platform.midi.input ("id1")->deliver (juce::MidiMessage (reply.data(), (int) reply.size()));
-        }
+        takeReplies();
 
         if (acting)
         {
@@ -161,10 +309,74 @@ private:
             playHostBlock();
             actInTheWindow();
         }
+        else
+        {
+            runQuietBlock();
+        }
 
-        advanceTransfers (acting);
+        advanceTransfers();
         settle();
-        synth->hear (rig.toSynth());
+        hear (rig.toSynth());
+    }
+
+    void takeReplies()
+    {
+        for (const auto& reply : synth->repliesDueBy (now()))
+        {
+            asTheWindow ([&] { rig.platform.midi.input ("id1")->deliver (juce::MidiMessage (reply.data(), (int) reply.size())); });
+
+            if (isEditBufferDump (reply))
+                account->editBufferAnswered();
+            else if (isSlotDump (reply))
+                receivedSlot (reply[5], reply[6]);
+        }
+    }
+
+    // What the window and the host hand the synthesizer reaches it: each SEND and WRITE once, in
+    // the window's order, and a transmit's slots once each, in slot order.
+    void hear (const std::vector<FakeMidiBackend::Sent>& taken)
+    {
+        const auto from = synth->heard.size();
+        synth->hear (taken);
+
+        for (auto i = from; i < synth->heard.size(); ++i)
+        {
+            const auto& heard = synth->heard[i];
+
+            if (heard.bytes[0] == 0xC0)
+                ++selectionsHeard;
+            else if (isEditBufferDump (heard.bytes) || isSlotDump (heard.bytes))
+                dumpHeard (heard);
+        }
+    }
+
+    void dumpHeard (const ModelSynth::Heard& heard)
+    {
+        if (! windowDumpsOnTheirWay.empty() && heard.bytes == windowDumpsOnTheirWay.front().bytes)
+        {
+            if (const auto& written = windowDumpsOnTheirWay.front().written)
+                account->writeArrived (written->bank, written->slot, written->data, selectionsHeard);
+
+            windowDumpsOnTheirWay.pop_front();
+            windowDumpEndsMs.push_back (heard.endMs);
+            return;
+        }
+
+        if (transmitted && heard.bytes == transmitDump (transmitted->first, transmitted->second))
+        {
+            account->transmitted (transmitted->first, transmitted->second, selectionsHeard);
+            transmitted->second++;
+            return;
+        }
+
+        ADD_FAILURE() << "a dump nobody sent, or out of its order, reached the synthesizer at " << heard.startMs
+                      << " ms: " << juce::String::toHexString (heard.bytes.data(), 8);
+    }
+
+    Bytes transmitDump (int bank, int slot) const
+    {
+        const auto body = SysexProtocol::programDumpBody (bank, slot, arrayOf (account->plugin().banks[(size_t) bank][(size_t) slot]));
+        return bytesOf (SysexProtocol::frame (body.getData(), body.getSize()));
     }
 
     //==============================================================================================
@@ -190,45 +402,69 @@ private:
         if (isOn (hostAutomation) && mayEdit() && chance (0.03))
         {
             const auto [index, value] = someParameterValue();
-            calls.push_back ([this, index = index, value = value]
-                             { rig.processor.setParameter (index, (float) value / (float) rig.state.rangeMax[index]); });
-            parameterEdited (index, value);
+            calls.push_back ([this, index = index, value = value] { host.write (index, (float) value / (float) rig.state.rangeMax[index]); });
+            account->parameter (index, value);
             hostEditedTheEditBuffer();
         }
 
-        if (isOn (hostProgram) && chance (0.005))
+        // While the host-slot dialog is open, the host changes programs more often, so that they cross it.
+        if (isOn (hostProgram) && chance (dialog.open ? 0.05 : 0.005))
         {
-            expectedHostProgram = pick (0, 127);
-            calls.push_back ([this, program = expectedHostProgram] { rig.processor.setCurrentProgram (program); });
-            editBufferLoadedUnsent();
+            const auto program = pick (0, 127);
+            calls.push_back ([this, program] { host.selectProgram (program); });
+            hostProgramChanged();
+           
+            account->hostProgram (program);
         }
 
-        if (block.empty() && calls.empty())
-            return;
+        runHostBlock (block, calls);
+    }
 
+    // Between the actions the host's transport runs on with nothing to play.
+    void runQuietBlock() { runHostBlock ({}, {}); }
+
+    // The calls come before the block, and after the block the host reads a few values on its
+    // thread, as it shows them.
+    void runHostBlock (const ProcessorFixture::TimedMidi& block, const std::vector<std::function<void()>>& calls)
+    {
         const auto handedMs = now();
-        blocksDueMs.push_back (handedMs + latency);
+        const auto lockFree = ! holder.holding();
+
+        if (! block.empty() || ! calls.empty())
+            blocksDueMs.push_back (handedMs + latency);
 
         for (const auto& [offset, bytes] : block)
             if (isHostPlay (bytes))
-                hostSent.push_back ({ bytes, handedMs, handedMs + latency, hostFollowsWindowDumps });
+                hostHanded (bytes, handedMs);
 
-        // The calls come before the block, so its selection loads last.
-        if (std::any_of (block.begin(), block.end(), [] (const auto& event) { return event.second[0] == 0xC0; }))
-        {
-            editBufferSentWhole();
-            hostEditedTheEditBuffer();
-        }
+        if (lockFree)
+            account->blockWithTheLock();
+
+        for (const auto& [offset, bytes] : block)
+            followHostSelection (bytes);
+
+        const auto reads = std::array<int, 2> { pick (0, 191), pick (0, 191) };
 
         ASSERT_TRUE (audio.run ([&]
         {
             for (auto& call : calls)
                 call();
             rig.run (block, 48);
+            for (const auto index : reads)
+                host.read (index);
         })) << "the audio thread waited";
+    }
 
-        // A block that takes the lock puts a restored edit buffer back.
-        restoreNotReapplied = restoreNotReapplied && holder.holding();
+    void followHostSelection (const Bytes& bytes)
+    {
+        if (bytes[0] == 0xB0 && bytes[1] == 32)
+            account->bankSelect (bytes[2]);
+        else if (bytes[0] == 0xC0)
+            account->programChange (bytes[1]);
+        else
+            return;
+
+        hostEditedTheEditBuffer();
     }
 
     static bool isHostPlay (const Bytes& b)
@@ -266,6 +502,32 @@ private:
         }
     }
 
+    // A host message or a window key or wheel message handed over now, where a note begins or ends.
+    void hostHanded (const Bytes& bytes, double handedMs)
+    {
+        noteHanded (true, bytes, hostSent.size());
+        hostSent.push_back ({ bytes, handedMs, handedMs + latency, hostFollowsWindowDumps, handed++ });
+    }
+
+    void windowHanded (const Bytes& bytes, std::optional<size_t> follows)
+    {
+        noteHanded (false, bytes, windowSent.size());
+        windowSent.push_back ({ bytes, now(), follows, handed++ });
+    }
+
+    void noteHanded (bool byHost, const Bytes& bytes, size_t index)
+    {
+        if (! isNote (bytes))
+            return;
+
+        const auto key = std::make_pair (byHost, keyOf (bytes));
+
+        if (isNoteOff (bytes))
+            notes.push_back ({ byHost, openNotes[key], index });
+        else
+            openNotes[key] = index;
+    }
+
     std::pair<int, int> someParameterValue()
     {
         for (;;)
@@ -277,6 +539,9 @@ private:
                 return { index, pick (0, maximum) };
         }
     }
+
+    // Edits right after a restore, before a block has put its edit buffer back, are a path of their own.
+    bool mayEdit() const { return isOn (editRightAfterRestore) || ! account->restoreWaitsForABlock(); }
 
     //==============================================================================================
     // The other thread on the lock
@@ -297,15 +562,33 @@ private:
         }
     }
 
-    // The message thread and the MIDI input wait for the lock as they take it: the holder lets go
-    // first, so the test never waits for itself. What the host handed meanwhile may have waited
-    // for the holder, and is due no earlier than now.
     void freeTheLock()
     {
         if (! holder.holding())
             return;
 
         holder.letGo();
+        heldUntilNow();
+    }
+
+    // The message thread and the MIDI input wait for the lock as they take it: while the other
+    // thread holds it, the holder lets go meanwhile, doing what waits, and the action comes after.
+    template <typename Action>
+    void asTheWindow (Action&& action)
+    {
+        if (! holder.holding())
+            return action();
+
+        holder.letGoDuring (action);
+        heldUntilNow();
+    }
+
+    // What the host handed while the holder held the lock may have waited for it, and is due no
+    // earlier than now; a host program it chose meanwhile is named in the dialog now.
+    void heldUntilNow()
+    {
+        if (std::exchange (hostProgramWaits, false))
+            dialog.toldOfAChange = dialog.open;
 
         for (auto i = heldFrom; i < hostSent.size(); ++i)
             hostSent[i].wantedMs = juce::jmax (hostSent[i].wantedMs, now() + latency);
@@ -319,10 +602,17 @@ private:
 
     void actInTheWindow()
     {
-        if (isOn (windowKeys) && chance (0.02))
+        if (dialog.open)
+            carryOnWithTheDialog();
+
+        // Keys and wheels come more often while the other thread holds the lock, so that they meet
+        // the host's messages waiting in the room.
+        const auto playing = holder.holding() ? 0.1 : 0.02;
+
+        if (isOn (windowKeys) && chance (playing))
             pressOrReleaseAKey();
 
-        if (isOn (windowWheels) && chance (0.02))
+        if (isOn (windowWheels) && chance (playing))
             moveAWheel();
 
         if (! chance (0.04))
@@ -335,7 +625,7 @@ private:
             case 2: if (isOn (windowSend)) pressSend(); break;
             case 3: if (isOn (windowRecv)) pressRecv(); break;
             case 4: if (isOn (windowWrite)) pressWrite(); break;
-            case 5: if (isOn (hostSlotDialog)) useTheHostSlotDialog(); break;
+            case 5: if (isOn (hostSlotDialog) && ! dialog.open) openTheDialog(); break;
             case 6: if (isOn (hostRestore) || isOn (hostChunk)) restoreAProject(); break;
             case 7: if (isOn (receiveCancel)) startAReceive(); break;
             case 8: if (isOn (transmitCancel)) startATransmit(); break;
@@ -347,7 +637,6 @@ private:
     // note-off of velocity 0.
     void pressOrReleaseAKey()
     {
-        freeTheLock();
         const auto key = pick (55, 66);
         const auto press = windowHeld.count (key) == 0;
         const Bytes bytes { (juce::uint8) (press ? 0x90 : 0x80), (juce::uint8) key, (juce::uint8) (press ? rig.state.keyboardVelocity : 0) };
@@ -357,23 +646,28 @@ private:
         else
             windowHeld.erase (key);
 
+        asTheWindow ([&] { rig.state.sendOnScreenPlay (bytes.data(), 3); });
+
         // A note-on follows the host's note-off of its key; a note-off follows nothing.
-        const auto follows = press ? lastHostMatching ([key] (const Bytes& b) { return (b[0] == 0x90 || b[0] == 0x80) && b[1] == key && b[2] == 0; })
-                                : std::nullopt;
-        windowSent.push_back ({ bytes, now(), follows });
-        rig.state.sendOnScreenPlay (bytes.data(), 3);
+        const auto follows = press ? lastHostMatching ([key] (const Bytes& b) { return isNoteOff (b) && (b[0] & 0x0F) == 0 && b[1] == key; })
+                                   : std::nullopt;
+        windowHanded (bytes, follows);
     }
 
     // As the mod wheel sends: to the host, then the controller to the synthesizer; its values
     // are even.
     void moveAWheel()
     {
-        freeTheLock();
         const auto value = 2 * pick (0, 63);
         const Bytes bytes { 0xB0, 1, (juce::uint8) value };
-        windowSent.push_back ({ bytes, now(), lastHostMatching ([] (const Bytes& b) { return b[0] == 0xB0 && b[1] == 1; }) });
-        rig.state.queueControllerForHost (rig.state.hostChannel, 1, value);
-        rig.state.sendOnScreenPlay (bytes.data(), 3);
+
+        asTheWindow ([&]
+        {
+            rig.state.queueControllerForHost (rig.state.hostChannel, 1, value);
+            rig.state.sendOnScreenPlay (bytes.data(), 3);
+        });
+
+        windowHanded (bytes, lastHostMatching ([] (const Bytes& b) { return b[0] == 0xB0 && b[1] == 1; }));
     }
 
     template <typename Matches>
@@ -388,64 +682,77 @@ private:
     // As a knob's drag: the value goes to the host, which sets it.
     void turnAKnob()
     {
-        freeTheLock();
         const auto [index, value] = someParameterValue();
-        parameterEdited (index, value);
-        rig.state.setHostParameter (index, value);
-        rig.processor.changeListenerCallback (rig.state.hostQueue.get());
+
+        asTheWindow ([&, index = index, value = value]
+        {
+            rig.state.setHostParameter (index, value);
+            rig.processor.changeListenerCallback (rig.state.hostQueue.get());
+        });
+
+        account->parameter (index, value);
         hostEditedTheEditBuffer();
     }
 
     void clickARow()
     {
-        freeTheLock();
-        rig.state.selectProgram (pick (0, 3), pick (0, 127), true, true);
-        editBufferSentWhole();
+        const auto bank = pick (0, 3), program = pick (0, 127);
+        asTheWindow ([&] { rig.state.selectProgram (bank, program, true, true); });
+        account->row (bank, program);
         windowTouchedTheEditBuffer();
     }
 
     // As MainComp::sendEditBuffer.
     void pressSend()
     {
-        freeTheLock();
-        const StateLock::ScopedLockType sl (rig.state.stateLock);
-        const auto dump = ProgramFiles::writeSingleProgram (rig.state.hostProgramStore->editBuffer);
-        const auto headerSize = (size_t) SysexProtocol::headerSize;
-        sendWindowDump ({ static_cast<const char*> (dump.getData()) + headerSize, dump.getSize() - headerSize - 1 });
-        ++sends;
-        editBufferSentWhole();
+        asTheWindow ([&]
+        {
+            const StateLock::ScopedLockType sl (rig.state.stateLock);
+            const auto dump = ProgramFiles::writeSingleProgram (rig.state.hostProgramStore->editBuffer);
+            const auto headerSize = (size_t) SysexProtocol::headerSize;
+            sendWindowDump ({ static_cast<const char*> (dump.getData()) + headerSize, dump.getSize() - headerSize - 1 });
+        });
+
+        account->send();
         windowTouchedTheEditBuffer();
     }
 
     void pressRecv()
     {
-        freeTheLock();
-        rig.state.requestEditBuffer();
-        editBufferSentWhole();
+        asTheWindow ([&] { rig.state.requestEditBuffer(); });
+        account->requestEditBuffer();
         windowTouchedTheEditBuffer();
     }
 
     // As WriteSnd::writeProgram, refused while a transfer runs.
     void pressWrite()
     {
-        freeTheLock();
-
-        if (rig.state.transferBusy)
+        if (transferRuns())
             return;
 
         const auto bank = pick (0, 3), slot = pick (0, 127);
-        const StateLock::ScopedLockType sl (rig.state.stateLock);
-        const auto record = rig.state.hostProgramStore->editBuffer;
-        rig.state.storeProgramData (true, bank, slot, record.getRawDataPointer(), record.size());
-        sendWindowDump (SysexProtocol::programDumpBody (bank, slot, record));
-        ++writes;
+
+        asTheWindow ([&]
+        {
+            const StateLock::ScopedLockType sl (rig.state.stateLock);
+            const auto record = rig.state.hostProgramStore->editBuffer;
+            rig.state.storeProgramData (true, bank, slot, record.getRawDataPointer(), record.size());
+            sendWindowDump (SysexProtocol::programDumpBody (bank, slot, record));
+        });
+
+        CrossingAccount::Data stored {};
+        std::copy_n (account->plugin().editBuffer.begin(), stored.size(), stored.begin());
+        windowDumpsOnTheirWay.back().written = WrittenSlot { bank, slot, stored };
+
+        account->write (bank, slot);
     }
 
     void sendWindowDump (const juce::MemoryBlock& body)
     {
         const auto framed = SysexProtocol::frame (body.getData(), body.getSize());
-        windowDumps.push_back ({ framed.begin(), framed.end() });
-        ASSERT_TRUE (rig.state.sendSysexBody (body));
+        windowDumps.push_back (bytesOf (framed));
+        windowDumpsOnTheirWay.push_back ({ windowDumps.back(), std::nullopt });
+        EXPECT_TRUE (rig.state.sendSysexBody (body));
     }
 
     // The window's messages keep their order, and what touches the edit buffer keeps its order with
@@ -454,121 +761,239 @@ private:
     void windowTouchedTheEditBuffer() { windowDumpsBeforeTouch = windowDumps.size(); }
     void hostEditedTheEditBuffer() { hostFollowsWindowDumps = windowDumpsBeforeTouch; }
 
-    // The dialog opens naming the current host program; OK stores the edit buffer into the slot
-    // it names at the click.
-    void useTheHostSlotDialog()
-    {
-        freeTheLock();
-        rig.state.beginHostProgramMode();
-        const auto shown = rig.state.currentHostProgram.load();
-        const StateLock::ScopedLockType sl (rig.state.stateLock);
-        const auto expected = rig.state.hostProgramStore->editBuffer;
-        rig.state.endHostProgramModeStoringIn (shown);
-        storedByDialog[shown] = expected;
-    }
-
     void restoreAProject()
     {
-        freeTheLock();
         const auto chunk = isOn (hostChunk) && (! isOn (hostRestore) || chance (0.5));
 
-        if (chunk)
+        asTheWindow ([&]
         {
-            rig.processor.setCurrentProgramStateInformation (savedChunk.getData(), (int) savedChunk.getSize());
-            storedByDialog.clear();
-        }
-        else
-        {
-            rig.processor.setStateInformation (savedState.getData(), (int) savedState.getSize());
-            expectedHostProgram = savedHostProgram;
-            storedByDialog.clear();
-            restoreNotReapplied = true;
-        }
+            if (chunk)
+                rig.processor.setCurrentProgramStateInformation (savedChunk.getData(), (int) savedChunk.getSize());
+            else
+                rig.processor.setStateInformation (savedState.getData(), (int) savedState.getSize());
+        });
 
-        editBufferLoadedUnsent();
+        if (chunk)
+            account->programChunk (chunkRecord);
+        else
+            account->restore (savedHostSlots, savedEditBuffer, savedHostProgram);
+
+        dialog.toldOfAChange = dialog.open;
     }
+
+    //==============================================================================================
+    // The host-slot dialog, in a window on the desktop that opens for it: opened by a click on
+    // "Host", it hears of the host's changes, paints, and takes a click on OK, each at a moment of
+    // its own. It is modal: no transfer starts while it is open, and it cannot be reached while
+    // one runs.
+
+    void openTheDialog()
+    {
+        if (transferRuns())
+            return;
+
+        showTheWindow();
+        auto& button = *editor->getMainComp()->appBar->hostButton;
+        asTheWindow ([&]
+        {
+            click (button);
+            button.dispatchPendingMessages();
+        });
+        ASSERT_NE (editor->getMainComp()->hostSlotDialog, nullptr) << "the host-slot dialog did not open";
+
+        account->openHostSlotDialog();
+        dialog = { true, account->plugin().hostProgram, account->plugin().hostProgram, std::nullopt, false };
+    }
+
+    void carryOnWithTheDialog()
+    {
+        if (chance (0.3))
+            hearTheHost();
+
+        if (chance (0.3))
+            paint();
+
+        if (! dialog.clickedOn && chance (0.1))
+            clickOk();
+        else if (dialog.clickedOn && chance (0.5))
+            actOnOk();
+    }
+
+    // A host program the host chose: the window is told once the plug-in has taken it, at once
+    // where the lock is free, otherwise when the holder lets go.
+    void hostProgramChanged()
+    {
+        if (holder.holding())
+            hostProgramWaits = true;
+        else
+            dialog.toldOfAChange = dialog.open;
+    }
+
+    // The window hears what it was told of the host's programs: the dialog then names the host's
+    // program as the plug-in holds it once what waits is done. Told of nothing, it names what it did.
+    void hearTheHost()
+    {
+        const auto told = std::exchange (dialog.toldOfAChange, false);
+        asTheWindow ([&] { rig.processor.dispatchPendingMessages(); });
+
+        if (told)
+            dialog.heard = account->plugin().hostProgram;
+
+    }
+
+    // What the dialog names is on screen once painted, unless OK has been clicked already.
+    void paint()
+    {
+        asTheWindow ([&] { EXPECT_TRUE (frameworkdisplay::paintNow (*editor->getPeer())); });
+
+        if (! dialog.clickedOn)
+            dialog.shown = dialog.heard;
+    }
+
+    void clickOk()
+    {
+        asTheWindow ([&] { click (*editor->getMainComp()->hostSlotDialog->okButton); });
+        dialog.clickedOn = dialog.shown;
+    }
+
+    void actOnOk()
+    {
+        auto& ok = *editor->getMainComp()->hostSlotDialog->okButton;
+        asTheWindow ([&] { ok.dispatchPendingMessages(); });
+        account->storeIntoHostSlot (*dialog.clickedOn);
+        dialog = {};
+        closeTheWindow();
+    }
+
+    void closeTheDialog()
+    {
+        if (dialog.clickedOn)
+            return actOnOk();
+
+        auto& cancel = *editor->getMainComp()->hostSlotDialog->cancelButton;
+        asTheWindow ([&]
+        {
+            click (cancel);
+            cancel.dispatchPendingMessages();
+        });
+        account->closeHostSlotDialog();
+        dialog = {};
+        closeTheWindow();
+    }
+
+    void showTheWindow()
+    {
+        asTheWindow ([&]
+        {
+            editor.reset (dynamic_cast<VorlanAudioProcessorEditor*> (rig.processor.createEditor()));
+            editor->setSize (VorlanAudioProcessorEditor::minWidth, VorlanAudioProcessorEditor::minHeight);
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+        });
+    }
+
+    void closeTheWindow()
+    {
+        asTheWindow ([&]
+        {
+            editor->removeFromDesktop();
+            editor.reset();
+        });
+    }
+
+    // A press and release where a user aims at the target, through the window's peer.
+    void click (juce::Component& target)
+    {
+        PeerMouse mouse (*editor);
+        const auto point = windowclick::centreOf (*editor, target).toFloat();
+        ASSERT_TRUE (windowclick::isUnder (*editor, point.toInt(), &target));
+        mouse.press (point);
+        mouse.release (point);
+    }
+
+    //==============================================================================================
+    // Transfers, cancelled part-way
+
+    bool transferRuns() const { return receiving || transmitter != nullptr; }
 
     void startAReceive()
     {
-        freeTheLock();
-
-        if (rig.state.transferBusy || transmitter != nullptr)
+        if (transferRuns() || dialog.open)
             return;
 
+        const auto bank = pick (0, 3);
         receiving = true;
-        rig.state.beginTransfer (TransferOp::receiveBank, true);
-        rig.state.sendRequest (0x05, pick (0, 3), 0);
-        cancelAtMs = now() + pick (5, 60);
+        awaited = { bank, 0 };
+        asTheWindow ([&]
+        {
+            rig.state.beginTransfer (TransferOp::receiveBank, true);
+            rig.state.sendRequest (0x05, bank, 0);
+        });
+        cancelAtMs = now() + pick (5, longestTransferMs);
+    }
+
+    // The answer a running receive awaits is stored, and the next slot asked for.
+    void receivedSlot (int bank, int slot)
+    {
+        if (! receiving || std::make_pair (bank, slot) != awaited)
+            return;
+
+        account->received (bank, slot);
+        awaited.second++;
     }
 
     void startATransmit()
     {
-        freeTheLock();
-
-        if (rig.state.transferBusy || transmitter != nullptr)
+        if (transferRuns() || dialog.open)
             return;
 
         const auto bank = pick (0, 3);
-        rig.state.beginTransfer (TransferOp::transmitBank, false);
-        transmitter = std::make_unique<BankTransmitter> (rig.state, bank, bank);
-        cancelAtMs = now() + pick (5, 60);
+        asTheWindow ([&]
+        {
+            rig.state.beginTransfer (TransferOp::transmitBank, false);
+            transmitter = std::make_unique<BankTransmitter> (rig.state, bank, bank);
+        });
+        account->transmitRuns (true);
+        transmitted = std::make_pair (bank, 0);
+        cancelAtMs = now() + pick (5, longestTransferMs);
     }
 
     // CANCEL ends either, as TransferRunner::finish does; a transmit runs on the window's timer.
-    void advanceTransfers (bool acting)
+    void advanceTransfers()
     {
-        const auto cancelNow = ! acting || now() >= cancelAtMs;
+        const auto cancelNow = now() >= cancelAtMs;
 
         if (transmitter != nullptr)
         {
-            freeTheLock();
-
-            if (cancelNow || transmitter->advance() != BankTransmitter::Step::running)
+            asTheWindow ([&]
             {
-                transmitter.reset();
-                rig.state.stopTransfer();
-            }
+                if (cancelNow || transmitter->advance() != BankTransmitter::Step::running)
+                {
+                    transmitter.reset();
+                    rig.state.stopTransfer();
+                }
+            });
+
+            if (transmitter == nullptr)
+                account->transmitRuns (false);
         }
         else if (receiving && cancelNow)
         {
-            freeTheLock();
-            rig.state.stopTransfer();
+            asTheWindow ([&] { rig.state.stopTransfer(); });
             receiving = false;
         }
     }
 
     //==============================================================================================
-    // What the edit buffer should end with
-
-    void editBufferSentWhole()
-    {
-        unsentLoad = false;
-        editedSince.clear();
-    }
-
-    void editBufferLoadedUnsent()
-    {
-        unsentLoad = true;
-        editedSince.clear();
-    }
-
-    // An edit to the value the plug-in holds already sends nothing, so it tells nothing of the
-    // synthesizer after a load it was not sent.
-    void parameterEdited (int index, int value)
-    {
-        if (rig.state.hostProgramStore->editBuffer[index] != value)
-            editedSince.insert (index);
-    }
-
-    bool mayEdit() const { return isOn (editRightAfterRestore) || ! restoreNotReapplied; }
-
-    //==============================================================================================
     // The end
 
-    // The host lets go of its notes and the window of its keys, the lock is free and the
-    // transfers end.
+    // The dialog closes, the host lets go of its notes and the window of its keys, and the lock is
+    // free.
     void finishActions()
     {
+        if (dialog.open)
+            closeTheDialog();
+
         freeTheLock();
         ProcessorFixture::TimedMidi block;
 
@@ -576,24 +1001,23 @@ private:
             if (held)
             {
                 block.push_back ({ 0, { (juce::uint8) (0x90 | key.first), (juce::uint8) key.second, 0 } });
-                hostSent.push_back ({ block.back().second, now(), now() + latency, hostFollowsWindowDumps });
                 held = false;
             }
 
-        ASSERT_TRUE (audio.run ([&] { rig.run (block, 48); }));
+        runHostBlock (block, {});
 
         for (const auto key : std::set<int> (windowHeld))
         {
             const Bytes bytes { 0x80, (juce::uint8) key, 0 };
-            windowSent.push_back ({ bytes, now(), std::nullopt });
+            windowHanded (bytes, std::nullopt);
             rig.state.portControl->sendBytes (MidiOrigin::windowPlay, bytes.data(), 3);
         }
 
         windowHeld.clear();
     }
 
-    // Steps on until everything handed over is due and out, the synthesizer has answered and the
-    // plug-in has taken its answers.
+    // Steps on until everything handed over is due and out, the transfers have ended, the
+    // synthesizer has answered and the plug-in has taken its answers.
     void settleEverything()
     {
         const auto lastDueMs = now() + latency;
@@ -603,7 +1027,7 @@ private:
             step (false);
             const auto cableFree = synth->heard.empty() || synth->heard.back().endMs <= now();
 
-            if (now() > lastDueMs && cableFree && ! synth->answersPending() && ! rig.state.transferBusy && transmitter == nullptr)
+            if (now() > lastDueMs && cableFree && ! synth->answersPending() && ! transferRuns())
                 return;
 
             skipToNextDue();
@@ -613,14 +1037,14 @@ private:
     }
 
     // Nothing new is handed over now, so the clock may jump to just before the next host block or
-    // message due or answer whenever the cable is free: what else falls due meanwhile goes out together,
-    // and only makes the cable busier ahead of those.
+    // message due, answer or cancel, or the moment the cable is free: what else falls due
+    // meanwhile would have waited for the cable all the same.
     void skipToNextDue()
     {
-        if (! synth->heard.empty() && synth->heard.back().endMs > now())
-            return;
-
         auto nextMs = now() + latency + 1.0;
+
+        if (! synth->heard.empty() && synth->heard.back().endMs > now())
+            nextMs = juce::jmin (nextMs, std::ceil (synth->heard.back().endMs));
 
         for (const auto& h : hostSent)
             if (h.wantedMs > now())
@@ -631,84 +1055,157 @@ private:
                 nextMs = juce::jmin (nextMs, dueMs);
 
         if (const auto replyMs = synth->nextReplyMs())
-            nextMs = juce::jmin (nextMs, *replyMs);
+            nextMs = juce::jmin (nextMs, std::ceil (*replyMs));
+
+        if (transferRuns())
+            nextMs = juce::jmin (nextMs, juce::jmax (now() + 1.0, cancelAtMs));
 
         if (nextMs - 1.0 > now())
             rig.platform.now = (juce::uint32) (nextMs - 1.0);
     }
 
+    // The processor tells the host on the message thread what loads changed; the host reads
+    // again, after a block on its thread, what it was told.
+    void tellTheHost()
+    {
+        const auto hostUpToDate = [this]
+        {
+            EXPECT_TRUE (audio.run ([this]
+            {
+                rig.run ({}, 48);
+                host.readToldValues();
+                host.readProgram();
+            }));
+            return parametersTheHostGotWrong().empty() && host.currentProgram() == account->plugin().hostProgram;
+        };
+
+        pumpUntil (hostUpToDate, "the host to be told every value", 2000);
+    }
+
+    //==============================================================================================
+    // The checks: the synthesizer, the plug-in and the host against the test's account
+
     void check()
     {
-        auto& state = rig.state;
-        const StateLock::ScopedLockType sl (state.stateLock);
-
-        EXPECT_EQ (std::make_pair (synth->bank, synth->program), std::make_pair (state.currentBank.load(), state.currentProgram.load()))
-            << "the synthesizer's program is not the one the window shows";
-
-        checkEditBuffer();
-        checkSlots();
+        checkTheSynthesizer();
+        checkThePlugin();
+        checkTheHost();
+        checkDumps();
         checkPlaying();
-        checkOnce();
         checkHostLateness();
         checkWindowWaits();
-
-        EXPECT_EQ (rig.processor.getCurrentProgram(), expectedHostProgram) << "the host's current program";
-
-        for (const auto& [slot, record] : storedByDialog)
-            EXPECT_EQ (state.hostProgramStore->getProgram (slot), record) << "the host-slot dialog stored elsewhere: slot " << slot;
+        checkNoteLengths();
     }
 
-    void checkEditBuffer()
+    template <typename Item>
+    static std::string listOf (const std::vector<Item>& items)
     {
-        auto& state = rig.state;
-        const auto& buffer = state.hostProgramStore->editBuffer;
-
-        for (int i = 0; i < VorlanAudioProcessor::numHostParameters; ++i)
-        {
-            if (unsentLoad && editedSince.count (i) == 0)
-                continue;
-
-            EXPECT_EQ ((int) synth->editBuffer[(size_t) i], (int) buffer[i]) << "the synthesizer's parameter " << i;
-        }
-
-        for (int i = 0; i < VorlanAudioProcessor::numHostParameters; ++i)
-        {
-            if (const auto maximum = state.rangeMax[i]; maximum > 0)
-            {
-                EXPECT_EQ (juce::roundToInt (rig.processor.getParameter (i) * maximum), (int) buffer[i]) << "the host's parameter " << i;
-            }
-        }
+        std::ostringstream out;
+        for (size_t i = 0; i < items.size() && i < 12; ++i)
+            out << (i > 0 ? ", " : "") << items[i];
+        if (items.size() > 12)
+            out << " and " << items.size() - 12 << " more";
+        return out.str();
     }
 
-    void checkSlots()
+    template <typename Held, typename Expected>
+    static std::vector<int> differences (const Held& held, const Expected& expected, size_t count)
+    {
+        std::vector<int> differing;
+        for (size_t i = 0; i < count; ++i)
+            if ((int) held[i] != (int) expected[i])
+                differing.push_back ((int) i);
+        return differing;
+    }
+
+    void checkTheSynthesizer()
+    {
+        const auto& expected = account->synthesizer();
+        EXPECT_EQ (std::make_pair (synth->bank, synth->program), std::make_pair (expected.bank, expected.program))
+            << "the synthesizer's program";
+
+        const auto parameters = differences (synth->editBuffer, expected.editBuffer, expected.editBuffer.size());
+        EXPECT_TRUE (parameters.empty()) << "the synthesizer's edit buffer is not what the plug-in sent it, parameters " << listOf (parameters);
+
+        std::vector<std::string> slots;
+        for (size_t b = 0; b < 4; ++b)
+            for (size_t s = 0; s < 128; ++s)
+                if (synth->slots[b][s] != expected.slots[b][s])
+                    slots.push_back (std::to_string (b) + ":" + std::to_string (s));
+
+        EXPECT_TRUE (slots.empty()) << "the synthesizer's slots are not what the plug-in sent it: " << listOf (slots);
+    }
+
+    void checkThePlugin()
     {
         auto& state = rig.state;
+        const auto& expected = account->plugin();
+        const StateLock::ScopedLockType sl (state.stateLock);
 
+        EXPECT_EQ (std::make_pair (state.currentBank.load(), state.currentProgram.load()), std::make_pair (expected.bank, expected.program))
+            << "the plug-in's program";
+
+        const auto parameters = differences (state.hostProgramStore->editBuffer, expected.editBuffer, expected.editBuffer.size());
+        EXPECT_TRUE (parameters.empty()) << "the plug-in's edit buffer, bytes " << listOf (parameters);
+
+        std::vector<std::string> slots;
         for (int b = 0; b < 4; ++b)
             for (int s = 0; s < 128; ++s)
-            {
-                const auto record = state.programBanks[b]->getProgram (s);
-                const auto& slot = synth->slots[(size_t) b][(size_t) s];
+                if (recordOf (state.programBanks[b]->getProgram (s)) != expected.banks[(size_t) b][(size_t) s])
+                    slots.push_back (std::to_string (b) + ":" + std::to_string (s));
 
-                if (! std::equal (slot.begin(), slot.end(), record.begin()))
-                    ADD_FAILURE() << "the synthesizer's slot " << b << ":" << s << " is not the plug-in's";
-            }
+        EXPECT_TRUE (slots.empty()) << "the plug-in's slots " << listOf (slots);
+
+        std::vector<int> hostSlots;
+        for (int h = 0; h < 128; ++h)
+            if (recordOf (state.hostProgramStore->getProgram (h)) != expected.hostSlots[(size_t) h])
+                hostSlots.push_back (h);
+
+        EXPECT_TRUE (hostSlots.empty()) << "the plug-in's host slots " << listOf (hostSlots);
+        EXPECT_EQ (state.currentHostProgram.load(), expected.hostProgram) << "the plug-in's host program";
+    }
+
+    // The values the host holds, each on a step of its parameter, are the plug-in's.
+    std::vector<int> parametersTheHostGotWrong() const
+    {
+        std::vector<int> wrong;
+        const auto& expected = account->plugin().editBuffer;
+
+        for (int i = 0; i < VorlanAudioProcessor::numHostParameters; ++i)
+            if (const auto maximum = (float) rig.state.rangeMax[i]; maximum > 0.0f)
+                if (std::abs (host.value (i) * maximum - (float) expected[(size_t) i]) > 0.01f)
+                    wrong.push_back (i);
+
+        return wrong;
+    }
+
+    void checkTheHost()
+    {
+        const auto wrong = parametersTheHostGotWrong();
+        EXPECT_TRUE (wrong.empty()) << "the host holds other values than the plug-in, parameters " << listOf (wrong);
+        EXPECT_EQ (host.currentProgram(), account->plugin().hostProgram) << "the host's current program";
+    }
+
+    // Each SEND and WRITE reached the synthesizer, once.
+    void checkDumps()
+    {
+        EXPECT_TRUE (windowDumpsOnTheirWay.empty()) << windowDumpsOnTheirWay.size() << " of the window's dumps never reached the synthesizer";
     }
 
     // The controllers end on the value handed last, and every note has ended.
     void checkPlaying()
     {
         std::map<std::pair<int, int>, int> expected;
-        std::vector<std::pair<double, Bytes>> handed;
+        std::vector<std::pair<std::uint64_t, Bytes>> handedInOrder;
 
         for (const auto& h : hostSent)
-            handed.push_back ({ h.handedMs, h.bytes });
+            handedInOrder.push_back ({ h.order, h.bytes });
         for (const auto& w : windowSent)
-            handed.push_back ({ w.handedMs, w.bytes });
+            handedInOrder.push_back ({ w.order, w.bytes });
 
-        std::stable_sort (handed.begin(), handed.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+        std::sort (handedInOrder.begin(), handedInOrder.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
 
-        for (const auto& [ms, b] : handed)
+        for (const auto& [order, b] : handedInOrder)
         {
             const auto kind = b[0] & 0xF0, channel = b[0] & 0x0F;
 
@@ -723,59 +1220,91 @@ private:
         for (const auto& [key, value] : expected)
             EXPECT_EQ (synth->controllers[key], value) << "controller " << key.second << " of channel " << key.first;
 
-        EXPECT_EQ (synth->soundingVoices(), 0) << "a note still sounds";
+        EXPECT_EQ (synth->soundingNotes(), 0) << "a note still sounds";
     }
 
-    // Each SEND and WRITE reached the synthesizer once; a transmit sent its slots once each, in order.
-    void checkOnce()
+    // A note that no other note of its key crosses sounds from its note-on to its own note-off: no
+    // other note-off cuts it short, and a window note lasts at least as long as it was held from
+    // the moment it could start.
+    void checkNoteLengths()
     {
-        int editBufferDumps = 0, slotDumps = 0;
+        for (const auto& note : notes)
+        {
+            if (crossesAnother (note))
+                continue;
 
-        for (const auto& h : synth->heard)
-            if (h.bytes.size() == 226 && h.bytes[4] == 0x03)
-                ++editBufferDumps;
-            else if (h.bytes.size() == 228 && h.bytes[4] == 0x02)
-                ++slotDumps;
+            const auto onAt = heardAt (note, note.on), offAt = heardAt (note, note.off);
 
-        EXPECT_EQ (editBufferDumps, sends) << "edit-buffer dumps";
-        EXPECT_GE (slotDumps, writes) << "slot dumps";
+            if (! onAt || ! offAt)
+                continue;   // lost: the order checks say so
+
+            const auto what = std::string (note.host ? "host" : "window") + " note of key " + std::to_string (heardBytes (note, note.on)[1]);
+            ASSERT_LT (*onAt, *offAt) << "the " << what << " ended before it began";
+
+            for (auto i = *onAt + 1; i < *offAt; ++i)
+                EXPECT_FALSE (isNoteOff (synth->heard[i].bytes) && keyOf (synth->heard[i].bytes) == keyOf (heardBytes (note, note.on)))
+                    << "the " << what << " handed at " << handedAt (note, note.on) << " ms was cut short at "
+                    << synth->heard[i].startMs << " ms by another note-off";
+
+            if (! note.host)
+            {
+                const auto& pressed = windowSent[note.on];
+                const auto couldStartMs = juce::jmax (pressed.handedMs, pressed.follows ? hostTakenMs[*pressed.follows] : 0.0);
+                const auto heldMs = windowSent[note.off].handedMs - pressed.handedMs;
+                EXPECT_GE (synth->heard[*offAt].startMs + 1.0, couldStartMs + heldMs)
+                    << "the " << what << " held " << heldMs << " ms from " << pressed.handedMs << " ms sounded "
+                    << synth->heard[*offAt].startMs - synth->heard[*onAt].startMs << " ms";
+            }
+        }
+    }
+
+    bool crossesAnother (const Note& note) const
+    {
+        const auto key = keyOf (heardBytes (note, note.on));
+        const auto from = orderOf (note, note.on), to = orderOf (note, note.off);
+
+        for (const auto& other : notes)
+            if (&other != &note && keyOf (heardBytes (other, other.on)) == key
+                && orderOf (other, other.on) < to && from < orderOf (other, other.off))
+                return true;
+
+        return false;
+    }
+
+    const Bytes& heardBytes (const Note& n, size_t i) const { return n.host ? hostSent[i].bytes : windowSent[i].bytes; }
+    std::uint64_t orderOf (const Note& n, size_t i) const { return n.host ? hostSent[i].order : windowSent[i].order; }
+    double handedAt (const Note& n, size_t i) const { return n.host ? hostSent[i].handedMs : windowSent[i].handedMs; }
+
+    std::optional<size_t> heardAt (const Note& n, size_t i) const
+    {
+        const auto& at = n.host ? hostHeardAt : windowHeardAt;
+        return i < at.size() ? std::optional<size_t> (at[i]) : std::nullopt;
     }
 
     // No host message starts later beyond its time than the messages on the cable before it, of
     // which at most one is long.
     void checkHostLateness()
     {
-        const auto dumpEnds = windowDumpEnds();
         size_t next = 0;
 
-        for (const auto& h : synth->heard)
+        for (size_t i = 0; i < synth->heard.size(); ++i)
         {
+            const auto& h = synth->heard[i];
+
             if (next >= hostSent.size() || h.bytes != hostSent[next].bytes)
                 continue;
 
             const auto& sent = hostSent[next];
-            const auto dueMs = sent.followsWindowDumps > 0 ? juce::jmax (sent.wantedMs, dumpEnds[sent.followsWindowDumps - 1])
-                                                           : sent.wantedMs;
+            const auto dueMs = sent.followsWindowDumps > 0 && sent.followsWindowDumps <= windowDumpEndsMs.size()
+                                   ? juce::jmax (sent.wantedMs, windowDumpEndsMs[sent.followsWindowDumps - 1])
+                                   : sent.wantedMs;
             expectNoNeedlessWait (h, dueMs, "host message " + std::to_string (next));
             hostTakenMs.push_back (h.takenMs);
+            hostHeardAt.push_back (i);
             ++next;
         }
 
         EXPECT_EQ (next, hostSent.size()) << "host messages lost or out of the host's order";
-    }
-
-    // When each of the window's dumps was out, in the window's order.
-    std::vector<double> windowDumpEnds() const
-    {
-        std::vector<double> ends;
-
-        for (const auto& h : synth->heard)
-            if (ends.size() < windowDumps.size() && h.bytes == windowDumps[ends.size()])
-                ends.push_back (h.endMs);
-
-        EXPECT_EQ (ends.size(), windowDumps.size()) << "the window's dumps lost or out of its order";
-        ends.resize (windowDumps.size(), 0.0);
-        return ends;
     }
 
     // Keys and wheels wait only for the host message they follow and the key or wheel before them,
@@ -785,15 +1314,24 @@ private:
         size_t next = 0;
         auto previousTakenMs = 0.0;
 
-        for (const auto& h : synth->heard)
+        for (size_t i = 0; i < synth->heard.size(); ++i)
         {
+            const auto& h = synth->heard[i];
+
             if (next >= windowSent.size() || h.bytes != windowSent[next].bytes || isHostsOwn (h.bytes))
                 continue;
 
             const auto& w = windowSent[next];
             const auto followedMs = w.follows && *w.follows < hostTakenMs.size() ? hostTakenMs[*w.follows] : 0.0;
+
+            if (w.follows && *w.follows < hostHeardAt.size())
+            {
+                EXPECT_GT (i, hostHeardAt[*w.follows]) << "window message " << next << " (" << juce::String::toHexString (w.bytes.data(), 3)
+                                                       << ") handed at " << w.handedMs << " ms overtook the host's message it follows";
+            }
             expectNoNeedlessWait (h, juce::jmax (w.handedMs, followedMs, previousTakenMs), "window message " + std::to_string (next));
             previousTakenMs = h.takenMs;
+            windowHeardAt.push_back (i);
             ++next;
         }
 
@@ -832,12 +1370,20 @@ private:
     const int latency;
     PacedHost rig;
     HostAudioThread audio;
+    ListeningHost host { rig.processor };
     StateLockHolder holder { rig.state.stateLock };
     std::unique_ptr<ModelSynth> synth;
+    std::unique_ptr<CrossingAccount> account;
+    std::unique_ptr<VorlanAudioProcessorEditor> editor;
+    HostSlotDialogSeen dialog;
     double density = 0.0;
 
+    std::array<Records, 4> startingBanks {};
+    Records startingHostSlots {}, savedHostSlots {};
+    Record savedEditBuffer {}, chunkRecord {};
     juce::MemoryBlock savedState, savedChunk;
-    int savedHostProgram = 0, expectedHostProgram = 0;
+    int savedHostProgram = 0;
+
     double letGoAtMs = 0.0, cancelAtMs = 0.0;
     size_t heldFrom = 0, blocksHeldFrom = 0;   // the first host message and block handed while the holder holds the lock
     std::vector<double> blocksDueMs;   // when each host block is due, for what it hands besides its playing
@@ -846,16 +1392,22 @@ private:
     std::set<int> windowHeld;
     std::vector<HostMessage> hostSent;
     std::vector<WindowMessage> windowSent;
-    std::vector<Bytes> windowDumps;   // SEND's and WRITE's, as framed
+    std::uint64_t handed = 0;
+    std::map<std::pair<bool, std::pair<int, int>>, size_t> openNotes;
+    std::vector<Note> notes;
+    std::vector<Bytes> windowDumps;                 // SEND's and WRITE's, as framed
+    std::deque<WindowDump> windowDumpsOnTheirWay;   // not heard yet
+    std::vector<double> windowDumpEndsMs;           // when each was out
     size_t windowDumpsBeforeTouch = 0, hostFollowsWindowDumps = 0;
-    std::vector<double> hostTakenMs;   // when the sender took each host message, as heard
+    std::vector<double> hostTakenMs;                // when the sender took each host message, as heard
+    std::vector<size_t> hostHeardAt, windowHeardAt; // where each was heard
 
-    bool unsentLoad = false, restoreNotReapplied = false;
-    std::set<int> editedSince;
-    std::map<int, juce::Array<juce::uint8>> storedByDialog;
-    int sends = 0, writes = 0;
+    bool hostProgramWaits = false;                  // the host chose a program while the holder held the lock
+    int selectionsHeard = 0;                        // program changes the synthesizer heard
     bool receiving = false;
+    std::pair<int, int> awaited;                    // the slot the running receive asked for last
     std::unique_ptr<BankTransmitter> transmitter;
+    std::optional<std::pair<int, int>> transmitted; // the transmit's bank and its next slot
 };
 
 int seedsToRun()

@@ -54,6 +54,27 @@ namespace
                       "the window's paints to be done");
 }
 
+::testing::AssertionResult frameworkdisplay::paintNow (juce::ComponentPeer& window)
+{
+    if (display() != nullptr)
+    {
+        const auto handle = (::Window) (juce::pointer_sized_uint) window.getNativeHandle();
+        auto& windowSystem = *juce::XWindowSystem::getInstance();
+
+        for (int trip = 0; windowSystem.getNumPaintsPendingForWindow (handle) > 0; ++trip)
+        {
+            if (trip == 100)
+                return ::testing::AssertionFailure() << "the window's paints before never reached the server";
+
+            sync();
+            windowSystem.processPendingPaintsForWindow (handle);
+        }
+    }
+
+    window.performAnyPendingRepaintsNow();
+    return ::testing::AssertionSuccess();
+}
+
 bool frameworkdisplay::holdsWhatWasSent()
 {
     if (display() == nullptr)

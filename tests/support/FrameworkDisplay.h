@@ -20,6 +20,11 @@ namespace frameworkdisplay
 // still on its way to the server: no completion event is to come. An idle window then gets no event.
 ::testing::AssertionResult waitForPaintsDone (juce::ComponentPeer& window);
 
+// Paints what the window has waiting, now, without running the message loop: the framework paints
+// only once its paints before have reached the server, so those are waited for first, by round
+// trips, a bounded number of them.
+::testing::AssertionResult paintNow (juce::ComponentPeer& window);
+
 // Whether what the server has sent the connection lies in its socket, waiting up to a bound.
 bool holdsWhatWasSent();
 

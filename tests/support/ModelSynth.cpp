@@ -1,6 +1,5 @@
 #include "tests/support/ModelSynth.h"
 
-#include "core/MidiCntrState.h"
 #include "model/PackedData.h"
 #include "tests/support/FakeSynth.h"
 
@@ -10,14 +9,6 @@ namespace
 {
 using Data = ModelSynth::Data;
 
-Data dataOf (const juce::Array<juce::uint8>& record)
-{
-    Data data {};
-    for (size_t i = 0; i < data.size(); ++i)
-        data[i] = record[(int) i];
-    return data;
-}
-
 bool hasHeader (const ModelSynth::Bytes& b)
 {
     return b.size() >= 6 && b[0] == 0xF0 && b[1] == 0x01 && b[2] == 0x20 && b[3] == 0x01 && b.back() == 0xF7;
@@ -25,28 +16,18 @@ bool hasHeader (const ModelSynth::Bytes& b)
 
 Data unpacked (const ModelSynth::Bytes& b, size_t from)
 {
-    const auto data = PackedData::unpack (b.data() + from, (int) (b.size() - from - 1));
-    return dataOf (data);
+    const auto unpackedData = PackedData::unpack (b.data() + from, (int) (b.size() - from - 1));
+    Data data {};
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = unpackedData[(int) i];
+    return data;
 }
+// Its slots' names are blank: what the tests follow is the sound.
+constexpr std::array<juce::uint8, 16> blankName { ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ' };
 } // namespace
 
-ModelSynth::ModelSynth (MidiCntrState& state, double delayMs) : answerDelayMs (delayMs)
+ModelSynth::ModelSynth (const Banks& banks) : editBuffer (banks[0][0]), slots (banks)
 {
-    const StateLock::ScopedLockType sl (state.stateLock);
-
-    for (size_t b = 0; b < slots.size(); ++b)
-        for (size_t s = 0; s < 128; ++s)
-        {
-            const auto record = state.programBanks[(int) b]->getProgram ((int) s);
-            slots[b][s] = dataOf (record);
-
-            for (size_t i = 0; i < 16; ++i)
-                names[b][s][i] = record[(int) (192 + i)];
-        }
-
-    editBuffer = dataOf (state.hostProgramStore->editBuffer);
-    bank = selectedBank = state.currentBank;
-    program = state.currentProgram;
 }
 
 void ModelSynth::hear (const std::vector<FakeMidiBackend::Sent>& taken)
@@ -74,11 +55,11 @@ std::vector<ModelSynth::Bytes> ModelSynth::repliesDueBy (double nowMs)
     return due;
 }
 
-int ModelSynth::soundingVoices() const
+int ModelSynth::soundingNotes() const
 {
     int count = 0;
-    for (const auto& [key, n] : voices)
-        count += n;
+    for (const auto& [key, on] : sounding)
+        count += on ? 1 : 0;
     return count;
 }
 
@@ -108,10 +89,8 @@ void ModelSynth::takeSysex (const Bytes& b, double endMs)
         slots[b[5]][b[6]] = unpacked (b, 7);
     else if (auto reply = answer (b); ! reply.empty())
     {
-        // Answers leave one after another, each once the request is in and the one before it is out.
-        const auto readyMs = endMs + answerDelayMs;
-        const auto afterMs = replies.empty() ? readyMs : juce::jmax (readyMs, replies.back().first);
-        replies.push_back ({ afterMs, std::move (reply) });
+        const auto arrivesMs = cableBack.carry ((int) reply.size(), endMs);
+        replies.push_back ({ arrivesMs, std::move (reply) });
     }
 }
 
@@ -122,7 +101,7 @@ ModelSynth::Bytes ModelSynth::answer (const Bytes& r) const
     switch (r[4])
     {
         case 0x05: if (slotRequest) return FakeSynth::programDump (r[5], r[6], slots[r[5]][r[6]]); break;
-        case 0x10: if (slotRequest) return FakeSynth::nameMessage (r[5], r[6], names[r[5]][r[6]]); break;
+        case 0x10: if (slotRequest) return FakeSynth::nameMessage (r[5], r[6], blankName); break;
         case 0x06: if (r.size() == 6) return FakeSynth::editBufferDump (editBuffer); break;
         default: break;
     }
@@ -137,12 +116,7 @@ void ModelSynth::takeChannelMessage (const Bytes& b)
 
     if ((kind == 0x80 || kind == 0x90) && b.size() == 3)
     {
-        auto& count = voices[{ channel, b[1] }];
-
-        if (kind == 0x90 && b[2] > 0)
-            ++count;
-        else if (count > 0)
-            --count;
+        sounding[{ channel, b[1] }] = kind == 0x90 && b[2] > 0;
     }
     else if (kind == 0xB0 && b.size() == 3 && b[1] == 32 && channel == 0)
     {

@@ -6,31 +6,31 @@
 #include <deque>
 #include <map>
 #include <optional>
-#include <set>
 #include <utility>
 #include <vector>
-
-class MidiCntrState;
 
 // A synthesizer at the far end of a 31,250-baud cable, for tests that follow what it ends with. It
 // hears each message the output's sending thread hands to the device once its last byte is in: a
 // program change loads its slot into the edit buffer, parameter messages and edit-buffer dumps
 // change the edit buffer, slot dumps (a WRITE is one) store into a slot, and a request is answered
-// answerDelayMs later with the state it found. It follows the notes, pedals, controllers, pitch
-// bend and channel pressure of every channel.
+// with the state it found, on a cable of the same speed back: an answer starts once the request
+// is in and the answer before it is out, and arrives once its last byte is. It follows the
+// controllers, pitch bend and channel pressure of every channel, and sounds one note per key: a
+// note-on starts it (again), a note-off ends it.
 class ModelSynth
 {
 public:
     using Bytes = std::vector<juce::uint8>;
     using Data = std::array<juce::uint8, 192>;
+    using Banks = std::array<std::array<Data, 128>, 4>;
 
-    // Starts with the plug-in's banks, edit buffer and selection, as after a full transmit.
-    ModelSynth (MidiCntrState& state, double answerDelayMs);
+    // Starts with these banks, selected on bank 0's first slot, which its edit buffer holds.
+    explicit ModelSynth (const Banks& banks);
 
     // The messages the device took, in the order it took them, each at the time it took it.
     void hear (const std::vector<FakeMidiBackend::Sent>& taken);
 
-    // The replies whose time has come by nowMs, in the order they leave; they are gone afterwards.
+    // The answers whose last byte has arrived by nowMs, in the order they left; gone afterwards.
     std::vector<Bytes> repliesDueBy (double nowMs);
     bool answersPending() const { return ! replies.empty(); }
     std::optional<double> nextReplyMs() const
@@ -48,16 +48,16 @@ public:
 
     int bank = 0, program = 0;
     Data editBuffer {};
-    std::array<std::array<Data, 128>, 4> slots {};
+    Banks slots {};
 
     // Per (channel, number): a controller's value; bend and pressure use the numbers below.
     static constexpr int bendNumber = 128, pressureNumber = 129;
     std::map<std::pair<int, int>, int> controllers;
 
-    // Per (channel, key), the voices sounding: a note-on starts one, a note-off ends one.
-    std::map<std::pair<int, int>, int> voices;
+    // Per (channel, key), whether its note sounds.
+    std::map<std::pair<int, int>, bool> sounding;
 
-    int soundingVoices() const;
+    int soundingNotes() const;
 
 private:
     void take (const Bytes& bytes, double endMs);
@@ -65,9 +65,7 @@ private:
     void takeChannelMessage (const Bytes& bytes);
     Bytes answer (const Bytes& request) const;
 
-    MidiCable cable;
+    MidiCable cable, cableBack;
     int selectedBank = 0;   // by the last bank select, for the next program change
     std::deque<std::pair<double, Bytes>> replies;
-    double answerDelayMs;
-    std::array<std::array<std::array<juce::uint8, 16>, 128>, 4> names {};
 };
