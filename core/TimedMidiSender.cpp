@@ -233,9 +233,9 @@ void TimedMidiSender::sendDue (double now)
 // The sender's own thread: one look over what waits, in time order. A message goes when it is due
 // and follows (see CableOrder) no message given before it that stays, so that what follows a
 // message given a later time, or held for the cable, waits for it. Then the first long message free
-// to go goes when the cable is free and nothing that goes at its time would be late by
-// toleratedLatenessMs or more by the moment it starts, so it alone, and a thread that woke late,
-// hold those back. Returns whether it handed anything over.
+// to go goes when the cable is free, what goes at its time and is due has gone, and nothing of that
+// would be late by toleratedLatenessMs or more by the moment it starts, so it alone, and a thread
+// that woke late, hold those back. Returns whether it handed anything over.
 bool TimedMidiSender::handOverWhatMayGo (double now)
 {
     dropWithdrawn();

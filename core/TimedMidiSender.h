@@ -44,10 +44,10 @@ public:
     static constexpr double minimumWaitMs = 0.05;
     // The cable counts as free for a dump once less than this is left on it: a channel message at most.
     static constexpr double freeWithinMs = MidiCable::wireTimeMs (4);
-    // A dump may start ahead of messages that go at their time while none of them would be late by
-    // this much when it starts: more than the sending thread is late waking on a busy machine, so
-    // that a late wake still finds the gaps a dense host leaves. The host is then held back by one
-    // dump and this at most.
+    // Once those due have gone, a dump may start ahead of messages that go at their time while none
+    // of them would be late by this much when it starts: more than the sending thread is late
+    // waking on a busy machine, so that a late wake still finds the gaps a dense host leaves. The
+    // host is then held back by one dump and this at most.
     static constexpr double toleratedLatenessMs = 1.0;
     // The sink is called on the sending thread only.
     explicit TimedMidiSender (Sink sink, Clock clock = [] { return juce::Time::getMillisecondCounterHiRes(); });
