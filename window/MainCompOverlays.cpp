@@ -83,7 +83,8 @@ void MainComp::openHostSlotDialog()
     if (hostSlotDialog != nullptr)
         return;
 
-    hostSlotDialog = std::make_unique<UpdHostCont> (slot, midiCntrState->readProgramName (*midiCntrState->hostProgramStore, slot));
+    hostSlotDialog = std::make_unique<UpdHostCont> (slot, midiCntrState->readProgramName (*midiCntrState->hostProgramStore, slot),
+                                                    midiCntrState->platform);
     hostSlotDialog->layout (getWidth(), getHeight());
     addAndMakeVisible (*hostSlotDialog);
     hostSlotDialog->setAlwaysOnTop (true);
