@@ -95,9 +95,10 @@ void MainComp::openHostSlotDialog()
 
 void MainComp::closeHostSlotDialog (bool store)
 {
-    // The slot the user saw at the click: a host change named after it, or not yet painted, is not.
+    // The slot the label named at the click, which OK takes only once the label has stood on screen:
+    // a host change named after the click is not.
     if (store)
-        midiCntrState->endHostProgramModeStoringIn (hostSlotDialog->shownSlot);
+        midiCntrState->endHostProgramModeStoringIn (hostSlotDialog->slotToStore());
     else
         midiCntrState->endHostProgramMode();
 

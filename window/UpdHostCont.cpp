@@ -17,7 +17,7 @@ UpdHostCont::UpdHostCont (int firstSlot, const juce::String& slotName, const Pla
     // The first label comes with the dialog: OK is not held for it.
     slotLabel = makeTextLine (labelText (firstSlot, slotName));
     addAndMakeVisible (*slotLabel);
-    slot = shownSlot = firstSlot;
+    slot = firstSlot;
     okButton->addStsbutListener (this);
 }
 
@@ -33,10 +33,6 @@ void UpdHostCont::showSlot (int newSlot, const juce::String& slotName)
         slotLabel->setText (text, juce::dontSendNotification);
         holdOk();
     }
-
-    // Off screen no paint is to come: the label shows the slot the moment the dialog is on screen.
-    if (! isShowing())
-        takeNamedAsShown();
 }
 
 void UpdHostCont::holdOk()
@@ -58,17 +54,14 @@ void UpdHostCont::timerCallback()
     okButton->setHeld (false);
 }
 
-void UpdHostCont::takeNamedAsShown()
-{
-    if (! okClicked)
-        shownSlot = slot;
-}
-
 void UpdHostCont::stsbutChanged (StsBut* button)
 {
-    // Told on the click itself, before the button's change message: a paint meanwhile changes nothing.
-    if (button == okButton.get())
+    // Told on the click itself, before the button's change message: a rename meanwhile changes nothing.
+    if (button == okButton.get() && ! okClicked)
+    {
         okClicked = true;
+        slotAtClick = slot;
+    }
 }
 
 void UpdHostCont::placeChildren()
@@ -79,17 +72,11 @@ void UpdHostCont::placeChildren()
 
 void UpdHostCont::paint (juce::Graphics& g)
 {
-    // A paint that covers the label puts what it names on screen; a changed label's reading time
-    // starts there.
-    if (g.clipRegionIntersects (slotLabel->getBounds()))
+    // A paint that covers the label puts it on screen: a changed label's reading time starts there.
+    if (okButton->isHeld() && ! changedLabelPainted && g.clipRegionIntersects (slotLabel->getBounds()))
     {
-        takeNamedAsShown();
-
-        if (okButton->isHeld() && ! changedLabelPainted)
-        {
-            changedLabelPainted = true;
-            changedLabelPaintedAt = platform.millisecondCounter();
-        }
+        changedLabelPainted = true;
+        changedLabelPaintedAt = platform.millisecondCounter();
     }
 
     VeiledBox::paint (g);

@@ -8,7 +8,7 @@ class Platform;
 // buffer into; the host's program changes rename it while it is open. OK acts only on a label the
 // user could read: once the label changes, OK is held (greyed, taking no click or Return) until the
 // new label has stood on screen for okHoldMs on the platform's clock. OK stores into the slot the
-// label showed when it was clicked: a rename after the click does not retarget it.
+// label named when OK took the click: a rename after the click does not retarget it.
 // Modal while shown. Message thread only.
 class UpdHostCont : public VeiledBox,
                     private stsbutChangeListener,
@@ -27,8 +27,11 @@ public:
     // to read it. okButton->isHeld() tells whether OK is held.
     static constexpr juce::uint32 okHoldMs = 300;
 
-    int slot = -1;        // the slot the label names
-    int shownSlot = -1;   // the slot the label showed when last painted; kept from OK's click on
+    // The slot OK stores into: the one the label named when OK took its click, or the one it names
+    // now while OK has taken none.
+    int slotToStore() const noexcept { return okClicked ? slotAtClick : slot; }
+
+    int slot = -1;   // the slot the label names
     std::unique_ptr<juce::Label> slotLabel;
 
 private:
@@ -36,14 +39,12 @@ private:
     void stsbutChanged (StsBut* button) override;
     void timerCallback() override;
 
-    // The named slot is on screen now, unless OK has already been clicked on the one before.
-    void takeNamedAsShown();
-
     // OK is held until the label, as it reads now, has stood on screen for okHoldMs.
     void holdOk();
 
     const Platform& platform;
     bool okClicked = false;
+    int slotAtClick = -1;
     bool changedLabelPainted = false;   // while OK is held: the label has been on screen since
     juce::uint32 changedLabelPaintedAt = 0;
 

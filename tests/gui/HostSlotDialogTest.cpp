@@ -82,13 +82,23 @@ struct HostSlotDialog
         host.join();
     }
 
+    // The host slots whose records differ from those in slotsBefore.
+    std::vector<int> slotsChangedSince (const juce::Array<juce::uint8>& slotsBefore) const
+    {
+        std::vector<int> changed;
+        for (int slot = 0; slot < ProgramRecord::slotsPerBank; ++slot)
+            if (state.hostProgramStore->getProgram (slot) != ProgramRecord::slice (slotsBefore, slot * ProgramRecord::size, ProgramRecord::size))
+                changed.push_back (slot);
+        return changed;
+    }
+
     // Nothing was stored: the dialog is still open, naming label with OK held, host slots as before.
     void expectNothingStored (const juce::String& expectedLabel, const juce::Array<juce::uint8>& slotsBefore)
     {
+        EXPECT_EQ (slotsChangedSince (slotsBefore), std::vector<int>()) << "host slots written";
         EXPECT_EQ (label(), expectedLabel);
         EXPECT_TRUE (okHeld());
         EXPECT_TRUE (state.hostProgramMode);
-        EXPECT_EQ (state.hostProgramStore->data, slotsBefore);
     }
 
     // OK takes the edit buffer into `slot` and leaves every other host slot as it was.
@@ -310,48 +320,63 @@ TEST (HostSlotDialogTest, OkTakesNoClickUntilTheChangedLabelHasStood)
           } },
     };
 
-    for (const auto& c : notYetPainted)
-        for (const auto& when : whens)
-        {
-            SCOPED_TRACE (juce::String (c.name) + ", the click " + when.name);
-            HostSlotDialog t;
-            ASSERT_TRUE (t.onScreen());   // "2: H002"
-            EXPECT_FALSE (t.okHeld());
+    // Each moment with the host's selection; the other changes with the click before the paint.
+    struct Row
+    {
+        const HostChange& change;
+        const When& when;
+    };
+    const Row rows[] = { { notYetPainted[0], whens[0] }, { notYetPainted[0], whens[1] }, { notYetPainted[0], whens[2] },
+                         { notYetPainted[0], whens[3] }, { notYetPainted[1], whens[0] }, { notYetPainted[2], whens[0] } };
 
-            std::thread host ([&] { c.change (t); });
-            host.join();
-            t.processor.dispatchPendingMessages();   // the window hears of it now, in this turn
-            EXPECT_EQ (t.label(), c.label);
-            ASSERT_TRUE (when.before (t));
+    for (const auto& row : rows)
+    {
+        const auto& c = row.change;
+        SCOPED_TRACE (juce::String (c.name) + ", the click " + row.when.name);
+        HostSlotDialog t;
+        ASSERT_TRUE (t.onScreen());   // "2: H002"
+        EXPECT_FALSE (t.okHeld());
 
-            auto& ok = *t.main().hostSlotDialog->okButton;
-            const auto slotsBefore = t.state.hostProgramStore->data;
-            ASSERT_TRUE (windowclick::isUnder (*t.editor, windowclick::centreOf (*t.editor, ok), &ok));
-            t.click (ok);
-            t.expectNothingStored (c.label, slotsBefore);
+        std::thread host ([&] { c.change (t); });
+        host.join();
+        t.processor.dispatchPendingMessages();   // the window hears of it now, in this turn
+        EXPECT_EQ (t.label(), c.label);
+        ASSERT_TRUE (row.when.before (t));
 
-            ASSERT_TRUE (t.waitForOkToTakeInput());
-            t.click (*t.main().hostSlotDialog->okButton);
-            t.expectOkStoredInto (c.slot, slotsBefore);
-        }
+        auto& ok = *t.main().hostSlotDialog->okButton;
+        const auto slotsBefore = t.state.hostProgramStore->data;
+        ASSERT_TRUE (windowclick::isUnder (*t.editor, windowclick::centreOf (*t.editor, ok), &ok));
+        t.click (ok);
+        t.expectNothingStored (c.label, slotsBefore);
+
+        ASSERT_TRUE (t.waitForOkToTakeInput());
+        t.click (*t.main().hostSlotDialog->okButton);
+        t.expectOkStoredInto (c.slot, slotsBefore);
+    }
 }
 
 // A change that lands on another thread after the user has clicked OK but before the window acts
-// on the click: OK stores into the slot the dialog named when the user clicked, never another.
+// on the click: OK stores into the slot the dialog named when the user clicked, never another;
+// also when the processor's news for the window was already on its way, so that the window hears
+// of the change before OK's own message arrives.
 TEST (HostSlotDialogTest, AHostChangeDuringTheClickLeavesOkOnTheSlotClicked)
 {
     for (const auto& c : hostChanges)
-    {
-        SCOPED_TRACE (c.name);
-        HostSlotDialog t;
-        auto& ok = *t.main().hostSlotDialog->okButton;
-        HostChangeAtTheClick atTheClick (t, c, ok);
+        for (const bool newsOnItsWay : { false, true })
+        {
+            SCOPED_TRACE (juce::String (c.name) + (newsOnItsWay ? ", the processor's news on its way" : ""));
+            HostSlotDialog t;
+            auto& ok = *t.main().hostSlotDialog->okButton;
+            HostChangeAtTheClick atTheClick (t, c, ok);
 
-        t.click (ok);
-        ASSERT_FALSE (atTheClick.slotsAfterChange.isEmpty()) << "the click never reached OK";
-        t.expectOkStoredInto (2, atTheClick.slotsAfterChange);
-        EXPECT_TRUE (pumpUntilDelivered());   // the late news of the change finds no dialog
-    }
+            if (newsOnItsWay)
+                t.processor.sendChangeMessage();
+
+            t.click (ok);
+            ASSERT_FALSE (atTheClick.slotsAfterChange.isEmpty()) << "the click never reached OK";
+            t.expectOkStoredInto (2, atTheClick.slotsAfterChange);
+            EXPECT_TRUE (pumpUntilDelivered());   // the late news of the change finds no dialog
+        }
 }
 
 // "2: H002" is on screen; the host selects 5, the window paints "5: H005", and a real click or
@@ -392,7 +417,6 @@ TEST (HostSlotDialogTest, RealInputAtAHostChangeWritesNoSlotUnread)
                 t.hostSelects5();
                 t.processor.dispatchPendingMessages();
                 t.editor->getPeer()->performAnyPendingRepaintsNow();
-                EXPECT_EQ (t.main().hostSlotDialog->shownSlot, 5) << "the new label was not painted before the click arrived";
             };
         }
         else
