@@ -75,7 +75,7 @@ struct HostSlotDialog
         return taken;
     }
 
-    // The host selects program 5 on a thread of its own, and the window hears of it.
+    // The host selects program 5 on a thread of its own; the window hears of it through its message loop.
     void hostSelects5()
     {
         std::thread host ([this] { processor.setCurrentProgram (5); });
@@ -110,16 +110,8 @@ struct HostSlotDialog
         const auto& store = *state.hostProgramStore;
         EXPECT_EQ (store.getProgram (slot), store.editBuffer) << "slot " << slot;
 
-        for (int other = 0; other < ProgramRecord::slotsPerBank; ++other)
-        {
-            const auto start = other * ProgramRecord::size;
-            if (other != slot)
-            {
-                EXPECT_TRUE (std::equal (slotsBefore.begin() + start, slotsBefore.begin() + start + ProgramRecord::size,
-                                         store.data.begin() + start))
-                    << "slot " << other << " changed";
-            }
-        }
+        for (auto changed : slotsChangedSince (slotsBefore))
+            EXPECT_EQ (changed, slot) << "slot " << changed << " changed";
     }
 
     FakePlatform platform;
