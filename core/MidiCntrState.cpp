@@ -309,6 +309,7 @@ void MidiCntrState::loadEditBuffer (const juce::Array<juce::uint8>& source, int 
         before[(size_t) i] = ProgramRecord::readByte (editBuffer, i);
 
     hostProgramStore->setEditBufferFrom (source, start);
+    ++editBufferLoads;
 
     for (int i = 0; i < PendingHostValues::numIndexes; ++i)
     {
@@ -320,6 +321,18 @@ void MidiCntrState::loadEditBuffer (const juce::Array<juce::uint8>& source, int 
             parameterEcho.remember (i, value);
         }
     }
+}
+
+MidiCntrState::EditBufferSnapshot MidiCntrState::snapshotEditBuffer() const
+{
+    const StateLock::ScopedLockType sl (stateLock);
+    return { hostProgramStore->editBuffer, editBufferLoads };
+}
+
+juce::Array<juce::uint8> MidiCntrState::programNow (const EditBufferSnapshot& shown) const
+{
+    const StateLock::ScopedLockType sl (stateLock);
+    return shown.program == editBufferLoads ? hostProgramStore->editBuffer : shown.record;
 }
 
 int MidiCntrState::beginHostProgramMode()

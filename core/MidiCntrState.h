@@ -70,6 +70,27 @@ public:
     // the edit buffer; the host parameters whose values it changes wait in pendingHostValues.
     void loadEditBuffer (const juce::Array<juce::uint8>& source, int start = 0);
 
+    // Which program the edit buffer holds: the number of whole programs loaded into it so far (a
+    // selection, a host program, a restore, a Recv, a paste, a file). Parameter edits leave it, so
+    // the same number is the same program however it was edited, whatever its name. Guarded by
+    // stateLock; whoever loads a whole program counts it.
+    std::uint32_t editBufferLoads = 0;
+
+    // The edit buffer as a menu or dialog showed it, and which program that was.
+    struct EditBufferSnapshot
+    {
+        juce::Array<juce::uint8> record;
+        std::uint32_t program = 0;
+    };
+
+    // Not the audio thread: the edit buffer and its program number, read in one holding.
+    EditBufferSnapshot snapshotEditBuffer() const;
+
+    // Not the audio thread: the program a snapshot showed, as it stands now: the edit buffer with
+    // the edits made since while no other program has been loaded into it; the snapshot's record
+    // once one has, even a program of the same name or the same slot loaded again.
+    juce::Array<juce::uint8> programNow (const EditBufferSnapshot& shown) const;
+
     // Values that whole-program loads changed; the processor tells the host on the message thread.
     PendingHostValues pendingHostValues;
 
