@@ -719,10 +719,16 @@ void MidiCntrState::stopTransfer()
 
 void MidiCntrState::stopReceiveForPortChange (bool isInput)
 {
+    const auto receiving = [this] { return transferBusy && transferToBanks; };
+
+    // With no receive the port changes without waiting for the lock, whoever holds it.
+    if (! receiving())
+        return;
+
     // Under the lock a receive's own end takes, so that one that has just ended is left as it ended.
     const StateLock::ScopedLockType sl (stateLock);
 
-    if (! transferBusy || ! transferToBanks)
+    if (! receiving())
         return;
 
     receiveStoppedBy = isInput ? TransferPort::input : TransferPort::output;
