@@ -812,7 +812,8 @@ struct ReceiveBesideASecondSynth : MainCompFixture
         return all;
     }
 
-    // The slots (bank letter and slot number) where two sets of banks differ, the first few of them.
+    // How many slots differ between two sets of banks, and the first of them (bank letter and slot
+    // number); empty when none does.
     static juce::String slotsApart (const juce::Array<juce::Array<juce::uint8>>& a, const juce::Array<juce::Array<juce::uint8>>& b)
     {
         juce::StringArray apart;
@@ -876,6 +877,7 @@ TEST (ReceiveBesideASecondSynthTest, APortChangeEndsTheReceiveAndSaysHowManySlot
         const std::vector<FakeSynth::Bytes> answered (rig.first.requests.begin(), rig.first.requests.begin() + c.replies);
         const auto askedLast = rig.first.requests.back();   // its answer is on its way
 
+        // The progress overlay lies over the bar's MIDI button: the page opens by its command.
         rig.main.handleCommand (CommandId::midiPage);
         ASSERT_NE (rig.main.midiPage, nullptr);
 
