@@ -186,6 +186,20 @@ public:
     // does nothing more, so it never acts on the transfer started next.
     void stopTransfer();
 
+    // Message thread: the input or output port is about to close, for another device, the same one
+    // again or none. A receive asks over the ports it began on, slot by slot, so a running one stops
+    // here, before the port goes, keeping what it stored: nothing the device chosen next sends is
+    // taken as part of its banks. receiveStoppedBy then names the port.
+    void stopReceiveForPortChange (bool isInput);
+
+    // The port whose change stopped the receive begun last; none while it runs, or when it ended
+    // otherwise.
+    enum class TransferPort { none, output, input };
+    std::atomic<TransferPort> receiveStoppedBy { TransferPort::none };
+
+    // Any thread: the slots of one kind the transfer begun last stored; final once it has ended.
+    int slotsReceived (TransferBook::Reply kind) const;
+
     // Not the audio thread (it takes the state lock): posts a code of the transfer begun last,
     // with its number.
     void postTransferEvent (juce::uint32 code);
@@ -373,6 +387,10 @@ private:
     // stop and a transfer begin under stateLock.
     std::atomic<std::uint32_t> transferSequence { 0 };
     void clearTransferFlags();
+
+    // Under stateLock, while the transfer the slot came for runs: one more slot of that kind.
+    void countReceived (TransferBook::Reply kind);
+    std::array<std::atomic<int>, 3> received {};   // program dumps, names, combo dumps
 
     void initialise();
     void buildParameterRanges();

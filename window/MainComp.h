@@ -149,6 +149,10 @@ public:
     // The edit buffer goes to the synthesizer's edit buffer (the load before it told the host).
     void sendEditBuffer();
 
+    // With no MIDI output open, the message box says that nothing was sent: true then. SEND and
+    // Recv say it alike.
+    bool saysNoOutputIsOpen();
+
     // Runs load, then sends the edit buffer it leaves, in one holding of the state lock: a host
     // selection lands before the load or after the dump, never between them.
     void loadAndSendEditBuffer (const std::function<void()>& load);

@@ -16,7 +16,10 @@ void MainComp::handleCommand (int command)
 {
     switch (command)
     {
-        case CommandId::receiveEditBuffer: midiCntrState->requestEditBuffer(); break;
+        case CommandId::receiveEditBuffer:
+            if (! saysNoOutputIsOpen())
+                midiCntrState->requestEditBuffer();
+            break;
         case CommandId::editMenu:
         {
             const auto shown = midiCntrState->snapshotEditBuffer();
@@ -119,8 +122,7 @@ void MainComp::applySendChoice (int result, int hostSlot, const EditBufferSnapsh
     else
         return;
 
-    if (! midiCntrState->portControl->outputOpen)
-        showMessage ("No MIDI output is open: nothing was sent.");
+    saysNoOutputIsOpen();
 }
 
 //==================================================================================================
@@ -174,6 +176,15 @@ void MainComp::loadAndSendEditBuffer (const std::function<void()>& load)
     const StateLock::ScopedLockType sl (midiCntrState->stateLock);
     load();
     sendEditBuffer();
+}
+
+bool MainComp::saysNoOutputIsOpen()
+{
+    if (midiCntrState->portControl->outputOpen)
+        return false;
+
+    showMessage (TransferRunner::noOutputText);
+    return true;
 }
 
 juce::Array<juce::uint8> MainComp::editBuffer() const

@@ -1,6 +1,7 @@
 #include "model/PackedData.h"
 #include "model/ProgramRecord.h"
 #include "tests/support/MainCompFixture.h"
+#include "tests/support/WindowClick.h"
 
 namespace
 {
@@ -189,6 +190,21 @@ TEST_F (MainCompCommandsTest, SendMenuSendsTheEditBuffer)
     main.applySendChoice (1, 3, state.snapshotEditBuffer());
     ASSERT_NE (main.messageBox, nullptr);
     EXPECT_TRUE (main.messageBox->textLabel->getText().contains ("No MIDI output"));
+}
+
+// With no output open a click on Recv asks nothing and says so, in the words SEND uses.
+TEST_F (MainCompCommandsTest, RecvWithNoOutputOpenSaysSoAsSendDoes)
+{
+    state.portControl->closeOutput();
+    windowclick::click (main, windowclick::centreOf (main, *main.appBar->recvButton));
+    ASSERT_NE (main.messageBox, nullptr);
+    EXPECT_EQ (main.messageBox->textLabel->getText(), TransferRunner::noOutputText);
+
+    main.changeListenerCallback (main.messageBox->okButton.get());
+    ASSERT_EQ (main.messageBox, nullptr);
+    main.applySendChoice (1, 0, editBuffer());
+    ASSERT_NE (main.messageBox, nullptr);
+    EXPECT_EQ (main.messageBox->textLabel->getText(), TransferRunner::noOutputText);
 }
 
 TEST_F (MainCompFixture, MessagesTheSendersDroppedAreReported)
