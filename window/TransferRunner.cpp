@@ -30,12 +30,11 @@ juce::String countOf (int done, int total, const char* what)
     return juce::String (done) + " of " + juce::String (total) + " " + what;
 }
 
-// How far a transfer got when its port went, in the one form every transfer uses:
-// "Sent 18 of 128 programs: the MIDI output closed."
-juce::String howFarText (const char* verb, const juce::StringArray& counts, const char* port, bool anotherOpen)
+// How far a transfer got when its port closed, in the one form every transfer uses, whether another
+// port was opened in its place or none: "Sent 18 of 128 programs: the MIDI output closed."
+juce::String howFarText (const char* verb, const juce::StringArray& counts, const char* port)
 {
-    return juce::String (verb) + " " + counts.joinIntoString (" and ") + ": the MIDI " + port
-         + (anotherOpen ? " changed." : " closed.");
+    return juce::String (verb) + " " + counts.joinIntoString (" and ") + ": the MIDI " + port + " closed.";
 }
 } // namespace
 
@@ -145,9 +144,11 @@ void TransferRunner::reportStoppedTransmit (int sent, int total)
     if (! showMessage)
         return;
 
-    const bool anotherOpen = state.portControl->outputOpen;
-    showMessage (sent == 0 && ! anotherOpen ? juce::String (noOutputText)
-                                            : howFarText ("Sent", { countOf (sent, total, "programs") }, "output", anotherOpen));
+    // "Nothing was sent" only where it is all true: with another output opened in its place, the
+    // count says so.
+    const bool noOutput = ! state.portControl->outputOpen;
+    showMessage (sent == 0 && noOutput ? juce::String (noOutputText)
+                                       : howFarText ("Sent", { countOf (sent, total, "programs") }, "output"));
 }
 
 void TransferRunner::endStoppedReceive()
@@ -158,8 +159,7 @@ void TransferRunner::endStoppedReceive()
         return;
 
     const bool input = port == MidiCntrState::TransferPort::input;
-    const auto text = howFarText ("Received", receivedCounts(), input ? "input" : "output",
-                                  input ? state.portControl->inputOpen.load() : state.portControl->outputOpen.load());
+    const auto text = howFarText ("Received", receivedCounts(), input ? "input" : "output");
     finish();
 
     if (showMessage)

@@ -202,7 +202,7 @@ TEST_F (MainCompCommandsTest, RecvWithNoOutputOpenSaysSoAsSendDoes)
 
     main.changeListenerCallback (main.messageBox->okButton.get());
     ASSERT_EQ (main.messageBox, nullptr);
-    main.applySendChoice (1, 0, editBuffer());
+    main.applySendChoice (1, 0, state.snapshotEditBuffer());
     ASSERT_NE (main.messageBox, nullptr);
     EXPECT_EQ (main.messageBox->textLabel->getText(), TransferRunner::noOutputText);
 }

@@ -708,8 +708,7 @@ TEST (PacedTransmitTest, ChangingThePortMidTransmitNamesEveryDumpTheOldDeviceToo
 
                 ASSERT_NE (rig.main.messageBox, nullptr);
                 EXPECT_EQ (rig.main.messageBox->textLabel->getText(),
-                           "Sent " + juce::String (rig.dumpsTaken()) + " of 128 programs: the MIDI output "
-                               + (toNone ? "closed." : "changed."));
+                           "Sent " + juce::String (rig.dumpsTaken()) + " of 128 programs: the MIDI output closed.");
             }
 }
 
@@ -851,16 +850,16 @@ TEST (ReceiveBesideASecondSynthTest, APortChangeEndsTheReceiveAndSaysHowManySlot
     enum class Change { output, outputThenInput, input, outputToNone, inputToNone };
     struct Case { int op; int replies; Change change; const char* message; };
     const Case cases[] {
-        { 0, 3, Change::output, "Received 3 of 128 programs: the MIDI output changed." },
-        { 0, 64, Change::output, "Received 64 of 128 programs: the MIDI output changed." },
-        { 0, 3, Change::outputThenInput, "Received 3 of 128 programs: the MIDI output changed." },
-        { 0, 64, Change::outputThenInput, "Received 64 of 128 programs: the MIDI output changed." },
-        { 0, 3, Change::input, "Received 3 of 128 programs: the MIDI input changed." },
-        { 0, 64, Change::input, "Received 64 of 128 programs: the MIDI input changed." },
+        { 0, 3, Change::output, "Received 3 of 128 programs: the MIDI output closed." },
+        { 0, 64, Change::output, "Received 64 of 128 programs: the MIDI output closed." },
+        { 0, 3, Change::outputThenInput, "Received 3 of 128 programs: the MIDI output closed." },
+        { 0, 64, Change::outputThenInput, "Received 64 of 128 programs: the MIDI output closed." },
+        { 0, 3, Change::input, "Received 3 of 128 programs: the MIDI input closed." },
+        { 0, 64, Change::input, "Received 64 of 128 programs: the MIDI input closed." },
         { 0, 3, Change::outputToNone, "Received 3 of 128 programs: the MIDI output closed." },
         { 0, 64, Change::inputToNone, "Received 64 of 128 programs: the MIDI input closed." },
-        { 0, 130, Change::output, "Received 128 of 128 programs and 2 of 128 names: the MIDI output changed." },
-        { 7, 300, Change::outputThenInput, "Received 172 of 512 programs and 128 of 512 names: the MIDI output changed." },
+        { 0, 130, Change::output, "Received 128 of 128 programs and 2 of 128 names: the MIDI output closed." },
+        { 7, 300, Change::outputThenInput, "Received 172 of 512 programs and 128 of 512 names: the MIDI output closed." },
     };
 
     for (const auto& c : cases)
