@@ -158,13 +158,14 @@ struct WindowDump
     std::optional<WrittenSlot> written;
 };
 
-// The host-slot dialog as the user meets it: the slot the window heard of and the one on screen.
+// The host-slot dialog as the user meets it: the slot its label names, as the window heard of it.
 struct HostSlotDialogSeen
 {
     bool open = false;
-    int heard = 0, shown = 0;
-    std::optional<int> clickedOn;   // the slot shown when OK was clicked, until the window acts on it
-    bool toldOfAChange = false;     // the window has a change of the host's program to hear of
+    std::pair<int, juce::String> label;   // the slot and its name
+    bool held = false;                    // OK takes no click: the label changed since the dialog opened
+    std::optional<int> clickedOn;         // the slot named when OK took the click, until the window acts on it
+    bool toldOfAChange = false;           // the window has a change of the host's program to hear of
 };
 
 class Crossing
@@ -214,6 +215,7 @@ public:
 
         finishActions();
         settleEverything();
+        closeTheDialog();
         tellTheHost();
         check();
     }
@@ -784,8 +786,9 @@ private:
     //==============================================================================================
     // The host-slot dialog, in a window on the desktop that opens for it: opened by a click on
     // "Host", it hears of the host's changes, paints, and takes a click on OK, each at a moment of
-    // its own. It is modal: no transfer starts while it is open, and it cannot be reached while
-    // one runs.
+    // its own. Once its label has changed, OK takes no click until the new label has stood on
+    // screen a while, longer than the actions last: the user then waits for it at the end. It is
+    // modal: no transfer starts while it is open, and it cannot be reached while one runs.
 
     void openTheDialog()
     {
@@ -802,7 +805,7 @@ private:
         ASSERT_NE (editor->getMainComp()->hostSlotDialog, nullptr) << "the host-slot dialog did not open";
 
         account->openHostSlotDialog();
-        dialog = { true, account->plugin().hostProgram, account->plugin().hostProgram, std::nullopt, false };
+        dialog = { true, labelOf (account->plugin().hostProgram), false, std::nullopt, false };
     }
 
     void carryOnWithTheDialog()
@@ -836,49 +839,70 @@ private:
         const auto told = std::exchange (dialog.toldOfAChange, false);
         asTheWindow ([&] { rig.processor.dispatchPendingMessages(); });
 
-        if (told)
-            dialog.heard = account->plugin().hostProgram;
+        if (! told)
+            return;
 
+        const auto label = labelOf (account->plugin().hostProgram);
+        dialog.held = dialog.held || label != dialog.label;
+        dialog.label = label;
     }
 
-    // What the dialog names is on screen once painted, unless OK has been clicked already.
+    std::pair<int, juce::String> labelOf (int hostSlot) const
+    {
+        return { hostSlot, ProgramRecord::readName (arrayOf (account->plugin().hostSlots[(size_t) hostSlot]), ProgramRecord::nameOffset) };
+    }
+
     void paint()
     {
         asTheWindow ([&] { EXPECT_TRUE (frameworkdisplay::paintNow (*editor->getPeer())); });
-
-        if (! dialog.clickedOn)
-            dialog.shown = dialog.heard;
     }
 
+    // A click on a held OK does nothing.
     void clickOk()
     {
-        asTheWindow ([&] { click (*editor->getMainComp()->hostSlotDialog->okButton); });
-        dialog.clickedOn = dialog.shown;
+        asTheWindow ([&] { click (okButton()); });
+
+        if (! dialog.held)
+            dialog.clickedOn = dialog.label.first;
     }
+
+    StsBut& okButton() const { return *editor->getMainComp()->hostSlotDialog->okButton; }
 
     void actOnOk()
     {
-        auto& ok = *editor->getMainComp()->hostSlotDialog->okButton;
-        asTheWindow ([&] { ok.dispatchPendingMessages(); });
+        asTheWindow ([&] { okButton().dispatchPendingMessages(); });
         account->storeIntoHostSlot (*dialog.clickedOn);
         dialog = {};
         closeTheWindow();
     }
 
+    // Once everything has settled, the user reads the label, waits for a held OK to be let go on
+    // the clock, and clicks it.
     void closeTheDialog()
     {
-        if (dialog.clickedOn)
-            return actOnOk();
+        if (! dialog.open)
+            return;
 
-        auto& cancel = *editor->getMainComp()->hostSlotDialog->cancelButton;
-        asTheWindow ([&]
+        if (! dialog.clickedOn)
         {
-            click (cancel);
-            cancel.dispatchPendingMessages();
-        });
-        account->closeHostSlotDialog();
-        dialog = {};
-        closeTheWindow();
+            hearTheHost();
+
+            if (dialog.held)
+                waitForOk();
+
+            clickOk();
+            ASSERT_TRUE (dialog.clickedOn) << "OK took no click once let go";
+        }
+
+        actOnOk();
+    }
+
+    void waitForOk()
+    {
+        paint();
+        rig.platform.now += UpdHostCont::okHoldMs;
+        EXPECT_TRUE (pumpUntil ([this] { return ! okButton().isHeld(); }, "OK to be let go"));
+        dialog.held = false;
     }
 
     void showTheWindow()
@@ -987,13 +1011,9 @@ private:
     //==============================================================================================
     // The end
 
-    // The dialog closes, the host lets go of its notes and the window of its keys, and the lock is
-    // free.
+    // The host lets go of its notes and the window of its keys, and the lock is free.
     void finishActions()
     {
-        if (dialog.open)
-            closeTheDialog();
-
         freeTheLock();
         ProcessorFixture::TimedMidi block;
 
