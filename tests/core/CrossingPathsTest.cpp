@@ -129,13 +129,16 @@ struct HostMessage
     std::uint64_t order;         // its place among the notes and controllers handed
 };
 
-// A window key or wheel message, with the host message it must follow where there is one.
+// A window key or wheel message, with the host message it must follow where there is one, the
+// window's selection handed before it, and for a note-off, its note-on.
 struct WindowMessage
 {
     Bytes bytes;
     double handedMs;
     std::optional<size_t> follows;   // into the host's messages
     std::uint64_t order;
+    std::optional<size_t> afterRow;  // into the selections, as the synthesizer hears them
+    std::optional<size_t> noteOn;    // into the window's messages
 };
 
 // A note from its note-on to its note-off, into the host's messages or the window's.
@@ -345,8 +348,11 @@ private:
         {
             const auto& heard = synth->heard[i];
 
+            if (windowHeardSoFar < windowSent.size() && heard.bytes == windowSent[windowHeardSoFar].bytes && ! isHostsOwn (heard.bytes))
+                ++windowHeardSoFar;
+
             if (heard.bytes[0] == 0xC0)
-                ++selectionsHeard;
+                selectionsTakenMs.push_back (heard.takenMs);
             else if (isEditBufferDump (heard.bytes) || isSlotDump (heard.bytes))
                 dumpHeard (heard);
         }
@@ -357,7 +363,7 @@ private:
         if (! windowDumpsOnTheirWay.empty() && heard.bytes == windowDumpsOnTheirWay.front().bytes)
         {
             if (const auto& written = windowDumpsOnTheirWay.front().written)
-                account->writeArrived (written->bank, written->slot, written->data, selectionsHeard);
+                account->writeArrived (written->bank, written->slot, written->data, (int) selectionsTakenMs.size());
 
             windowDumpsOnTheirWay.pop_front();
             windowDumpEndsMs.push_back (heard.endMs);
@@ -366,7 +372,7 @@ private:
 
         if (transmitted && heard.bytes == transmitDump (transmitted->first, transmitted->second))
         {
-            account->transmitted (transmitted->first, transmitted->second, selectionsHeard);
+            account->transmitted (transmitted->first, transmitted->second, (int) selectionsTakenMs.size());
             transmitted->second++;
             return;
         }
@@ -396,9 +402,11 @@ private:
 
         if (isOn (hostSelection) && chance (0.01))
         {
-            if (chance (0.5))
-                block.push_back ({ 0, { 0xB0, 32, (juce::uint8) pick (0, 3) } });
-            block.push_back ({ 0, { 0xC0, (juce::uint8) pick (0, 127) } });
+            const auto [bank, program] = someSlotToSelect();
+
+            if (bank)
+                block.push_back ({ 0, { 0xB0, 32, (juce::uint8) *bank } });
+            block.push_back ({ 0, { 0xC0, (juce::uint8) program } });
         }
 
         if (isOn (hostAutomation) && mayEdit() && chance (0.03))
@@ -415,7 +423,6 @@ private:
             const auto program = pick (0, 127);
             calls.push_back ([this, program] { host.selectProgram (program); });
             hostProgramChanged();
-           
             account->hostProgram (program);
         }
 
@@ -457,16 +464,34 @@ private:
         })) << "the audio thread waited";
     }
 
+    // A host selection that selects follows the window's dumps handed before it, WRITEs included.
     void followHostSelection (const Bytes& bytes)
     {
-        if (bytes[0] == 0xB0 && bytes[1] == 32)
-            account->bankSelect (bytes[2]);
-        else if (bytes[0] == 0xC0)
-            account->programChange (bytes[1]);
-        else
+        const auto isBankSelect = bytes[0] == 0xB0 && bytes[1] == 32;
+
+        if (! isBankSelect && bytes[0] != 0xC0)
             return;
 
         hostEditedTheEditBuffer();
+
+        if (! (isBankSelect ? account->bankSelect (bytes[2]) : account->programChange (bytes[1])))
+            return;
+
+        hostFollowsWindowDumps = windowDumps.size();
+        ++selectionsHanded;
+    }
+
+    // Often the slot the window wrote last, or one a running transmit is about to send, so that
+    // the selection crosses the dump of its slot; otherwise any, of the current bank or another.
+    std::pair<std::optional<int>, int> someSlotToSelect()
+    {
+        if (lastWritten && chance (0.4))
+            return { lastWritten->first, lastWritten->second };
+
+        if (transmitter != nullptr && chance (0.4))
+            return { transmitted->first, juce::jmin (127, transmitted->second + pick (0, 2)) };
+
+        return { chance (0.5) ? std::optional<int> (pick (0, 3)) : std::nullopt, pick (0, 127) };
     }
 
     static bool isHostPlay (const Bytes& b)
@@ -513,8 +538,10 @@ private:
 
     void windowHanded (const Bytes& bytes, std::optional<size_t> follows)
     {
-        noteHanded (false, bytes, windowSent.size());
-        windowSent.push_back ({ bytes, now(), follows, handed++ });
+        const auto index = windowSent.size();
+        noteHanded (false, bytes, index);
+        const auto noteOn = isNoteOff (bytes) ? std::optional<size_t> (notes.back().on) : std::nullopt;
+        windowSent.push_back ({ bytes, now(), follows, handed++, lastRow, noteOn });
     }
 
     void noteHanded (bool byHost, const Bytes& bytes, size_t index)
@@ -702,6 +729,7 @@ private:
         asTheWindow ([&] { rig.state.selectProgram (bank, program, true, true); });
         account->row (bank, program);
         windowTouchedTheEditBuffer();
+        lastRow = selectionsHanded++;
     }
 
     // As MainComp::sendEditBuffer.
@@ -712,11 +740,19 @@ private:
             const StateLock::ScopedLockType sl (rig.state.stateLock);
             const auto dump = ProgramFiles::writeSingleProgram (rig.state.hostProgramStore->editBuffer);
             const auto headerSize = (size_t) SysexProtocol::headerSize;
-            sendWindowDump ({ static_cast<const char*> (dump.getData()) + headerSize, dump.getSize() - headerSize - 1 });
+            EXPECT_TRUE (rig.state.sendSysexBody ({ static_cast<const char*> (dump.getData()) + headerSize, dump.getSize() - headerSize - 1 }));
         });
 
+        expectWindowDump (editBufferDump (account->plugin().editBuffer));
         account->send();
         windowTouchedTheEditBuffer();
+    }
+
+    static Bytes editBufferDump (const Record& record)
+    {
+        const auto dump = ProgramFiles::writeSingleProgram (arrayOf (record));
+        const auto* bytes = static_cast<const juce::uint8*> (dump.getData());
+        return { bytes, bytes + dump.getSize() };
     }
 
     void pressRecv()
@@ -739,29 +775,34 @@ private:
             const StateLock::ScopedLockType sl (rig.state.stateLock);
             const auto record = rig.state.hostProgramStore->editBuffer;
             rig.state.storeProgramData (true, bank, slot, record.getRawDataPointer(), record.size());
-            sendWindowDump (SysexProtocol::programDumpBody (bank, slot, record));
+            EXPECT_TRUE (rig.state.sendSysexBody (SysexProtocol::programDumpBody (bank, slot, record)));
         });
 
-        CrossingAccount::Data stored {};
-        std::copy_n (account->plugin().editBuffer.begin(), stored.size(), stored.begin());
-        windowDumpsOnTheirWay.back().written = WrittenSlot { bank, slot, stored };
+        const auto& stored = account->plugin().editBuffer;
+        const auto body = SysexProtocol::programDumpBody (bank, slot, arrayOf (stored));
+        expectWindowDump (bytesOf (SysexProtocol::frame (body.getData(), body.getSize())));
+
+        CrossingAccount::Data data {};
+        std::copy_n (stored.begin(), data.size(), data.begin());
+        windowDumpsOnTheirWay.back().written = WrittenSlot { bank, slot, data };
 
         account->write (bank, slot);
+        lastWritten = std::make_pair (bank, slot);
     }
 
-    void sendWindowDump (const juce::MemoryBlock& body)
+    // A dump of the window's that the synthesizer is to hear, as the test's account has it.
+    void expectWindowDump (const Bytes& bytes)
     {
-        const auto framed = SysexProtocol::frame (body.getData(), body.getSize());
-        windowDumps.push_back (bytesOf (framed));
-        windowDumpsOnTheirWay.push_back ({ windowDumps.back(), std::nullopt });
-        EXPECT_TRUE (rig.state.sendSysexBody (body));
+        windowDumps.push_back (bytes);
+        windowDumpsOnTheirWay.push_back ({ bytes, std::nullopt });
     }
 
     // The window's messages keep their order, and what touches the edit buffer keeps its order with
     // the host's edits and selections: those the host hands afterwards follow the window's dumps
-    // so far, and so does all the host plays after them.
+    // so far, and so does all the host plays after them. The host's selections follow its WRITEs
+    // as well.
     void windowTouchedTheEditBuffer() { windowDumpsBeforeTouch = windowDumps.size(); }
-    void hostEditedTheEditBuffer() { hostFollowsWindowDumps = windowDumpsBeforeTouch; }
+    void hostEditedTheEditBuffer() { hostFollowsWindowDumps = juce::jmax (hostFollowsWindowDumps, windowDumpsBeforeTouch); }
 
     void restoreAProject()
     {
@@ -977,7 +1018,6 @@ private:
             rig.state.beginTransfer (TransferOp::transmitBank, false);
             transmitter = std::make_unique<BankTransmitter> (rig.state, bank, bank);
         });
-        account->transmitRuns (true);
         transmitted = std::make_pair (bank, 0);
         cancelAtMs = now() + pick (5, longestTransferMs);
     }
@@ -997,9 +1037,6 @@ private:
                     rig.state.stopTransfer();
                 }
             });
-
-            if (transmitter == nullptr)
-                account->transmitRuns (false);
         }
         else if (receiving && cancelNow)
         {
@@ -1079,6 +1116,9 @@ private:
 
         if (transferRuns())
             nextMs = juce::jmin (nextMs, juce::jmax (now() + 1.0, cancelAtMs));
+
+        if (windowHeardSoFar < windowSent.size())
+            nextMs = juce::jmin (nextMs, juce::jmax (now() + 1.0, earliestMs (windowSent[windowHeardSoFar])));
 
         if (nextMs - 1.0 > now())
             rig.platform.now = (juce::uint32) (nextMs - 1.0);
@@ -1240,7 +1280,7 @@ private:
         for (const auto& [key, value] : expected)
             EXPECT_EQ (synth->controllers[key], value) << "controller " << key.second << " of channel " << key.first;
 
-        EXPECT_EQ (synth->soundingNotes(), 0) << "a note still sounds";
+        EXPECT_EQ (synth->soundingVoices(), 0) << "a note still sounds";
     }
 
     // A note that no other note of its key crosses sounds from its note-on to its own note-off: no
@@ -1269,7 +1309,7 @@ private:
             if (! note.host)
             {
                 const auto& pressed = windowSent[note.on];
-                const auto couldStartMs = juce::jmax (pressed.handedMs, pressed.follows ? hostTakenMs[*pressed.follows] : 0.0);
+                const auto couldStartMs = earliestMs (pressed);
                 const auto heldMs = windowSent[note.off].handedMs - pressed.handedMs;
                 EXPECT_GE (synth->heard[*offAt].startMs + 1.0, couldStartMs + heldMs)
                     << "the " << what << " held " << heldMs << " ms from " << pressed.handedMs << " ms sounded "
@@ -1342,20 +1382,55 @@ private:
                 continue;
 
             const auto& w = windowSent[next];
-            const auto followedMs = w.follows && *w.follows < hostTakenMs.size() ? hostTakenMs[*w.follows] : 0.0;
 
             if (w.follows && *w.follows < hostHeardAt.size())
             {
                 EXPECT_GT (i, hostHeardAt[*w.follows]) << "window message " << next << " (" << juce::String::toHexString (w.bytes.data(), 3)
                                                        << ") handed at " << w.handedMs << " ms overtook the host's message it follows";
             }
-            expectNoNeedlessWait (h, juce::jmax (w.handedMs, followedMs, previousTakenMs), "window message " + std::to_string (next));
+            expectNoNeedlessWait (h, juce::jmax (previousTakenMs, mayGoMs (w)), "window message " + std::to_string (next));
             previousTakenMs = h.takenMs;
             windowHeardAt.push_back (i);
             ++next;
         }
 
         EXPECT_EQ (next, windowSent.size()) << "window keys or wheels lost or out of their order";
+    }
+
+    // When a key or wheel may go at the earliest: once played, once the host's message it follows
+    // is due, and a note-off as much later as its note-on could have been.
+    double earliestMs (const WindowMessage& w) const
+    {
+        auto ms = w.handedMs;
+
+        if (w.follows)
+            ms = juce::jmax (ms, hostSent[*w.follows].handedMs + latency);
+
+        if (w.noteOn)
+            ms = juce::jmax (ms, w.handedMs + earliestMs (windowSent[*w.noteOn]) - windowSent[*w.noteOn].handedMs);
+
+        return ms;
+    }
+
+    // When a key or wheel may go at the latest: once played, once the host's message it follows
+    // and the window's selection before it went, and a note-off as much later as its note-on.
+    double mayGoMs (const WindowMessage& w) const
+    {
+        auto ms = w.handedMs;
+
+        if (w.follows && *w.follows < hostTakenMs.size())
+            ms = juce::jmax (ms, hostTakenMs[*w.follows]);
+
+        if (w.afterRow && *w.afterRow < selectionsTakenMs.size())
+            ms = juce::jmax (ms, selectionsTakenMs[*w.afterRow]);
+
+        if (w.noteOn && *w.noteOn < windowHeardAt.size())
+        {
+            const auto& pressed = windowSent[*w.noteOn];
+            ms = juce::jmax (ms, w.handedMs + synth->heard[windowHeardAt[*w.noteOn]].takenMs - pressed.handedMs);
+        }
+
+        return ms;
     }
 
     bool isHostsOwn (const Bytes& b) const
@@ -1421,13 +1496,17 @@ private:
     size_t windowDumpsBeforeTouch = 0, hostFollowsWindowDumps = 0;
     std::vector<double> hostTakenMs;                // when the sender took each host message, as heard
     std::vector<size_t> hostHeardAt, windowHeardAt; // where each was heard
+    size_t windowHeardSoFar = 0;                    // keys and wheels the synthesizer heard so far
 
     bool hostProgramWaits = false;                  // the host chose a program while the holder held the lock
-    int selectionsHeard = 0;                        // program changes the synthesizer heard
+    std::vector<double> selectionsTakenMs;          // when the sender took each program change
+    size_t selectionsHanded = 0;                    // selections that sent a program change
+    std::optional<size_t> lastRow;                  // the window's latest of them
     bool receiving = false;
     std::pair<int, int> awaited;                    // the slot the running receive asked for last
     std::unique_ptr<BankTransmitter> transmitter;
     std::optional<std::pair<int, int>> transmitted; // the transmit's bank and its next slot
+    std::optional<std::pair<int, int>> lastWritten; // the bank and slot of the window's latest WRITE
 };
 
 int seedsToRun()

@@ -46,31 +46,37 @@ void CrossingAccount::parameter (int index, int value)
     sent (index, value);
 }
 
-void CrossingAccount::bankSelect (int bank)
+bool CrossingAccount::bankSelect (int bank)
 {
-    if (bank != inPlugin.bank && juce::isPositiveAndBelow (bank, 4))
-        select (bank, inPlugin.program, true);
+    if (bank == inPlugin.bank || ! juce::isPositiveAndBelow (bank, 4))
+        return false;
+
+    select (bank, inPlugin.program);
+    return true;
 }
 
-void CrossingAccount::programChange (int program)
+bool CrossingAccount::programChange (int program)
 {
-    if (program != inPlugin.program)
-        select (inPlugin.bank, program, true);
+    if (program == inPlugin.program)
+        return false;
+
+    select (inPlugin.bank, program);
+    return true;
 }
 
 void CrossingAccount::row (int bank, int program)
 {
-    select (bank, program, false);
+    select (bank, program);
 }
 
-void CrossingAccount::select (int bank, int program, bool byHost)
+void CrossingAccount::select (int bank, int program)
 {
     inPlugin.bank = inSynthesizer.bank = bank;
     inPlugin.program = inSynthesizer.program = program;
     inPlugin.editBuffer = inPlugin.banks[(size_t) bank][(size_t) program];
     inSynthesizer.editBuffer = inSynthesizer.slots[(size_t) bank][(size_t) program];
     replaceSynthesizersEditBuffer();
-    selection = Selection { bank, program, byHost && transmitting, {} };
+    selection = Selection { bank, program, {} };
     ++selectionsSent;
 }
 
@@ -170,11 +176,11 @@ void CrossingAccount::transmitted (int bank, int slot, int selectionsArrived)
 {
     const auto program = dataOf (inPlugin.banks[(size_t) bank][(size_t) slot]);
     inSynthesizer.slots[(size_t) bank][(size_t) slot] = program;
-    slotArrived (bank, slot, program, selectionsArrived < selectionsSent || (selection && selection->whileTransmitting));
+    slotArrived (bank, slot, program, selectionsArrived < selectionsSent);
 }
 
-// Where the selection still on its way, or one a transmit must leave on its program, is of this
-// slot, the synthesizer ends on what the dump stored, with the edits sent after the selection.
+// Where the selection still on its way is of this slot, the synthesizer ends on what the dump
+// stored, with the edits sent after the selection.
 void CrossingAccount::slotArrived (int bank, int slot, const Data& stored, bool loadsIt)
 {
     if (! loadsIt || ! selection || selection->bank != bank || selection->program != slot)

@@ -17,10 +17,9 @@
 // it (a host program, a project restore), the synthesizer keeps what it held, with the edits sent
 // since on top.
 //
-// A selection loads the slot the synthesizer holds when the selection reaches it. A slot dump may
-// reach it before a selection sent earlier (a transfer waits for no selection, a WRITE for none of
-// the host's), and a host selection made while a transmit runs ends on the program the transmit
-// sends, once that slot is out: the test tells the account when each slot dump arrives.
+// A selection loads the slot the synthesizer holds when the selection reaches it, and a slot dump
+// may reach it before a selection sent earlier (a transfer waits for no selection, a WRITE for none
+// of the host's): the test tells the account when each slot dump arrives.
 class CrossingAccount
 {
 public:
@@ -55,9 +54,10 @@ public:
     // A parameter's new value: stored, and sent where it changes the plug-in's.
     void parameter (int index, int value);
 
-    // A bank select or a program change: selected, loaded and sent where it changes the selection.
-    void bankSelect (int bank);
-    void programChange (int program);
+    // A bank select or a program change: selected, loaded and sent where it changes the selection;
+    // true where it does.
+    bool bankSelect (int bank);
+    bool programChange (int program);
 
     // The host program: named in host-program mode, loaded otherwise, never sent.
     void hostProgram (int slot);
@@ -96,9 +96,6 @@ public:
     //==============================================================================================
     // Transfers
 
-    // A transmit begins or ends.
-    void transmitRuns (bool running) { transmitting = running; }
-
     // A slot dump reached the synthesizer, after selectionsArrived of the selections sent: a
     // WRITE's with what it stored, or a transmit's, which stores the plug-in's program there.
     void writeArrived (int bank, int slot, const Data& stored, int selectionsArrived);
@@ -108,7 +105,7 @@ public:
     void received (int bank, int slot);
 
 private:
-    void select (int bank, int program, bool byHost);
+    void select (int bank, int program);
     void replaceSynthesizersEditBuffer();
     void sent (int index, int value);
     void slotArrived (int bank, int slot, const Data& stored, bool loadsIt);
@@ -117,7 +114,6 @@ private:
     struct Selection
     {
         int bank, program;
-        bool whileTransmitting;
         std::set<int> editedSince;
     };
 
@@ -126,7 +122,6 @@ private:
 
     std::optional<Selection> selection;
     int selectionsSent = 0;
-    bool transmitting = false;
 
     std::optional<Record> restoredEditBuffer;   // until a block with the lock loads it again
     std::deque<bool> answersStale;              // per edit-buffer request awaited, oldest first

@@ -1,5 +1,6 @@
 #include "tests/support/ModelSynth.h"
 
+#include "core/MidiCntrState.h"
 #include "model/PackedData.h"
 #include "tests/support/FakeSynth.h"
 
@@ -14,13 +15,17 @@ bool hasHeader (const ModelSynth::Bytes& b)
     return b.size() >= 6 && b[0] == 0xF0 && b[1] == 0x01 && b[2] == 0x20 && b[3] == 0x01 && b.back() == 0xF7;
 }
 
-Data unpacked (const ModelSynth::Bytes& b, size_t from)
+Data dataOf (const juce::Array<juce::uint8>& record)
 {
-    const auto unpackedData = PackedData::unpack (b.data() + from, (int) (b.size() - from - 1));
     Data data {};
     for (size_t i = 0; i < data.size(); ++i)
-        data[i] = unpackedData[(int) i];
+        data[i] = record[(int) i];
     return data;
+}
+
+Data unpacked (const ModelSynth::Bytes& b, size_t from)
+{
+    return dataOf (PackedData::unpack (b.data() + from, (int) (b.size() - from - 1)));
 }
 // Its slots' names are blank: what the tests follow is the sound.
 constexpr std::array<juce::uint8, 16> blankName { ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ' };
@@ -28,6 +33,19 @@ constexpr std::array<juce::uint8, 16> blankName { ' ', ' ', ' ', ' ', ' ', ' ', 
 
 ModelSynth::ModelSynth (const Banks& banks) : editBuffer (banks[0][0]), slots (banks)
 {
+}
+
+ModelSynth::ModelSynth (MidiCntrState& state)
+{
+    const StateLock::ScopedLockType sl (state.stateLock);
+
+    for (size_t b = 0; b < slots.size(); ++b)
+        for (size_t s = 0; s < 128; ++s)
+            slots[b][s] = dataOf (state.programBanks[(int) b]->getProgram ((int) s));
+
+    editBuffer = dataOf (state.hostProgramStore->editBuffer);
+    bank = selectedBank = state.currentBank;
+    program = state.currentProgram;
 }
 
 void ModelSynth::hear (const std::vector<FakeMidiBackend::Sent>& taken)
@@ -55,7 +73,7 @@ std::vector<ModelSynth::Bytes> ModelSynth::repliesDueBy (double nowMs)
     return due;
 }
 
-int ModelSynth::soundingNotes() const
+int ModelSynth::soundingVoices() const
 {
     int count = 0;
     for (const auto& [key, on] : sounding)

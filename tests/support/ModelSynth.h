@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+class MidiCntrState;
+
 // A synthesizer at the far end of a 31,250-baud cable, for tests that follow what it ends with. It
 // hears each message the output's sending thread hands to the device once its last byte is in: a
 // program change loads its slot into the edit buffer, parameter messages and edit-buffer dumps
@@ -26,6 +28,9 @@ public:
 
     // Starts with these banks, selected on bank 0's first slot, which its edit buffer holds.
     explicit ModelSynth (const Banks& banks);
+
+    // Starts with the plug-in's banks, edit buffer and selection, as after a full transmit.
+    explicit ModelSynth (MidiCntrState& state);
 
     // The messages the device took, in the order it took them, each at the time it took it.
     void hear (const std::vector<FakeMidiBackend::Sent>& taken);
@@ -57,7 +62,7 @@ public:
     // Per (channel, key), whether its note sounds.
     std::map<std::pair<int, int>, bool> sounding;
 
-    int soundingNotes() const;
+    int soundingVoices() const;
 
 private:
     void take (const Bytes& bytes, double endMs);
