@@ -1,70 +1,64 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <thread>
 
-// The host's audio thread, played by a thread that runs the test's calls one at a time. Between
-// calls it sleeps, so a test that runs thousands of blocks leaves the machine's other threads be.
+// The host's audio thread, played by a thread that runs the test's calls one at a time.
 class HostAudioThread
 {
 public:
     ~HostAudioThread()
     {
         finish();
-        {
-            const std::lock_guard<std::mutex> guard (mutex);
-            quit = true;
-        }
-        wake.notify_all();
+        quit = true;
         thread.join();
     }
 
     // True once the call has returned; false when it still runs after a few seconds.
     bool run (std::function<void()> call)
     {
-        std::unique_lock<std::mutex> guard (mutex);
-        returned.wait (guard, [this] { return done == posted; });
+        finish();
         job = std::move (call);
         ++posted;
-        wake.notify_all();
-        return returned.wait_for (guard, std::chrono::seconds (5), [this] { return done == posted; });
+
+        // Yields rather than sleeps: a test that runs thousands of blocks waits for each only as
+        // long as it takes.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+
+        while (done < posted && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::yield();
+
+        return done == posted;
     }
 
     // Lets a call that waited return.
     void finish()
     {
-        std::unique_lock<std::mutex> guard (mutex);
-        returned.wait (guard, [this] { return done == posted; });
+        while (done < posted)
+            std::this_thread::yield();
     }
 
 private:
     void loop()
     {
-        std::unique_lock<std::mutex> guard (mutex);
-
-        for (;;)
+        for (int seen = 0; ! quit;)
         {
-            wake.wait (guard, [this] { return quit || posted > done; });
-
-            if (posted == done)
-                return;
-
-            const auto call = job;
-            guard.unlock();
-            call();
-            guard.lock();
-            ++done;
-            returned.notify_all();
+            if (posted > seen)
+            {
+                job();
+                done = ++seen;
+            }
+            else
+            {
+                std::this_thread::yield();
+            }
         }
     }
 
-    std::mutex mutex;
-    std::condition_variable wake, returned;
     std::function<void()> job;
-    int posted = 0, done = 0;
-    bool quit = false;
+    std::atomic<int> posted { 0 }, done { 0 };
+    std::atomic<bool> quit { false };
     std::thread thread { [this] { loop(); } };
 };

@@ -94,6 +94,6 @@ private:
     mutable std::mutex mutex;
     std::condition_variable changed;
     bool wanted = false, held = false, quit = false, working = false;
-    static constexpr std::chrono::milliseconds reachTheLock { 2 };
+    static constexpr std::chrono::microseconds reachTheLock { 500 };
     std::thread thread { [this] { loop(); } };
 };
