@@ -1139,7 +1139,7 @@ private:
             return parametersTheHostGotWrong().empty() && host.currentProgram() == account->plugin().hostProgram;
         };
 
-        pumpUntil (hostUpToDate, "the host to be told every value", 2000);
+        pumpUntil (hostUpToDate, "the host to be told every value");
     }
 
     //==============================================================================================
