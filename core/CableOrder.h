@@ -13,13 +13,16 @@
 //   round, whoever sent them;
 // - the window's messages keep their own order, and so do a transfer's, the on-screen keys' and
 //   wheels', each apart from the others;
-// - a transfer follows a slot dump the window sent before it (WRITE), and nothing of the host's;
+// - a transfer and the host's bank selects and program changes follow a slot dump the window sent
+//   before them (WRITE); a transfer follows nothing of the host's;
+// - the on-screen keys and wheels follow the window's selections, but none of its dumps;
 // - an on-screen controller, bend or aftertouch follows the host's message of the same kind,
 //   channel and number; an on-screen note-on follows the host's note-off of its channel and key,
 //   and an on-screen note-off follows nothing of the host's;
 // - the clock follows nothing.
 // Everything else goes at its time. A long message (any dump but the host's) goes only when the
-// cable is free and no message that goes at its time is due, so it alone holds those back.
+// cable is free and no message that goes at its time is due, so it alone holds those back; of the
+// long messages, one that such a message waits for goes first.
 namespace CableOrder
 {
     // A window or transfer message longer than this goes only onto a free cable.
@@ -52,4 +55,15 @@ namespace CableOrder
 
     // Whether a message stores a program into a bank slot.
     bool isSlotDump (const juce::uint8* data, int size) noexcept;
+
+    // The window's messages that messages of other origins follow apart from the window's others:
+    // its slot dumps (WRITE) and its selections (bank select, program change).
+    enum class WindowKind { slotDump, selection };
+    constexpr int numWindowKinds = 2;
+
+    // The kind of a window message that others follow; -1 for any other message.
+    int windowKindOf (MidiOrigin origin, const juce::uint8* data, int size) noexcept;
+
+    // Whether every message from `later` follows the window's messages of that kind handed before it.
+    bool followsWindowKind (MidiOrigin later, WindowKind kind) noexcept;
 }

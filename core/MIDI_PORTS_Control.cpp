@@ -271,13 +271,16 @@ void MIDI_PORTS_Control::sendBlock (MidiOrigin origin, const juce::MidiBuffer& b
         const auto msPerSample = 1000.0 / samplesPerSecond;
         const auto firstMs = startMs + msPerSample * buffer.getFirstEventTime();
         const auto spanMs = msPerSample * (buffer.getLastEventTime() - buffer.getFirstEventTime());
-        const auto orderedFirstMs = claimSendTime (origin, afterTheHostsOwn (origin, buffer, firstMs, msPerSample), spanMs);
+        const auto orderedFirstMs = claimSendTime (origin, afterWhatItPlaysBehind (origin, buffer, firstMs, msPerSample), spanMs);
         droppedMessages += output.sendBlockOfMessages (buffer, startMs + (orderedFirstMs - firstMs), samplesPerSecond,
                                                        origin);
         noteHostMessages (origin, buffer, orderedFirstMs, msPerSample);
 
         for (const auto metadata : buffer)
-            noteSlotDump (origin, metadata.data, metadata.numBytes, orderedFirstMs + spanMs);
+        {
+            noteWindowKind (origin, metadata.data, metadata.numBytes, orderedFirstMs + spanMs);
+            noteOnScreenDelay (origin, metadata.data, metadata.numBytes, orderedFirstMs - firstMs);
+        }
     });
 }
 
@@ -297,12 +300,12 @@ void MIDI_PORTS_Control::sendMessageAt (MidiOrigin origin, const juce::uint8* da
 
     sendThroughOutput ([&] (MidiBackend::Output& output)
                        {
-                           const auto wantedMs = origin == MidiOrigin::windowPlay
-                                                     ? juce::jmax (timeMs, hostMessageTimes.after (data, size))
-                                                     : timeMs;
+                           const auto wantedMs = origin == MidiOrigin::windowPlay ? onScreenPlayTime (data, size, timeMs)
+                                                                                  : timeMs;
                            const auto orderedMs = claimSendTime (origin, wantedMs, 0.0);
 
-                           noteSlotDump (origin, data, size, orderedMs);
+                           noteWindowKind (origin, data, size, orderedMs);
+                           noteOnScreenDelay (origin, data, size, orderedMs - timeMs);
 
                            if (! output.sendMessageAt (data, size, orderedMs, origin))
                                ++droppedMessages;
@@ -334,23 +337,38 @@ void MIDI_PORTS_Control::withdrawTracked()
     sendThroughOutput ([] (MidiBackend::Output& output) { output.withdrawTracked(); });
 }
 
-double MIDI_PORTS_Control::afterTheHostsOwn (MidiOrigin origin, const juce::MidiBuffer& buffer, double firstMs,
-                                             double msPerSample) const
+double MIDI_PORTS_Control::afterWhatItPlaysBehind (MidiOrigin origin, const juce::MidiBuffer& buffer, double firstMs,
+                                                   double msPerSample) const
 {
     auto earliestMs = firstMs;
 
     if (origin == MidiOrigin::windowPlay)
+    {
         for (const auto metadata : buffer)
-            earliestMs = juce::jmax (earliestMs, hostMessageTimes.after (metadata.data, metadata.numBytes)
-                                                     - msPerSample * (metadata.samplePosition - buffer.getFirstEventTime()));
+        {
+            const auto offsetMs = msPerSample * (metadata.samplePosition - buffer.getFirstEventTime());
+            earliestMs = juce::jmax (earliestMs, onScreenPlayTime (metadata.data, metadata.numBytes, firstMs + offsetMs) - offsetMs);
+        }
+    }
 
     return earliestMs;
 }
 
-void MIDI_PORTS_Control::noteSlotDump (MidiOrigin origin, const juce::uint8* data, int size, double timeMs)
+double MIDI_PORTS_Control::onScreenPlayTime (const juce::uint8* data, int size, double playedMs) const
 {
-    if (origin == MidiOrigin::window && CableOrder::isSlotDump (data, size))
-        raiseTo (slotDumpEndMs, timeMs);
+    return juce::jmax (playedMs + noteOnDelays.delayOf (data, size), hostMessageTimes.after (data, size));
+}
+
+void MIDI_PORTS_Control::noteOnScreenDelay (MidiOrigin origin, const juce::uint8* data, int size, double delayMs)
+{
+    if (origin == MidiOrigin::windowPlay)
+        noteOnDelays.timed (data, size, delayMs);
+}
+
+void MIDI_PORTS_Control::noteWindowKind (MidiOrigin origin, const juce::uint8* data, int size, double timeMs)
+{
+    if (const auto kind = CableOrder::windowKindOf (origin, data, size); kind >= 0)
+        raiseTo (windowKindEnds[(size_t) kind], timeMs);
 }
 
 void MIDI_PORTS_Control::noteHostMessages (MidiOrigin origin, const juce::MidiBuffer& buffer, double firstMs,
@@ -374,9 +392,11 @@ double MIDI_PORTS_Control::claimSendTime (MidiOrigin origin, double wantedMs, do
         if (i != (size_t) origin && CableOrder::followsAll (origin, (MidiOrigin) i))
             earliestMs = juce::jmax (earliestMs, chainEnds[i].load());
 
-    // A transfer follows the window's slot dumps (WRITE), however late those wait to go.
-    if (origin == MidiOrigin::transfer)
-        earliestMs = juce::jmax (earliestMs, slotDumpEndMs.load());
+    // A transfer and the host's selections follow the window's slot dumps (WRITE), and the on-screen
+    // keys and wheels its selections, however late those wait to go.
+    for (int kind = 0; kind < CableOrder::numWindowKinds; ++kind)
+        if (CableOrder::followsWindowKind (origin, (CableOrder::WindowKind) kind))
+            earliestMs = juce::jmax (earliestMs, windowKindEnds[(size_t) kind].load());
 
     return claimOn (chainEnds[(size_t) origin], earliestMs, spanMs);
 }

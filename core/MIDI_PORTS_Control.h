@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/CableOrder.h"
 #include "core/HostMessageTimes.h"
 #include "core/MidiDeviceListEntry.h"
 #include "core/MidiOrigin.h"
+#include "core/NoteOnDelays.h"
 #include "core/Platform.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -110,18 +112,26 @@ private:
     double claimSendTime (MidiOrigin origin, double wantedMs, double spanMs);
 
     // Any thread: the earliest time a block's first message, wanted at firstMs, may go so that
-    // none of an on-screen key's or wheel's messages overtakes the host's of its kind; and, once a
-    // host's block is queued with its first message at that time, the times of its messages.
-    double afterTheHostsOwn (MidiOrigin origin, const juce::MidiBuffer& buffer, double firstMs, double msPerSample) const;
+    // none of an on-screen key's or wheel's messages overtakes the host's of its kind, and an
+    // on-screen note-off comes as much later than played as its note-on did; and, once a host's
+    // block is queued with its first message at that time, the times of its messages.
+    double afterWhatItPlaysBehind (MidiOrigin origin, const juce::MidiBuffer& buffer, double firstMs, double msPerSample) const;
+    double onScreenPlayTime (const juce::uint8* data, int size, double playedMs) const;
     void noteHostMessages (MidiOrigin origin, const juce::MidiBuffer& buffer, double firstMs, double msPerSample);
-    void noteSlotDump (MidiOrigin origin, const juce::uint8* data, int size, double timeMs);
+
+    // Any thread, once a message is timed: when the window's messages of a kind that others follow
+    // go (see CableOrder), and how much later than played an on-screen note-on goes.
+    void noteWindowKind (MidiOrigin origin, const juce::uint8* data, int size, double timeMs);
+    void noteOnScreenDelay (MidiOrigin origin, const juce::uint8* data, int size, double delayMs);
 
     const Platform& clock;
 
     // Per origin, the end of what was claimed last.
     std::array<std::atomic<double>, numMidiOrigins> chainEnds {};
-    std::atomic<double> slotDumpEndMs { 0.0 };   // of the window's slot dumps
+    // Per kind of the window's messages that others follow, the end of what was claimed last.
+    std::array<std::atomic<double>, CableOrder::numWindowKinds> windowKindEnds {};
     HostMessageTimes hostMessageTimes;
+    NoteOnDelays noteOnDelays;
     std::atomic<int> generation { 0 };
     std::optional<std::pair<int, MidiCable::Departures>> lastClosed;   // message thread only
     std::atomic<MidiBackend::Output*> sendingOutput { nullptr };

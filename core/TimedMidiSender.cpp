@@ -232,9 +232,9 @@ void TimedMidiSender::sendDue (double now)
 
 // The sender's own thread: one look over what waits, in time order. A message goes when it is due
 // and follows (see CableOrder) no message given before it that stays, so that what follows a
-// message given a later time, or held for the cable, waits for it. Then the first long message free
-// to go goes when the cable is free and nothing that goes at its time could go by the moment it
-// starts, so it alone holds those back. Returns whether it handed anything over.
+// message given a later time, or held for the cable, waits for it. Then one long message free to go
+// (see judgeWhatMayGo) goes when the cable is free and nothing that goes at its time could go by the
+// moment it starts, so it alone holds those back. Returns whether it handed anything over.
 bool TimedMidiSender::handOverWhatMayGo (double now)
 {
     dropWithdrawn();
@@ -287,36 +287,54 @@ void TimedMidiSender::dropWithdrawn()
 
 // The sender's own thread: marks in goes what is due and free to go but for the long messages, and
 // in couldGo what would be free to go by the time the cable is free, with every long message
-// staying. Returns the index of the first long message due and free to go (waiting.size() for none).
+// staying. Returns the long message due and free to go that goes first (waiting.size() for none):
+// the one that the first message held back that goes at its time waits for, so that a host message
+// waits for no other dump than those it follows, or else the first in time order.
 size_t TimedMidiSender::judgeWhatMayGo (double now, double freeMs)
 {
-    goes.assign (waiting.size(), false);
-    couldGo.assign (waiting.size(), false);
+    const auto none = waiting.size();
+    goes.assign (none, false);
+    couldGo.assign (none, false);
+    waitsFor.assign (none, none);
     staying.fill (std::numeric_limits<std::uint64_t>::max());
-    auto longToGo = waiting.size();
+    auto firstLong = none, firstHeldFor = none;
 
     for (size_t i = 0; i < waiting.size() && waiting[i].timeMs <= freeMs; ++i)
     {
         const auto& w = waiting[i];
-        const auto free = ! followsOneStaying (i);
+        const auto followed = stayingOneFollowed (i);
+        const auto free = followed == none;
         const auto isLong = w.waitsForTheCable();
 
         couldGo[i] = free && ! isLong;
         goes[i] = couldGo[i] && w.timeMs <= now;
 
-        if (free && isLong && w.timeMs <= now && longToGo == waiting.size())
-            longToGo = i;
+        if (free && isLong && w.timeMs <= now)
+        {
+            waitsFor[i] = i;
+            firstLong = juce::jmin (firstLong, i);
+        }
+        else if (! free)
+        {
+            waitsFor[i] = waitsFor[followed];
+        }
 
-        if (! goes[i])
-            staying[(size_t) w.origin] = juce::jmin (staying[(size_t) w.origin], w.ticket);
+        if (! free && CableOrder::goesAtItsTime (w.origin) && firstHeldFor == none)
+            firstHeldFor = waitsFor[i];
+
+        if (! goes[i] && w.ticket < staying[(size_t) w.origin])
+        {
+            staying[(size_t) w.origin] = w.ticket;
+            stayingAt[(size_t) w.origin] = i;
+        }
     }
 
-    return longToGo;
+    return firstHeldFor != none ? firstHeldFor : firstLong;
 }
 
-// The sender's own thread, judging in time order: whether waiting[index] follows a message given
-// before it that stays (one earlier in time order and judged already).
-bool TimedMidiSender::followsOneStaying (size_t index) const
+// The sender's own thread, judging in time order: a message given before waiting[index] that stays
+// (one earlier in time order and judged already) and that it follows; waiting.size() for none.
+size_t TimedMidiSender::stayingOneFollowed (size_t index) const
 {
     const auto& message = waiting[index];
     const auto* data = message.message.getRawData();
@@ -330,17 +348,17 @@ bool TimedMidiSender::followsOneStaying (size_t index) const
             continue;
 
         if (CableOrder::followsAll (message.origin, earlier))
-            return true;
+            return stayingAt[o];
 
         if (CableOrder::followsSome (message.origin, earlier))
             for (size_t j = 0; j < index; ++j)
                 if (! goes[j] && waiting[j].origin == earlier && waiting[j].ticket < message.ticket
                     && CableOrder::mustFollow (message.origin, data, size, earlier, waiting[j].message.getRawData(),
                                                waiting[j].message.getRawDataSize()))
-                    return true;
+                    return j;
     }
 
-    return false;
+    return waiting.size();
 }
 
 // The sender's own thread: the cable counts as free for a long message once the long one before it

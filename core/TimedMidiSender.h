@@ -21,7 +21,7 @@
 // order, then sends each when its time on the millisecond clock has come, in time order (equal
 // times in the order given), never before a message given earlier that CableOrder says it follows;
 // a long window or transfer message waits for a free cable with no message due that goes at its
-// time, to the cable's own precision. The rings and the thread's waiting list hold the largest
+// time, to the cable's own precision, and one that such a message waits for goes first. The rings and the thread's waiting list hold the largest
 // burst the plug-in makes (all banks sent at once, or a long latency delay over dense MIDI) and any
 // single message of up to maxMessageSize, and messages held for the cable have room of their own,
 // so the host's are taken at their time however many dumps wait; what still finds no room is
@@ -124,7 +124,7 @@ private:
     void sendDue (double now);
     bool handOverWhatMayGo (double now);
     size_t judgeWhatMayGo (double now, double freeMs);
-    bool followsOneStaying (size_t index) const;
+    size_t stayingOneFollowed (size_t index) const;
     bool somethingOnTimeCouldGo (double freeMs) const;
     bool cableIsFreeForALongMessage (double now) const;
     void dropWithdrawn();
@@ -157,9 +157,13 @@ private:
     std::vector<juce::uint8> scratch;            // the sender's own thread only: one message's bytes
     std::vector<Waiting> waiting;                // the sender's own thread only, in time order
     // The sender's own thread only, judging what waits: what goes now, what could go by the time
-    // the cable is free were the long messages to stay, and per origin the oldest ticket that stays.
+    // the cable is free were the long messages to stay, per message the long message free to go
+    // that it waits for (waiting.size() for none), and per origin the oldest ticket that stays and
+    // where it is.
     std::vector<bool> goes, couldGo;
+    std::vector<size_t> waitsFor;
     std::array<std::uint64_t, numMidiOrigins> staying {};
+    std::array<size_t, numMidiOrigins> stayingAt {};
     std::uint64_t trackedTaken = 0;              // the sender's own thread only: tracked ones taken
     int waitingSize = 0;                         // bytes of the messages in waiting
     int heldSize = 0;                            // of those, bytes of the messages that wait for the cable

@@ -1,3 +1,4 @@
+#include "core/BankTransmitter.h"
 #include "core/ProgramFiles.h"
 #include "core/SysexProtocol.h"
 #include "tests/support/HostAudioThread.h"
@@ -6,12 +7,14 @@
 #include "tests/support/PacedHost.h"
 #include "tests/support/ProcessorFixture.h"
 #include "tests/support/StateLockHolder.h"
+#include "tests/support/SynthBehindTheHost.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -545,6 +548,81 @@ TEST (HostOrderOnTheCable, AReceiveAsksForASlotOnlyAfterTheWriteOfIt)
         }
 }
 
+namespace
+{
+// The window WRITEs the edit buffer into the slot, as the write dialog does.
+void writeTheEditBuffer (MidiCntrState& state, int bank, int slot)
+{
+    const StateLock::ScopedLockType sl (state.stateLock);
+    const auto record = state.hostProgramStore->editBuffer;
+    state.storeProgramData (true, bank, slot, record.getRawDataPointer(), record.size());
+    ASSERT_TRUE (state.sendSysexBody (SysexProtocol::programDumpBody (bank, slot, record)));
+}
+
+bool isSelection (const Bytes& b)
+{
+    return (b.size() == 2 && (b[0] & 0xF0) == 0xC0) || (b.size() == 3 && (b[0] & 0xF0) == 0xB0 && b[1] == 32);
+}
+
+// How much later than the host wanted its worst message played on the clock starts on the cable:
+// every message that is neither a dump nor a selection is one the host played, in the order played.
+double worstLatenessOfWhatTheHostPlayed (const std::vector<FakeMidiBackend::Sent>& sent, const std::vector<double>& wantedMs)
+{
+    size_t played = 0;
+    auto worstMs = 0.0;
+
+    for (const auto& c : carry (sent))
+        if (c.message.bytes[0] != 0xF0 && ! isSelection (c.message.bytes) && played < wantedMs.size())
+            worstMs = juce::jmax (worstMs, c.startMs - wantedMs[played++]);
+
+    return worstMs;
+}
+} // namespace
+
+// The window WRITEs its edit buffer into bank 1 slot 5, a SEND ahead of it or nothing; 1 to 5 ms
+// later the host's bank select and program change select that slot, with the host playing 10%, 48%
+// or 80% of the cable, at every latency. The host's selection follows the WRITE onto the cable, so
+// the synthesizer loads the program just written and ends on what the plug-in shows; the host is
+// held back by at most the dump on the cable and the window's dumps its selection follows.
+TEST (HostOrderOnTheCable, AHostSelectionOfAWrittenSlotFollowsTheWrite)
+{
+    const std::pair<HostPlays, const char*> hosts[] = { { HostPlays::notes, "10%" }, { HostPlays::halfTheCable, "48%" },
+                                                        { HostPlays::mostOfTheCable, "80%" } };
+
+    for (const auto latencyMs : { 0, 20, 138, 1000 })
+        for (const auto& [plays, share] : hosts)
+            for (const auto sendFirst : { false, true })
+                for (const auto afterMs : { 1, 3, 5 })
+                {
+                    SCOPED_TRACE ("latency " + std::to_string (latencyMs) + " ms, the host at " + share + " of the cable, "
+                                  + (sendFirst ? "SEND, " : "") + "WRITE, and the host's selection "
+                                  + std::to_string (afterMs) + " ms later");
+                    SynthBehindTheHost rig (latencyMs);
+                    auto& state = rig.host.state;
+                    rig.playOn (plays, 20);
+                    ASSERT_NE (rig.synth.slots[1][5], rig.pluginsEditBuffer()) << "the WRITE would change nothing";
+
+                    if (sendFirst)
+                        sendTheEditBuffer (state);
+
+                    writeTheEditBuffer (state, 1, 5);
+                    rig.settle();
+                    rig.playOn (plays, afterMs - 1);
+                    rig.host.tick (plays);
+                    rig.host.run ({ { 0, { 0xB0, 32, 1 } }, { 0, { 0xC0, 5 } } });
+                    rig.settle();
+                    rig.playOn (plays, 300);
+                    rig.playOn (HostPlays::nothing, latencyMs + 500);
+
+                    EXPECT_EQ (std::make_pair (rig.synth.bank, rig.synth.program), std::make_pair (1, 5));
+                    EXPECT_EQ (rig.synth.editBuffer, rig.pluginsEditBuffer()) << "the synthesizer plays another program";
+
+                    const auto windowsDumps = MidiCable::wireTimeMs ((sendFirst ? 226 : 0) + 228);
+                    EXPECT_LE (worstLatenessOfWhatTheHostPlayed (rig.host.sentSoFar(), rig.host.wantedMs),
+                               MidiCable::wireTimeMs (BankTransmitter::dumpSize + 3 * 8) + windowsDumps);
+                }
+}
+
 // Another thread holds the state's lock while the host's block carries a program change or an
 // automated parameter, then controller 1 at 0 or a note-off of key 60; 5 ms later the on-screen mod
 // wheel goes to 100, or key 60 is pressed. The window's message follows the host's, which waited in
@@ -648,6 +726,130 @@ TEST (HostOrderOnTheCable, AnOnScreenNoteOffEndsNoNoteOfTheHosts)
                                                                { { 0x90, 60, 90 }, hostOnMs },
                                                                { { 0x80, 60, 0 }, hostOnMs + 600 } };
         EXPECT_EQ (notes, expected);
+    }
+}
+
+namespace
+{
+// Where the synthesizer heard the first message from `from` on that `is` picks; -1 when it never did.
+long heardAt (const std::vector<ModelSynth::Heard>& heard, const std::function<bool (const Bytes&)>& is, size_t from = 0)
+{
+    for (auto i = from; i < heard.size(); ++i)
+        if (is (heard[i].bytes))
+            return (long) i;
+
+    return -1;
+}
+
+// How long the synthesizer sounded the note the first note-on that `isOn` picks starts: from when
+// it heard that note-on to when it heard the next note-off of its key; -1 when it never heard both.
+double soundedMs (const std::vector<ModelSynth::Heard>& heard, const std::function<bool (const Bytes&)>& isOn)
+{
+    const auto on = heardAt (heard, isOn);
+
+    if (on < 0)
+        return -1.0;
+
+    const auto key = heard[(size_t) on].bytes;
+    const auto off = heardAt (heard, [&key] (const Bytes& b) { return isNoteOff (b) && (b[0] & 0x0F) == (key[0] & 0x0F) && b[1] == key[1]; },
+                              (size_t) on);
+    return off < 0 ? -1.0 : heard[(size_t) off].endMs - heard[(size_t) on].endMs;
+}
+} // namespace
+
+// The host automates parameter 5 or sends program change 7; 10 ms later a bank-page row selects
+// program 9, and 20 ms after that on-screen key 64 is held for 200 ms. The row's selection waits
+// behind the host's message and the key follows the selection, at every latency: the synthesizer
+// plays the key on program 9, for as long as it was held, and ends on what the plug-in shows.
+TEST (HostOrderOnTheCable, AnOnScreenKeyAfterARowPlaysTheRowsProgramForAsLongAsItIsHeld)
+{
+    constexpr int keyIndex = 28;   // note 64 in octave 3
+    const auto isKeysNoteOn = [] (const Bytes& b) { return b.size() == 3 && b[0] == 0x90 && b[1] == 64 && b[2] > 0; };
+
+    for (const auto latencyMs : { 0, 20, 200, 1000 })
+        for (const auto parameter : { true, false })
+        {
+            SCOPED_TRACE ((parameter ? std::string ("parameter 5") : std::string ("program change 7"))
+                          + " at latency " + std::to_string (latencyMs) + " ms");
+            SynthBehindTheHost rig (latencyMs);
+            auto& state = rig.host.state;
+            KeyBrd keyboard (state);
+            rig.playOn (HostPlays::nothing, 5);
+
+            rig.host.tick (HostPlays::nothing);
+            if (parameter)
+            {
+                rig.host.processor.setParameter (5, 0.5f);
+                rig.host.run ({});
+            }
+            else
+            {
+                rig.host.run ({ { 0, { 0xC0, 7 } } });
+            }
+
+            rig.settle();
+            rig.playOn (HostPlays::nothing, 10);
+            state.selectProgram (0, 9, true, true);
+            rig.settle();
+            rig.playOn (HostPlays::nothing, 20);
+            keyboard.keyPad->keys[keyIndex]->noteOn (10);
+            rig.settle();
+            rig.playOn (HostPlays::nothing, 200);
+            keyboard.keyPad->keys[keyIndex]->noteOff();
+            rig.settle();
+            rig.playOn (HostPlays::nothing, latencyMs + 300);
+
+            const auto& heard = rig.synth.heard;
+            EXPECT_GT (heardAt (heard, isKeysNoteOn), heardAt (heard, [] (const Bytes& b) { return b == Bytes { 0xC0, 9 }; }))
+                << "the key played the program before the row's";
+            // Shorter by the time the messages that go at its note-on's moment take on the cable ahead
+            // of it: the host's parameter message (9 bytes) and the row's bank select and program change.
+            EXPECT_NEAR (soundedMs (heard, isKeysNoteOn), 200.0, MidiCable::wireTimeMs (9 + 5) + 1.0e-6);
+            EXPECT_EQ (std::make_pair (rig.synth.bank, rig.synth.program), std::make_pair (0, 9));
+            EXPECT_EQ (rig.synth.editBuffer, rig.pluginsEditBuffer());
+        }
+}
+
+// The host plays key 60 for 150 ms, and 150 ms after the host lets go the user holds on-screen key
+// 60 for 150 ms. Where the latency delays the host's note-off past the on-screen note-on, that
+// note-on waits for it, and its note-off waits as long: both notes sound for as long as they were
+// held, one after the other.
+TEST (HostOrderOnTheCable, AnOnScreenNoteThatWaitsForTheHostsNoteOffSoundsAsLongAsItIsHeld)
+{
+    constexpr int keyIndex = 24;   // note 60 in octave 3
+    const auto isHostsNoteOn = [] (const Bytes& b) { return b == Bytes { 0x90, 60, 90 }; };
+    const auto isKeysNoteOn = [] (const Bytes& b) { return b.size() == 3 && b[0] == 0x90 && b[1] == 60 && b[2] == 100; };
+
+    for (const auto latencyMs : { 0, 20, 200, 1000 })
+    {
+        SCOPED_TRACE ("latency " + std::to_string (latencyMs) + " ms");
+        SynthBehindTheHost rig (latencyMs);
+        KeyBrd keyboard (rig.host.state);
+        rig.playOn (HostPlays::nothing, 5);
+
+        rig.host.tick (HostPlays::nothing);
+        rig.host.run ({ { 0, { 0x90, 60, 90 } } });
+        rig.settle();
+        rig.playOn (HostPlays::nothing, 149);
+        rig.host.tick (HostPlays::nothing);
+        rig.host.run ({ { 0, { 0x80, 60, 0 } } });
+        rig.settle();
+        rig.playOn (HostPlays::nothing, 150);
+        keyboard.keyPad->keys[keyIndex]->noteOn (10);
+        rig.settle();
+        rig.playOn (HostPlays::nothing, 150);
+        keyboard.keyPad->keys[keyIndex]->noteOff();
+        rig.settle();
+        rig.playOn (HostPlays::nothing, latencyMs + 300);
+
+        const auto& heard = rig.synth.heard;
+        // To the cable's precision: the on-screen note-on starts once the host's note-off is out.
+        const auto precisionMs = MidiCable::wireTimeMs (3) + 1.0e-6;
+        EXPECT_NEAR (soundedMs (heard, isHostsNoteOn), 150.0, precisionMs);
+        EXPECT_NEAR (soundedMs (heard, isKeysNoteOn), 150.0, precisionMs);
+        EXPECT_GT (heardAt (heard, isKeysNoteOn), heardAt (heard, [] (const Bytes& b) { return b == Bytes { 0x80, 60, 0 }; }))
+            << "the on-screen note-on went ahead of the host's note-off";
+        EXPECT_EQ (rig.synth.soundingVoices(), 0);
     }
 }
 

@@ -259,6 +259,48 @@ TEST_F (SenderTest, ThousandsOfQueuedDumpsHoldNoHostMessageBack)
     EXPECT_EQ (sentSoFar().size(), 11u);
 }
 
+// A host message that follows a window dump waits for it, and that dump goes before a transfer's
+// dump given an earlier time: the host's message waits for the window's dump alone, then the
+// transfer's goes. So a program change waits for the WRITE of a slot, and a parameter message for
+// an edit-buffer dump.
+TEST_F (SenderTest, AWindowDumpAHostMessageWaitsForGoesBeforeATransfersDump)
+{
+    struct Row { const char* name; Bytes windowDump; MidiOrigin windowOrigin; Bytes hosts; MidiOrigin hostOrigin; };
+    auto write = dumpOf (228), editBufferDump = dumpOf (226);
+    write[4] = 0x02;
+    editBufferDump[4] = 0x03;
+    const Row rows[] = {
+        { "a program change after a WRITE", write, MidiOrigin::window, { 0xC0, 5 }, MidiOrigin::hostSelection },
+        { "a parameter message after SEND", editBufferDump, MidiOrigin::windowEditBuffer,
+          { 0xF0, 0x01, 0x20, 0x01, 0x01, 0x05, 0x02, 0x00, 0xF7 }, MidiOrigin::hostParameter },
+    };
+    const auto transfers = dumpOf (228);
+    const Bytes hostNote { 0x90, 60, 100 };
+    auto startMs = 1000.0;
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        ASSERT_TRUE (passAt (startMs - 1.0));
+        const auto before = sentSoFar().size();
+
+        // The note goes first; then both dumps are due, the transfer's given first.
+        sender.send (hostNote.data(), 3, startMs);
+        ASSERT_TRUE (sender.sendTracked (transfers.data(), 228, startMs));
+        sender.send (row.windowDump.data(), (int) row.windowDump.size(), startMs, row.windowOrigin);
+        sender.send (row.hosts.data(), (int) row.hosts.size(), startMs, row.hostOrigin);
+
+        ASSERT_TRUE (passAt (startMs));
+        const auto windowOutMs = startMs + MidiCable::wireTimeMs ((int) (3 + row.windowDump.size() + row.hosts.size()));
+        ASSERT_TRUE (passAt (windowOutMs));
+
+        const auto all = sentSoFar();
+        EXPECT_EQ (std::vector<Bytes> (all.begin() + (long) before, all.end()),
+                   (std::vector<Bytes> { hostNote, row.windowDump, row.hosts, transfers }));
+        startMs = windowOutMs + 1000.0;
+    }
+}
+
 // Withdrawn tracked messages that have not reached the device never do, and count as settled, so
 // that a later transmit counts its own from where they end.
 TEST_F (SenderTest, AWithdrawnTrackedMessageIsNeverSent)

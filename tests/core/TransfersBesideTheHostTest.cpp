@@ -2,11 +2,14 @@
 #include "core/ProgramFiles.h"
 #include "tests/support/FakeSynth.h"
 #include "tests/support/PacedHost.h"
+#include "tests/support/SynthBehindTheHost.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <functional>
+#include <memory>
+#include <numeric>
 #include <string>
 
 namespace
@@ -382,4 +385,56 @@ TEST (TransfersBesideTheHost, ATransferNeverWaitsBehindTheHost)
     SCOPED_TRACE ("a program change every 100 ms at latency 138 ms");
     EXPECT_LE (receiveOneBankMs (138, HostPlays::programChanges), 1.1 * receiveIdleMs);
     EXPECT_LE (transmitOneBankMs (138, HostPlays::programChanges), 1.1 * transmitIdleMs);
+}
+
+// 100 ms into a transmit of bank 0, the host selects slot 3 or 40, which the transmit has not sent
+// yet, and 20 ms later a knob turns parameter 5, at latency 0 and 20. The synthesizer loads the
+// slot's old program, but once the slot's dump is out it gets the plug-in's edit buffer: it ends on
+// the program the plug-in shows, the knob's value included, with every slot sent once.
+TEST (TransfersBesideTheHost, AHostSelectionOfASlotNotSentYetEndsOnWhatThePluginShows)
+{
+    for (const auto latencyMs : { 0, 20 })
+        for (const auto slot : { 3, 40 })
+        {
+            SCOPED_TRACE ("slot " + std::to_string (slot) + " selected at latency " + std::to_string (latencyMs) + " ms");
+            SynthBehindTheHost rig (latencyMs);
+            auto& state = rig.host.state;
+
+            // The synthesizer's bank 0 holds other programs than the plug-in's, as before a transmit.
+            for (auto& program : rig.synth.slots[0])
+                program = rig.synth.slots[2][0];
+
+            auto transmitter = std::make_unique<BankTransmitter> (state, 0, 0);
+            const auto advance = [&transmitter] { transmitter->advance(); };
+            rig.playOn (HostPlays::notes, 100, advance);
+
+            rig.host.tick (HostPlays::nothing);
+            rig.host.run ({ { 0, { 0xC0, (juce::uint8) slot } } });
+            rig.settle();
+            rig.playOn (HostPlays::notes, 20, advance);
+
+            const auto knobValue = (rig.pluginsEditBuffer()[5] + 1) % (state.rangeMax[5] + 1);
+            state.setHostParameter (5, knobValue);
+            rig.host.processor.changeListenerCallback (state.hostQueue.get());
+            rig.settle();
+
+            for (int ms = 0; transmitter->dumpsReported() < 128 && ms < 20000; ++ms)
+                rig.playOn (HostPlays::notes, 1, advance);
+
+            ASSERT_EQ (transmitter->dumpsReported(), 128);
+            rig.playOn (HostPlays::nothing, latencyMs + 500, advance);
+
+            EXPECT_EQ (rig.synth.program, slot);
+            EXPECT_EQ ((int) rig.synth.editBuffer[5], knobValue);
+            EXPECT_EQ (rig.synth.editBuffer, rig.pluginsEditBuffer()) << "the synthesizer plays the slot's old program";
+
+            std::vector<int> slotsStored;
+            for (const auto& h : rig.synth.heard)
+                if (h.bytes.size() == 228 && h.bytes[4] == 0x02)
+                    slotsStored.push_back (h.bytes[6]);
+
+            std::vector<int> eachOnce (128);
+            std::iota (eachOnce.begin(), eachOnce.end(), 0);
+            EXPECT_EQ (slotsStored, eachOnce);
+        }
 }
