@@ -295,6 +295,68 @@ TEST (TransfersBesideTheHost, KeysAndTheHostPassTheWindowsHeldDumps)
     EXPECT_LE (worstHostLatenessMs (cable, host.wantedMs, isKey), 85.0);
 }
 
+// During a transmit beside a host filling half of the cable, SEND is pressed while the transmit's
+// next dump waits for the cable, and the host changes parameter 5 in the same millisecond, ten
+// times: SEND's dump, which the parameter message waits for, goes before the transmit's, so beyond
+// the host's own messages before it the parameter message waits for that dump alone.
+TEST (TransfersBesideTheHost, AHostMessageBehindSendWaitsForNoDumpOfATransmit)
+{
+    PacedHost host (0);
+    auto& state = host.state;
+    BankTransmitter transmitter (state, 1, 1);
+    std::vector<double> changedMs;
+    auto sendAfter = 2;   // dumps handed to the device
+
+    while (changedMs.size() < 10 && transmitter.dumpsReported() < 128)
+    {
+        host.tick (HostPlays::halfTheCable);
+        ASSERT_TRUE (host.settle());
+        transmitter.advance();
+        ASSERT_TRUE (host.settle());
+
+        // The transmit's next dump is due and still waits for the cable.
+        const auto departures = state.portControl->departures();
+        const auto transmitsWaits = departures.queued > departures.count && host.platform.now >= departures.lastOutMs;
+
+        if (transmitter.dumpsSent() < sendAfter || ! transmitsWaits)
+            continue;
+
+        state.sendEditBuffer();
+        const auto value = (state.hostProgramStore->editBuffer[5] + 1) % (state.rangeMax[5] + 1);
+        host.processor.setParameter (5, (float) value / (float) state.rangeMax[5]);
+        host.run ({});
+        changedMs.push_back ((double) host.platform.now.load());
+        ASSERT_TRUE (host.settle());
+        sendAfter = transmitter.dumpsSent() + 10;
+    }
+
+    for (int ms = 0; ms < 200; ++ms)
+    {
+        host.tick (HostPlays::nothing);
+        ASSERT_TRUE (host.settle());
+    }
+
+    // How long each parameter message waited beyond its time and the host's messages before it.
+    std::vector<double> lateMs;
+    auto hostsOutMs = 0.0;
+
+    for (const auto& c : carry (host.sentSoFar()))
+    {
+        if (isDump (c.message.bytes))
+            continue;
+
+        if (c.message.bytes.size() == 9 && c.message.bytes[5] == 5 && lateMs.size() < changedMs.size())
+            lateMs.push_back (c.startMs - juce::jmax (changedMs[lateMs.size()], hostsOutMs));
+
+        hostsOutMs = c.endMs;
+    }
+
+    ASSERT_EQ (lateMs.size(), 10u);
+
+    for (const auto late : lateMs)
+        EXPECT_LE (late, MidiCable::wireTimeMs (226 + 3)) << "the host's message waited for a dump of the transmit's";
+}
+
 namespace
 {
 // A synthesizer at the other end that answers each request 2 ms after it has left, on the fake
