@@ -162,9 +162,16 @@ bool followsWindowKind (MidiOrigin later, WindowKind kind) noexcept
     switch (kind)
     {
         case WindowKind::slotDump:  return later == MidiOrigin::transfer || later == MidiOrigin::hostSelection;
-        case WindowKind::selection: return later == MidiOrigin::windowPlay;
+        case WindowKind::selection: return false;
     }
 
     return false;
+}
+
+bool timedAfterWindowKind (MidiOrigin later, WindowKind kind) noexcept
+{
+    // Past its time a selection waits only for the window's dumps, directly or behind the host's
+    // messages, so a key or wheel timed after it follows it but for those.
+    return followsWindowKind (later, kind) || (kind == WindowKind::selection && later == MidiOrigin::windowPlay);
 }
 } // namespace CableOrder

@@ -15,7 +15,8 @@
 //   wheels', each apart from the others;
 // - a transfer and the host's bank selects and program changes follow a slot dump the window sent
 //   before them (WRITE); a transfer follows nothing of the host's;
-// - the on-screen keys and wheels follow the window's selections, but none of its dumps;
+// - the on-screen keys and wheels are timed no earlier than the window's selections handed before
+//   them, but wait for none of the window's dumps, nor so for a selection that waits behind one;
 // - an on-screen controller, bend or aftertouch follows the host's message of the same kind,
 //   channel and number; an on-screen note-on follows the host's note-off of its channel and key,
 //   and an on-screen note-off follows nothing of the host's;
@@ -66,4 +67,8 @@ namespace CableOrder
 
     // Whether every message from `later` follows the window's messages of that kind handed before it.
     bool followsWindowKind (MidiOrigin later, WindowKind kind) noexcept;
+
+    // Whether every message from `later` is timed no earlier than the window's messages of that kind
+    // handed before it: those it follows, and the on-screen keys' and wheels' after a selection.
+    bool timedAfterWindowKind (MidiOrigin later, WindowKind kind) noexcept;
 }

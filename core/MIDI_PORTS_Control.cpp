@@ -392,10 +392,10 @@ double MIDI_PORTS_Control::claimSendTime (MidiOrigin origin, double wantedMs, do
         if (i != (size_t) origin && CableOrder::followsAll (origin, (MidiOrigin) i))
             earliestMs = juce::jmax (earliestMs, chainEnds[i].load());
 
-    // A transfer and the host's selections follow the window's slot dumps (WRITE), and the on-screen
-    // keys and wheels its selections, however late those wait to go.
+    // A transfer and the host's selections follow the window's slot dumps (WRITE), however late those
+    // wait to go, and the on-screen keys and wheels are timed after the window's selections.
     for (int kind = 0; kind < CableOrder::numWindowKinds; ++kind)
-        if (CableOrder::followsWindowKind (origin, (CableOrder::WindowKind) kind))
+        if (CableOrder::timedAfterWindowKind (origin, (CableOrder::WindowKind) kind))
             earliestMs = juce::jmax (earliestMs, windowKindEnds[(size_t) kind].load());
 
     return claimOn (chainEnds[(size_t) origin], earliestMs, spanMs);
