@@ -159,13 +159,8 @@ int windowKindOf (MidiOrigin origin, const juce::uint8* data, int size) noexcept
 
 bool followsWindowKind (MidiOrigin later, WindowKind kind) noexcept
 {
-    switch (kind)
-    {
-        case WindowKind::slotDump:  return later == MidiOrigin::transfer || later == MidiOrigin::hostSelection;
-        case WindowKind::selection: return false;
-    }
-
-    return false;
+    // A transfer's slots and the host's selection of a slot take their effect from what a WRITE stored.
+    return kind == WindowKind::slotDump && (later == MidiOrigin::transfer || later == MidiOrigin::hostSelection);
 }
 
 bool timedAfterWindowKind (MidiOrigin later, WindowKind kind) noexcept

@@ -65,7 +65,8 @@ namespace CableOrder
     // The kind of a window message that others follow; -1 for any other message.
     int windowKindOf (MidiOrigin origin, const juce::uint8* data, int size) noexcept;
 
-    // Whether every message from `later` follows the window's messages of that kind handed before it.
+    // Whether every message from `later` follows the window's messages of that kind handed before it,
+    // beyond what followsAll says: a transfer and the host's selections follow its slot dumps.
     bool followsWindowKind (MidiOrigin later, WindowKind kind) noexcept;
 
     // Whether every message from `later` is timed no earlier than the window's messages of that kind
