@@ -1,4 +1,3 @@
-#include "core/BankTransmitter.h"
 #include "core/ProgramFiles.h"
 #include "core/SysexProtocol.h"
 #include "tests/support/HostAudioThread.h"
@@ -617,9 +616,11 @@ TEST (HostOrderOnTheCable, AHostSelectionOfAWrittenSlotFollowsTheWrite)
                     EXPECT_EQ (std::make_pair (rig.synth.bank, rig.synth.program), std::make_pair (1, 5));
                     EXPECT_EQ (rig.synth.editBuffer, rig.pluginsEditBuffer()) << "the synthesizer plays another program";
 
+                    // The only long messages are the window's dumps the selection follows; beyond them the
+                    // host waits for its own messages due with them.
                     const auto windowsDumps = MidiCable::wireTimeMs ((sendFirst ? 226 : 0) + 228);
                     EXPECT_LE (worstLatenessOfWhatTheHostPlayed (rig.host.sentSoFar(), rig.host.wantedMs),
-                               MidiCable::wireTimeMs (BankTransmitter::dumpSize + 3 * 8) + windowsDumps);
+                               windowsDumps + MidiCable::wireTimeMs (3 * 8));
                 }
 }
 
