@@ -300,7 +300,7 @@ void MIDI_PORTS_Control::sendMessageAt (MidiOrigin origin, const juce::uint8* da
 
     sendThroughOutput ([&] (MidiBackend::Output& output)
                        {
-                           const auto wantedMs = origin == MidiOrigin::windowPlay ? onScreenPlayTime (data, size, timeMs)
+                           const auto wantedMs = origin == MidiOrigin::windowPlay ? onScreenPlayTimes.earliest (data, size, timeMs)
                                                                                   : timeMs;
                            const auto orderedMs = claimSendTime (origin, wantedMs, 0.0);
 
@@ -310,7 +310,7 @@ void MIDI_PORTS_Control::sendMessageAt (MidiOrigin origin, const juce::uint8* da
                            if (! output.sendMessageAt (data, size, orderedMs, origin))
                                ++droppedMessages;
                            else if (CableOrder::isHost (origin))
-                               hostMessageTimes.note (data, size, orderedMs);
+                               onScreenPlayTimes.noteHosts (data, size, orderedMs);
                        });
 }
 
@@ -347,22 +347,17 @@ double MIDI_PORTS_Control::afterWhatItPlaysBehind (MidiOrigin origin, const juce
         for (const auto metadata : buffer)
         {
             const auto offsetMs = msPerSample * (metadata.samplePosition - buffer.getFirstEventTime());
-            earliestMs = juce::jmax (earliestMs, onScreenPlayTime (metadata.data, metadata.numBytes, firstMs + offsetMs) - offsetMs);
+            earliestMs = juce::jmax (earliestMs, onScreenPlayTimes.earliest (metadata.data, metadata.numBytes, firstMs + offsetMs) - offsetMs);
         }
     }
 
     return earliestMs;
 }
 
-double MIDI_PORTS_Control::onScreenPlayTime (const juce::uint8* data, int size, double playedMs) const
-{
-    return juce::jmax (playedMs + noteOnDelays.delayOf (data, size), hostMessageTimes.after (data, size));
-}
-
 void MIDI_PORTS_Control::noteOnScreenDelay (MidiOrigin origin, const juce::uint8* data, int size, double delayMs)
 {
     if (origin == MidiOrigin::windowPlay)
-        noteOnDelays.timed (data, size, delayMs);
+        onScreenPlayTimes.noteOnScreen (data, size, delayMs);
 }
 
 void MIDI_PORTS_Control::noteWindowKind (MidiOrigin origin, const juce::uint8* data, int size, double timeMs)
@@ -376,8 +371,8 @@ void MIDI_PORTS_Control::noteHostMessages (MidiOrigin origin, const juce::MidiBu
 {
     if (CableOrder::isHost (origin))
         for (const auto metadata : buffer)
-            hostMessageTimes.note (metadata.data, metadata.numBytes,
-                                   firstMs + msPerSample * (metadata.samplePosition - buffer.getFirstEventTime()));
+            onScreenPlayTimes.noteHosts (metadata.data, metadata.numBytes,
+                                         firstMs + msPerSample * (metadata.samplePosition - buffer.getFirstEventTime()));
 }
 
 double MIDI_PORTS_Control::claimSendTime (MidiOrigin origin, double wantedMs, double spanMs)

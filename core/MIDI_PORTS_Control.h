@@ -1,10 +1,9 @@
 #pragma once
 
 #include "core/CableOrder.h"
-#include "core/HostMessageTimes.h"
 #include "core/MidiDeviceListEntry.h"
 #include "core/MidiOrigin.h"
-#include "core/NoteOnDelays.h"
+#include "core/OnScreenPlayTimes.h"
 #include "core/Platform.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -116,7 +115,6 @@ private:
     // on-screen note-off comes as much later than played as its note-on did; and, once a host's
     // block is queued with its first message at that time, the times of its messages.
     double afterWhatItPlaysBehind (MidiOrigin origin, const juce::MidiBuffer& buffer, double firstMs, double msPerSample) const;
-    double onScreenPlayTime (const juce::uint8* data, int size, double playedMs) const;
     void noteHostMessages (MidiOrigin origin, const juce::MidiBuffer& buffer, double firstMs, double msPerSample);
 
     // Any thread, once a message is timed: when the window's messages of a kind that others follow
@@ -130,8 +128,7 @@ private:
     std::array<std::atomic<double>, numMidiOrigins> chainEnds {};
     // Per kind of the window's messages that others follow, the end of what was claimed last.
     std::array<std::atomic<double>, CableOrder::numWindowKinds> windowKindEnds {};
-    HostMessageTimes hostMessageTimes;
-    NoteOnDelays noteOnDelays;
+    OnScreenPlayTimes onScreenPlayTimes;
     std::atomic<int> generation { 0 };
     std::optional<std::pair<int, MidiCable::Departures>> lastClosed;   // message thread only
     std::atomic<MidiBackend::Output*> sendingOutput { nullptr };

@@ -423,9 +423,10 @@ TEST (HostOrderOnTheCable, AFullRoomSendsNoNoteOffAheadOfItsNoteOn)
 
 namespace
 {
-// Where a message first reaches the synthesizer, in the order the sending thread handed them over;
-// -1 when it never does.
-long placeOf (const std::vector<FakeMidiBackend::Sent>& sent, const std::function<bool (const Bytes&)>& is, size_t from = 0)
+// Where a message first reaches the synthesizer from `from` on, in the order the sending thread
+// handed them over (or the synthesizer heard them); -1 when it never does.
+template <typename Messages>
+long placeOf (const Messages& sent, const std::function<bool (const Bytes&)>& is, size_t from = 0)
 {
     for (auto i = from; i < sent.size(); ++i)
         if (is (sent[i].bytes))
@@ -732,29 +733,29 @@ TEST (HostOrderOnTheCable, AnOnScreenNoteOffEndsNoNoteOfTheHosts)
 
 namespace
 {
-// Where the synthesizer heard the first message from `from` on that `is` picks; -1 when it never did.
-long heardAt (const std::vector<ModelSynth::Heard>& heard, const std::function<bool (const Bytes&)>& is, size_t from = 0)
-{
-    for (auto i = from; i < heard.size(); ++i)
-        if (is (heard[i].bytes))
-            return (long) i;
-
-    return -1;
-}
-
 // How long the synthesizer sounded the note the first note-on that `isOn` picks starts: from when
 // it heard that note-on to when it heard the next note-off of its key; -1 when it never heard both.
 double soundedMs (const std::vector<ModelSynth::Heard>& heard, const std::function<bool (const Bytes&)>& isOn)
 {
-    const auto on = heardAt (heard, isOn);
+    const auto on = placeOf (heard, isOn);
 
     if (on < 0)
         return -1.0;
 
     const auto key = heard[(size_t) on].bytes;
-    const auto off = heardAt (heard, [&key] (const Bytes& b) { return isNoteOff (b) && (b[0] & 0x0F) == (key[0] & 0x0F) && b[1] == key[1]; },
+    const auto off = placeOf (heard, [&key] (const Bytes& b) { return isNoteOff (b) && (b[0] & 0x0F) == (key[0] & 0x0F) && b[1] == key[1]; },
                               (size_t) on);
     return off < 0 ? -1.0 : heard[(size_t) off].endMs - heard[(size_t) on].endMs;
+}
+
+// The on-screen key is held for heldMs on the clock.
+void holdKey (SynthBehindTheHost& rig, PianoKey& key, int heldMs)
+{
+    key.noteOn (10);
+    rig.settle();
+    rig.playOn (HostPlays::nothing, heldMs);
+    key.noteOff();
+    rig.settle();
 }
 } // namespace
 
@@ -793,15 +794,11 @@ TEST (HostOrderOnTheCable, AnOnScreenKeyAfterARowPlaysTheRowsProgramForAsLongAsI
             state.selectProgram (0, 9, true, true);
             rig.settle();
             rig.playOn (HostPlays::nothing, 20);
-            keyboard.keyPad->keys[keyIndex]->noteOn (10);
-            rig.settle();
-            rig.playOn (HostPlays::nothing, 200);
-            keyboard.keyPad->keys[keyIndex]->noteOff();
-            rig.settle();
+            holdKey (rig, *keyboard.keyPad->keys[keyIndex], 200);
             rig.playOn (HostPlays::nothing, latencyMs + 300);
 
             const auto& heard = rig.synth.heard;
-            EXPECT_GT (heardAt (heard, isKeysNoteOn), heardAt (heard, [] (const Bytes& b) { return b == Bytes { 0xC0, 9 }; }))
+            EXPECT_GT (placeOf (heard, isKeysNoteOn), placeOf (heard, [] (const Bytes& b) { return b == Bytes { 0xC0, 9 }; }))
                 << "the key played the program before the row's";
             // Shorter by the time the messages that go at its note-on's moment take on the cable ahead
             // of it: the host's parameter message (9 bytes) and the row's bank select and program change.
@@ -836,11 +833,7 @@ TEST (HostOrderOnTheCable, AnOnScreenNoteThatWaitsForTheHostsNoteOffSoundsAsLong
         rig.host.run ({ { 0, { 0x80, 60, 0 } } });
         rig.settle();
         rig.playOn (HostPlays::nothing, 150);
-        keyboard.keyPad->keys[keyIndex]->noteOn (10);
-        rig.settle();
-        rig.playOn (HostPlays::nothing, 150);
-        keyboard.keyPad->keys[keyIndex]->noteOff();
-        rig.settle();
+        holdKey (rig, *keyboard.keyPad->keys[keyIndex], 150);
         rig.playOn (HostPlays::nothing, latencyMs + 300);
 
         const auto& heard = rig.synth.heard;
@@ -848,7 +841,7 @@ TEST (HostOrderOnTheCable, AnOnScreenNoteThatWaitsForTheHostsNoteOffSoundsAsLong
         const auto precisionMs = MidiCable::wireTimeMs (3) + 1.0e-6;
         EXPECT_NEAR (soundedMs (heard, isHostsNoteOn), 150.0, precisionMs);
         EXPECT_NEAR (soundedMs (heard, isKeysNoteOn), 150.0, precisionMs);
-        EXPECT_GT (heardAt (heard, isKeysNoteOn), heardAt (heard, [] (const Bytes& b) { return b == Bytes { 0x80, 60, 0 }; }))
+        EXPECT_GT (placeOf (heard, isKeysNoteOn), placeOf (heard, [] (const Bytes& b) { return b == Bytes { 0x80, 60, 0 }; }))
             << "the on-screen note-on went ahead of the host's note-off";
         EXPECT_EQ (rig.synth.soundingVoices(), 0);
     }
