@@ -4,8 +4,9 @@
 // beside a host that plays through the plug-in give a transfer's time against the idle one, and
 // how late the host's messages reach the synthesizer during a transmit: notes at a latency of
 // 20 ms, notes and controllers filling about half of the cable at 20 ms, a program change every
-// 100 ms at 138 ms, and streams of channel pressure or pitch bend every 1 ms at 20 ms, whose rows
-// give the transmit's time against its floor: the idle time over the share of the cable left free.
+// 100 ms at 138 ms, and streams of channel pressure or pitch bend at 20 ms, whose rows give the
+// transmit's time against its floor: the idle time over the share of the cable left free. A row
+// whose transfer did not finish says so instead.
 #include "core/BankTransmitter.h"
 #include "core/TimedMidiSender.h"
 #include "core/VorlanAudioProcessor.h"
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <string>
 #include <thread>
 
 namespace
@@ -295,20 +297,35 @@ struct Rig
 enum class HostPlays
 {
     nothing,
-    notes,            // a note-on or a note-off at the start of each block
-    halfTheCable,     // a note-on, a note-off and three controllers each block: about 45% of the cable
-    programChanges,   // a program change every 100 ms
-    pressureStream,   // channel pressure every 1 ms: 64% of the cable
-    bendStream        // pitch bend every 1 ms: 96% of the cable
+    notes,                // a note-on or a note-off at the start of each block
+    halfTheCable,         // a note-on, a note-off and three controllers each block: about 45% of the cable
+    programChanges,       // a program change every 100 ms
+    pressureStream,       // channel pressure at each whole millisecond of each block: 66% of the cable
+    bendStream,           // pitch bend at each whole millisecond of each block: 99% of the cable
+    bendEveryMillisecond  // pitch bend every 1 ms, across the blocks: 96% of the cable
 };
 
-// The share of the cable the host leaves free, where it plays a stream.
+// A stream that starts again with each block has a message at each of the block's whole
+// milliseconds: 11 in its 10.67 ms, 1.031 a millisecond.
+int streamMessagesInABlock()
+{
+    int messages = 0;
+    while (messages * Rig::sampleRate / 1000.0 < Rig::blockSize)
+        ++messages;
+    return messages;
+}
+
+// The share of the cable the host leaves free, where it plays a stream: the rest is what its
+// messages of a millisecond take there.
 double freeShare (HostPlays plays)
 {
+    const auto blockStreamPerMs = streamMessagesInABlock() * Rig::sampleRate / 1000.0 / Rig::blockSize;
+
     switch (plays)
     {
-        case HostPlays::pressureStream: return 1.0 - 2 * byteMs;
-        case HostPlays::bendStream:     return 1.0 - 3 * byteMs;
+        case HostPlays::pressureStream:       return 1.0 - blockStreamPerMs * 2 * byteMs;
+        case HostPlays::bendStream:           return 1.0 - blockStreamPerMs * 3 * byteMs;
+        case HostPlays::bendEveryMillisecond: return 1.0 - 3 * byteMs;
         case HostPlays::nothing:
         case HostPlays::notes:
         case HostPlays::halfTheCable:
@@ -343,6 +360,8 @@ private:
         const auto blockMs = 1000.0 * Rig::blockSize / Rig::sampleRate;
         auto next = nowMs();
         auto nextProgramChange = next;
+        constexpr int samplesPerMs = (int) Rig::sampleRate / 1000;
+        int nextBendSample = 0;   // of the bends every millisecond, counted from the first block
 
         for (int block = 0; running; ++block)
         {
@@ -356,9 +375,9 @@ private:
                 if (! m.isProgramChange())
                     due.push_back (dueMs + 1000.0 * position / Rig::sampleRate);
             };
-            const auto everyMillisecond = [&] (const std::function<juce::MidiMessage (int)>& message)
+            const auto eachWholeMillisecond = [&] (const std::function<juce::MidiMessage (int)>& message)
             {
-                for (int ms = 0; ms * Rig::sampleRate / 1000.0 < Rig::blockSize; ++ms)
+                for (int ms = 0; ms < streamMessagesInABlock(); ++ms)
                     add (message (block * 16 + ms), juce::roundToInt (ms * Rig::sampleRate / 1000.0));
             };
 
@@ -383,10 +402,15 @@ private:
                     }
                     break;
                 case HostPlays::pressureStream:
-                    everyMillisecond ([] (int i) { return juce::MidiMessage::channelPressureChange (1, i % 128); });
+                    eachWholeMillisecond ([] (int i) { return juce::MidiMessage::channelPressureChange (1, i % 128); });
                     break;
                 case HostPlays::bendStream:
-                    everyMillisecond ([] (int i) { return juce::MidiMessage::pitchWheel (1, (i * 64) % 16384); });
+                    eachWholeMillisecond ([] (int i) { return juce::MidiMessage::pitchWheel (1, (i * 64) % 16384); });
+                    break;
+                case HostPlays::bendEveryMillisecond:
+                    for (; nextBendSample < (block + 1) * Rig::blockSize; nextBendSample += samplesPerMs)
+                        add (juce::MidiMessage::pitchWheel (1, (nextBendSample / samplesPerMs * 64) % 16384),
+                             nextBendSample - block * Rig::blockSize);
                     break;
             }
 
@@ -446,6 +470,7 @@ void receive (benchmark::State& bench, int op, HostPlays plays = HostPlays::noth
             std::this_thread::sleep_for (std::chrono::milliseconds (2));
 
         host.reset();
+        const auto finished = ! rig.state.transferBusy;
         rig.state.takeEvents();
         const auto bytes = (double) rig.synth.bytesCarried.load();
         const auto taken = rig.synth.lastReplyDone - start;
@@ -453,7 +478,9 @@ void receive (benchmark::State& bench, int op, HostPlays plays = HostPlays::noth
             bench.SkipWithError ("the transfer did not carry every request and reply");
         report (bench, taken, bytes * byteMs);
 
-        if (op == 0)
+        if (! finished)
+            bench.SetLabel ("did not finish in 120 s");
+        else if (op == 0)
             compareWithIdle (bench, taken, idleReceiveOneBankMs, plays);
     }
 }
@@ -486,7 +513,9 @@ void transmit (benchmark::State& bench, int banks, HostPlays plays = HostPlays::
 
         const auto start = nowMs();
         BankTransmitter transmitter (rig.state, 0, banks - 1);
-        constexpr double giveUpMs = 400000.0;   // a transmit beside a bend stream takes about 240 s
+        // Beside bends every millisecond a transmit takes about 240 s; beside the block's bends,
+        // which leave 1% of the cable, it would take about 16 minutes.
+        constexpr double giveUpMs = 400000.0;
 
         while (transmitter.advance() == BankTransmitter::Step::running && nowMs() - start < giveUpMs)
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
@@ -500,10 +529,14 @@ void transmit (benchmark::State& bench, int banks, HostPlays plays = HostPlays::
 
         rig.state.takeEvents();
         const auto taken = rig.synth.lastDumpIn - start;
-        report (bench, taken, (double) rig.synth.dumpsIn * BankTransmitter::dumpSize * byteMs);
+        const auto dumpsOut = rig.synth.dumpsIn.load();
+        report (bench, taken, (double) dumpsOut * BankTransmitter::dumpSize * byteMs);
         bench.counters["finished_before_last_out_ms"] = juce::jmax (0.0, rig.synth.lastDumpIn - finished);
 
-        if (banks == 1)
+        if (dumpsOut < banks * 128)
+            bench.SetLabel ("did not finish: " + std::to_string (dumpsOut) + " of " + std::to_string (banks * 128)
+                            + " dumps out in " + std::to_string ((int) (giveUpMs / 1000.0)) + " s");
+        else if (banks == 1)
             compareWithIdle (bench, taken, idleTransmitOneBankMs, plays);
 
         if (host != nullptr && plays != HostPlays::programChanges)
@@ -521,6 +554,10 @@ void transmitOneBankBesideHostHalfTheCable (benchmark::State& bench) { transmit 
 void receiveOneBankBesideHostProgramChanges (benchmark::State& bench)  { receive (bench, 0, HostPlays::programChanges, 138); }
 void transmitOneBankBesideHostProgramChanges (benchmark::State& bench) { transmit (bench, 1, HostPlays::programChanges, 138); }
 void streamOfPressureBesideTransmitOneBank (benchmark::State& bench) { transmit (bench, 1, HostPlays::pressureStream); }
+void streamOfBendsEveryMillisecondBesideTransmitOneBank (benchmark::State& bench)
+{
+    transmit (bench, 1, HostPlays::bendEveryMillisecond);
+}
 void streamOfBendsBesideTransmitOneBank (benchmark::State& bench)    { transmit (bench, 1, HostPlays::bendStream); }
 } // namespace
 
@@ -534,5 +571,6 @@ BENCHMARK (transmitOneBankBesideHostHalfTheCable)->Iterations (1)->UseManualTime
 BENCHMARK (receiveOneBankBesideHostProgramChanges)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (transmitOneBankBesideHostProgramChanges)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (streamOfPressureBesideTransmitOneBank)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (streamOfBendsEveryMillisecondBesideTransmitOneBank)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (streamOfBendsBesideTransmitOneBank)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -12,12 +12,13 @@ class MidiCntrState;
 // Sends program banks to the synthesizer as program dumps (02, 228 bytes each) paced to the MIDI
 // cable: the next dump goes to the output only once the one before it has been handed to the device,
 // timed for when the cable is free of everything handed to it, so the output's sender holds one
-// dump at a time, and sends it only onto a free cable with no host message due: what the host
-// sends waits for the dump on the cable at most. A selection made meanwhile may reach the
-// synthesizer ahead of the dump of the slot it selects, so once that dump has reached the device
-// the plug-in's edit buffer follows it (see MidiCntrState::sendEditBufferAfterSlotDump). Progress
-// follows what has really gone out: slotReceived for each dump whose last byte is out, and
-// transferDone after the last dump. The clock is the platform's. Message thread only.
+// dump at a time, and sends it only onto a free cable with no host message due that it would make
+// late by a millisecond or more: what the host sends waits for the dump on the cable and that
+// millisecond at most. A selection made meanwhile may reach the synthesizer ahead of the dump of the
+// slot it selects, so once that dump has reached the device the plug-in's edit buffer follows it
+// (see MidiCntrState::sendEditBufferAfterSlotDump). Progress follows what has really gone out:
+// slotReceived for each dump whose last byte is out, and transferDone after the last dump. The
+// clock is the platform's. Message thread only.
 class BankTransmitter
 {
 public:

@@ -67,6 +67,9 @@ void choosePort (MidiCntrState& state, bool isInput, const juce::MidiDeviceInfo&
         state.loadOrSavePorts (1);
     }
 
+    // Before the port in use goes: a receive running over it must take nothing from the next one.
+    state.stopReceiveForPortChange (isInput);
+
     if (isInput)
         ports.closeInput();
     else

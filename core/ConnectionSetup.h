@@ -18,8 +18,9 @@ namespace ConnectionSetup
     // The device in use in one direction, or noPort with no identifier.
     juce::MidiDeviceInfo portInUse (const MidiCntrState& state, bool isInput);
 
-    // The user's choice (noPort for none): the port in use closes, then the device of that
-    // identifier among those present now opens and its name is saved, in memory and in the port
-    // file. A device no longer present opens nothing and leaves the saved name as it was.
+    // The user's choice (noPort for none): a running receive stops, the port in use closes, then
+    // the device of that identifier among those present now opens and its name is saved, in memory
+    // and in the port file. A device no longer present opens nothing and leaves the saved name as
+    // it was.
     void choosePort (MidiCntrState& state, bool isInput, const juce::MidiDeviceInfo& device);
 }

@@ -310,6 +310,7 @@ void MidiCntrState::loadEditBuffer (const juce::Array<juce::uint8>& source, int 
         before[(size_t) i] = ProgramRecord::readByte (editBuffer, i);
 
     hostProgramStore->setEditBufferFrom (source, start);
+    ++editBufferLoads;
 
     for (int i = 0; i < PendingHostValues::numIndexes; ++i)
     {
@@ -321,6 +322,18 @@ void MidiCntrState::loadEditBuffer (const juce::Array<juce::uint8>& source, int 
             parameterEcho.remember (i, value);
         }
     }
+}
+
+MidiCntrState::EditBufferSnapshot MidiCntrState::snapshotEditBuffer() const
+{
+    const StateLock::ScopedLockType sl (stateLock);
+    return { hostProgramStore->editBuffer, editBufferLoads };
+}
+
+juce::Array<juce::uint8> MidiCntrState::programNow (const EditBufferSnapshot& shown) const
+{
+    const StateLock::ScopedLockType sl (stateLock);
+    return shown.program == editBufferLoads ? hostProgramStore->editBuffer : shown.record;
 }
 
 int MidiCntrState::beginHostProgramMode()
@@ -573,8 +586,13 @@ void MidiCntrState::handleProgramDump (const SysexProtocol::Message& message)
 
         if (fate == ReplyFate::partOfTransfer)
         {
-            if (! whileTransferRuns (transfer, [&] { programBanks[b]->setProgram (p, data); })
-                || ! transferBusy || askNextSlot (transfer, 0x05, b, p))
+            const auto stored = whileTransferRuns (transfer, [&]
+            {
+                programBanks[b]->setProgram (p, data);
+                countReceived (TransferBook::Reply::programDump);
+            });
+
+            if (! stored || ! transferBusy || askNextSlot (transfer, 0x05, b, p))
                 return;
 
             if (! secondForm)
@@ -687,6 +705,11 @@ void MidiCntrState::beginTransfer (int op, bool toBanks)
     const StateLock::ScopedLockType sl (stateLock);
     transferSequence += 2;
     transferPosition = 0;
+    receiveStoppedBy = TransferPort::none;
+
+    for (auto& count : received)
+        count = 0;
+
     transferBusy = true;
     transferOp = op;
     transferToBanks = toBanks;
@@ -706,6 +729,34 @@ void MidiCntrState::stopTransfer()
     clearTransferFlags();
 
     ++transferSequence;
+}
+
+void MidiCntrState::stopReceiveForPortChange (bool isInput)
+{
+    const auto receiving = [this] { return transferBusy && transferToBanks; };
+
+    // With no receive the port changes without waiting for the lock, whoever holds it.
+    if (! receiving())
+        return;
+
+    // Under the lock a receive's own end takes, so that one that has just ended is left as it ended.
+    const StateLock::ScopedLockType sl (stateLock);
+
+    if (! receiving())
+        return;
+
+    receiveStoppedBy = isInput ? TransferPort::input : TransferPort::output;
+    stopTransfer();
+}
+
+int MidiCntrState::slotsReceived (TransferBook::Reply kind) const
+{
+    return received[(size_t) kind].load();
+}
+
+void MidiCntrState::countReceived (TransferBook::Reply kind)
+{
+    ++received[(size_t) kind];
 }
 
 void MidiCntrState::postTransferEvent (juce::uint32 code)
@@ -781,8 +832,13 @@ void MidiCntrState::handleName (const SysexProtocol::Message& message)
 
     if (fate == ReplyFate::partOfTransfer)
     {
-        if (! whileTransferRuns (transfer, [&] { programBanks[b]->setProgramName (p, text); })
-            || ! transferBusy || askNextSlot (transfer, 0x10, b, p))
+        const auto stored = whileTransferRuns (transfer, [&]
+        {
+            programBanks[b]->setProgramName (p, text);
+            countReceived (TransferBook::Reply::name);
+        });
+
+        if (! stored || ! transferBusy || askNextSlot (transfer, 0x10, b, p))
             return;
 
         whileTransferRuns (transfer, [this] { postTransferEvent (MidiCntrEvent::namesDone); });
@@ -825,7 +881,13 @@ void MidiCntrState::handleComboDump (const SysexProtocol::Message& message)
         if (fate == ReplyFate::partOfTransfer)
         {
             // Combo bank C is the last.
-            if (whileTransferRuns (transfer, store) && transferBusy && ! askNextSlot (transfer, 0x21, b, p)
+            const auto stored = whileTransferRuns (transfer, [&]
+            {
+                store();
+                countReceived (TransferBook::Reply::comboDump);
+            });
+
+            if (stored && transferBusy && ! askNextSlot (transfer, 0x21, b, p)
                 && ! askNextBank (transfer, 0x21, b, 2))
                 endTransfer (transfer, { MidiCntrEvent::comboBankDone, MidiCntrEvent::transferDone });
 

@@ -70,6 +70,27 @@ public:
     // the edit buffer; the host parameters whose values it changes wait in pendingHostValues.
     void loadEditBuffer (const juce::Array<juce::uint8>& source, int start = 0);
 
+    // Which program the edit buffer holds: the number of whole programs loaded into it so far (a
+    // selection, a host program, a restore, a Recv, a paste, a file). Parameter edits leave it, so
+    // the same number is the same program however it was edited, whatever its name. Guarded by
+    // stateLock; whoever loads a whole program counts it.
+    std::uint32_t editBufferLoads = 0;
+
+    // The edit buffer as a menu or dialog showed it, and which program that was.
+    struct EditBufferSnapshot
+    {
+        juce::Array<juce::uint8> record;
+        std::uint32_t program = 0;
+    };
+
+    // Not the audio thread: the edit buffer and its program number, read in one holding.
+    EditBufferSnapshot snapshotEditBuffer() const;
+
+    // Not the audio thread: the program a snapshot showed, as it stands now: the edit buffer with
+    // the edits made since while no other program has been loaded into it; the snapshot's record
+    // once one has, even a program of the same name or the same slot loaded again.
+    juce::Array<juce::uint8> programNow (const EditBufferSnapshot& shown) const;
+
     // Values that whole-program loads changed; the processor tells the host on the message thread.
     PendingHostValues pendingHostValues;
 
@@ -164,6 +185,20 @@ public:
     // last request is dropped when it comes, then the flags clear. A reply of it already judged
     // does nothing more, so it never acts on the transfer started next.
     void stopTransfer();
+
+    // Message thread: the input or output port is about to close, for another device, the same one
+    // again or none. A receive asks over the ports it began on, slot by slot, so a running one stops
+    // here, before the port goes, keeping what it stored: nothing the device chosen next sends is
+    // taken as part of its banks. receiveStoppedBy then names the port.
+    void stopReceiveForPortChange (bool isInput);
+
+    // The port whose change stopped the receive begun last; none while it runs, or when it ended
+    // otherwise.
+    enum class TransferPort { none, output, input };
+    std::atomic<TransferPort> receiveStoppedBy { TransferPort::none };
+
+    // Any thread: the slots of one kind the transfer begun last stored; final once it has ended.
+    int slotsReceived (TransferBook::Reply kind) const;
 
     // Not the audio thread (it takes the state lock): posts a code of the transfer begun last,
     // with its number.
@@ -366,6 +401,10 @@ private:
     // stop and a transfer begin under stateLock.
     std::atomic<std::uint32_t> transferSequence { 0 };
     void clearTransferFlags();
+
+    // Under stateLock, while the transfer the slot came for runs: one more slot of that kind.
+    void countReceived (TransferBook::Reply kind);
+    std::array<std::atomic<int>, 3> received {};   // program dumps, names, combo dumps
 
     void initialise();
     void buildParameterRanges();

@@ -233,15 +233,16 @@ void TimedMidiSender::sendDue (double now)
 // The sender's own thread: one look over what waits, in time order. A message goes when it is due
 // and follows (see CableOrder) no message given before it that stays, so that what follows a
 // message given a later time, or held for the cable, waits for it. Then one long message free to go
-// (see judgeWhatMayGo) goes when the cable is free and nothing that goes at its time could go by the
-// moment it starts, so it alone holds those back. Returns whether it handed anything over.
+// (see judgeWhatMayGo) goes when the cable is free, what goes at its time and is due has gone, and
+// nothing of that would be late by toleratedLatenessMs or more by the moment it starts, so it alone,
+// and a thread that woke late, hold those back. Returns whether it handed anything over.
 bool TimedMidiSender::handOverWhatMayGo (double now)
 {
     dropWithdrawn();
     const auto freeMs = juce::jmax (now, cable.freeAtMs());
     const auto longToGo = judgeWhatMayGo (now, freeMs);
 
-    if (longToGo < waiting.size() && cableIsFreeForALongMessage (now) && ! somethingOnTimeCouldGo (freeMs))
+    if (longToGo < waiting.size() && cableIsFreeForALongMessage (now) && ! somethingOnTimeGoesFirst (freeMs))
         goes[longToGo] = true;
 
     auto handed = false;
@@ -368,12 +369,17 @@ bool TimedMidiSender::cableIsFreeForALongMessage (double now) const
     return longOutMs <= now && cable.freeAtMs() - now < freeWithinMs;
 }
 
-// The sender's own thread, judging: whether a message that goes at its time could go by the
-// moment the cable is free.
-bool TimedMidiSender::somethingOnTimeCouldGo (double freeMs) const
+// The sender's own thread, judging: whether a message that goes at its time goes before a long
+// message would: one that goes now, so that the long message is judged against the cable with it,
+// or one that could go by the moment the cable is free and would by then be late by
+// toleratedLatenessMs or more. The host's messages are handed over as late as the thread wakes,
+// and the cable is free as late after them, so a dense host's next message is often due just
+// before it: held back by the long message, it is late by that and a little more.
+bool TimedMidiSender::somethingOnTimeGoesFirst (double freeMs) const
 {
     for (size_t i = 0; i < waiting.size() && waiting[i].timeMs <= freeMs; ++i)
-        if (couldGo[i] && CableOrder::goesAtItsTime (waiting[i].origin))
+        if (couldGo[i] && CableOrder::goesAtItsTime (waiting[i].origin)
+            && (goes[i] || waiting[i].timeMs <= freeMs - toleratedLatenessMs))
             return true;
 
     return false;

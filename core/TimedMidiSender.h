@@ -20,12 +20,13 @@
 // message takes a ticket from one counter, and the thread takes them from both rings in ticket
 // order, then sends each when its time on the millisecond clock has come, in time order (equal
 // times in the order given), never before a message given earlier that CableOrder says it follows;
-// a long window or transfer message waits for a free cable with no message due that goes at its
-// time, to the cable's own precision, and one that such a message waits for goes first. The rings and the thread's waiting list hold the largest
-// burst the plug-in makes (all banks sent at once, or a long latency delay over dense MIDI) and any
-// single message of up to maxMessageSize, and messages held for the cable have room of their own,
-// so the host's are taken at their time however many dumps wait; what still finds no room is
-// counted. Closing leaves no note sounding that this sender sent.
+// a long window or transfer message waits for a free cable with no message that goes at its time
+// due by then, but for ones it makes late by less than toleratedLatenessMs, and one that such a
+// message waits for goes first. The rings and the thread's waiting list hold the largest burst the
+// plug-in makes (all banks sent at once, or a long latency delay over dense MIDI) and any single
+// message of up to maxMessageSize, and messages held for the cable have room of their own, so the
+// host's are taken at their time however many dumps wait; what still finds no room is counted.
+// Closing leaves no note sounding that this sender sent.
 class TimedMidiSender : private juce::Thread
 {
 public:
@@ -44,6 +45,11 @@ public:
     static constexpr double minimumWaitMs = 0.05;
     // The cable counts as free for a dump once less than this is left on it: a channel message at most.
     static constexpr double freeWithinMs = MidiCable::wireTimeMs (4);
+    // Once those due have gone, a dump may start ahead of messages that go at their time while none
+    // of them would be late by this much when it starts: more than the sending thread is late
+    // waking on a busy machine, so that a late wake still finds the gaps a dense host leaves. The
+    // host is then held back by one dump and this at most.
+    static constexpr double toleratedLatenessMs = 1.0;
     // The sink is called on the sending thread only.
     explicit TimedMidiSender (Sink sink, Clock clock = [] { return juce::Time::getMillisecondCounterHiRes(); });
     ~TimedMidiSender() override;   // closes
@@ -125,7 +131,7 @@ private:
     bool handOverWhatMayGo (double now);
     size_t judgeWhatMayGo (double now, double freeMs);
     size_t stayingOneFollowed (size_t index) const;
-    bool somethingOnTimeCouldGo (double freeMs) const;
+    bool somethingOnTimeGoesFirst (double freeMs) const;
     bool cableIsFreeForALongMessage (double now) const;
     void dropWithdrawn();
     void handOver (const Waiting& message);

@@ -97,6 +97,7 @@ VorlanAudioProcessor::Record VorlanAudioProcessor::loadEditBuffer (const juce::u
         editBuffer.set (i, record[i]);
     }
 
+    ++controllerState.editBufferLoads;
     return before;
 }
 

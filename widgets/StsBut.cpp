@@ -5,6 +5,13 @@
 
 #include <VorlanBinaryData.h>
 
+namespace
+{
+// A held button's look: its face under a grey veil, its caption grey.
+const juce::Colour heldVeilColour (0xc0505050);
+const juce::Colour heldTextColour (0xff9a9a9a);
+} // namespace
+
 StsBut::StsBut (const juce::String& text, int command, int type)
     : caption (text), commandId (command), buttonType (type)
 {
@@ -96,6 +103,15 @@ void StsBut::addStsbutListener (stsbutChangeListener* listener)
     stsbutListeners.addIfNotAlreadyThere (listener);
 }
 
+void StsBut::setHeld (bool shouldBeHeld)
+{
+    if (held == shouldBeHeld)
+        return;
+
+    held = shouldBeHeld;
+    repaint();
+}
+
 void StsBut::mouseEnter (const juce::MouseEvent&)
 {
     if (isPictureType())
@@ -116,7 +132,7 @@ void StsBut::mouseExit (const juce::MouseEvent&)
 
 void StsBut::mouseDown (const juce::MouseEvent&)
 {
-    if (buttonType == StsButType::textButtonLine || buttonType == StsButType::textButton)
+    if (held || buttonType == StsButType::textButtonLine || buttonType == StsButType::textButton)
         return;
     if (isPictureType())
     {
@@ -140,7 +156,7 @@ void StsBut::mouseUp (const juce::MouseEvent&)
 
 void StsBut::buttonClicked (juce::Button* button)
 {
-    if (button != textButton.get())
+    if (held || button != textButton.get())
         return;
     for (int i = stsbutListeners.size(); --i >= 0;)
         stsbutListeners.getUnchecked (i)->stsbutChanged (this);
@@ -204,7 +220,15 @@ void StsBut::paintOverChildren (juce::Graphics& g)
     if (! isTextType())
         return;
     const auto W = (float) getWidth(), H = (float) getHeight();
-    drawCaption (g, textColour, { 0.0f, 0.0f, (float) (int) W, (float) (int) H });
+
+    // Held: the face greyed over and the caption dimmed.
+    if (held)
+    {
+        g.setColour (heldVeilColour);
+        g.fillRect (getLocalBounds());
+    }
+
+    drawCaption (g, held ? heldTextColour : textColour, { 0.0f, 0.0f, (float) (int) W, (float) (int) H });
     if (buttonType == StsButType::textButtonLine)
     {
         g.setColour (juce::Colour (0xff000000));

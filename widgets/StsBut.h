@@ -52,6 +52,12 @@ public:
     // Registers a listener once; there is no removal.
     void addStsbutListener (stsbutChangeListener* listener);
 
+    // While held the button looks greyed and its clicks do nothing, Return's click included, which
+    // is judged when it arrives rather than when the key was pressed. Unlike a disabled component it
+    // keeps the keyboard focus, so that Return pressed again once it is let go acts on it.
+    void setHeld (bool shouldBeHeld);
+    bool isHeld() const noexcept { return held; }
+
     juce::Array<stsbutChangeListener*> stsbutListeners;
     juce::CriticalSection listenerLock;
     juce::String caption;
@@ -66,6 +72,8 @@ public:
     juce::Image bodyImages[3], endImages[3];
 
 private:
+    bool held = false;
+
     bool isPictureType() const;
     bool isTextType() const;
     void drawCaption (juce::Graphics&, juce::Colour, juce::Rectangle<float>) const;

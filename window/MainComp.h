@@ -125,17 +125,20 @@ public:
     void handleCommand (int command);
 
     // The EDIT, FILE and SEND menus name the edit buffer's program as shown, the edit buffer read
-    // when the menu opened; their items act on that program, whatever the host selects meanwhile.
-    juce::PopupMenu buildEditMenu (const juce::Array<juce::uint8>& shown) const;
-    void applyEditChoice (int result, const juce::Array<juce::uint8>& shown);
-    juce::PopupMenu buildFileMenu (const juce::Array<juce::uint8>& shown) const;
-    void applyFileChoice (int result, const juce::Array<juce::uint8>& shown);
+    // when the menu opened; their items act on that program, known by its number, not its name:
+    // with the edits made since while it is still in the edit buffer, as shown once the host has
+    // loaded another (MidiCntrState::programNow).
+    using EditBufferSnapshot = MidiCntrState::EditBufferSnapshot;
+    juce::PopupMenu buildEditMenu (const EditBufferSnapshot& shown) const;
+    void applyEditChoice (int result, const EditBufferSnapshot& shown);
+    juce::PopupMenu buildFileMenu (const EditBufferSnapshot& shown) const;
+    void applyFileChoice (int result, const EditBufferSnapshot& shown);
 
     // The SEND menu over the host program chosen once what the host left waiting is done; its
     // "FX Bank Preset" item loads and sends that host slot, whatever the host selects meanwhile.
     void showSendMenu();
-    juce::PopupMenu buildSendMenu (int hostSlot, const juce::Array<juce::uint8>& shown) const;
-    void applySendChoice (int result, int hostSlot, const juce::Array<juce::uint8>& shown);
+    juce::PopupMenu buildSendMenu (int hostSlot, const EditBufferSnapshot& shown) const;
+    void applySendChoice (int result, int hostSlot, const EditBufferSnapshot& shown);
 
     // The clipboard takes a copy of record.
     void copyProgram (const juce::Array<juce::uint8>& record);
@@ -145,6 +148,10 @@ public:
 
     // The edit buffer goes to the synthesizer's edit buffer (the load before it told the host).
     void sendEditBuffer();
+
+    // With no MIDI output open, the message box says that nothing was sent: true then. SEND and
+    // Recv say it alike.
+    bool saysNoOutputIsOpen();
 
     // Runs load, then sends the edit buffer it leaves, in one holding of the state lock: a host
     // selection lands before the load or after the dump, never between them.
@@ -320,9 +327,6 @@ private:
     std::optional<juce::Array<juce::uint8>> readProgramFile (const juce::File& file);
     void selectEditBuffer (const juce::Array<juce::uint8>& record);
     juce::Array<juce::uint8> editBuffer() const;
-    // The edit buffer while it holds the program shown names, with the edits made since; the
-    // program shown once the host has selected another.
-    juce::Array<juce::uint8> editBufferOrShown (const juce::Array<juce::uint8>& shown) const;
     juce::Array<juce::uint8> bankSlot (int bank, int slot) const;
 
     std::unique_ptr<juce::FileChooser> fileChooser;   // kept while its dialog is open

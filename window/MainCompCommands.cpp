@@ -15,16 +15,19 @@ void MainComp::handleCommand (int command)
 {
     switch (command)
     {
-        case CommandId::receiveEditBuffer: midiCntrState->requestEditBuffer(); break;
+        case CommandId::receiveEditBuffer:
+            if (! saysNoOutputIsOpen())
+                midiCntrState->requestEditBuffer();
+            break;
         case CommandId::editMenu:
         {
-            const auto shown = editBuffer();
+            const auto shown = midiCntrState->snapshotEditBuffer();
             showMenu (buildEditMenu (shown), appBar->editButton.get(), [this, shown] (int r) { applyEditChoice (r, shown); });
             break;
         }
         case CommandId::fileMenu:
         {
-            const auto shown = editBuffer();
+            const auto shown = midiCntrState->snapshotEditBuffer();
             showMenu (buildFileMenu (shown), appBar->fileButton.get(), [this, shown] (int r) { applyFileChoice (r, shown); });
             break;
         }
@@ -46,38 +49,38 @@ void MainComp::handleCommand (int command)
 }
 
 //==================================================================================================
-juce::PopupMenu MainComp::buildEditMenu (const juce::Array<juce::uint8>& shown) const
+juce::PopupMenu MainComp::buildEditMenu (const EditBufferSnapshot& shown) const
 {
     juce::PopupMenu menu;
-    menu.addItem (1, "Copy Program: " + programName (shown));
+    menu.addItem (1, "Copy Program: " + programName (shown.record));
     menu.addItem (2, pasteItemText());
     return menu;
 }
 
-void MainComp::applyEditChoice (int result, const juce::Array<juce::uint8>& shown)
+void MainComp::applyEditChoice (int result, const EditBufferSnapshot& shown)
 {
     if (result == 1)
-        copyProgram (editBufferOrShown (shown));
+        copyProgram (midiCntrState->programNow (shown));
     else if (result == 2)
         pasteProgram (false, 0, 0);
 }
 
-juce::PopupMenu MainComp::buildFileMenu (const juce::Array<juce::uint8>& shown) const
+juce::PopupMenu MainComp::buildFileMenu (const EditBufferSnapshot& shown) const
 {
     juce::PopupMenu menu;
     menu.addItem (1, "Load Single Program");
-    menu.addItem (2, "Save " + programName (shown));
+    menu.addItem (2, "Save " + programName (shown.record));
     menu.addSeparator();
     menu.addItem (3, "About");
     return menu;
 }
 
-void MainComp::applyFileChoice (int result, const juce::Array<juce::uint8>& shown)
+void MainComp::applyFileChoice (int result, const EditBufferSnapshot& shown)
 {
     switch (result)
     {
         case 1: loadSingleProgram(); break;
-        case 2: saveSingleProgram (editBufferOrShown (shown)); break;
+        case 2: saveSingleProgram (midiCntrState->programNow (shown)); break;
         case 3: showOverlay (OverlayId::about, ! aboutOpen, 0); break;
         default: break;
     }
@@ -86,14 +89,14 @@ void MainComp::applyFileChoice (int result, const juce::Array<juce::uint8>& show
 void MainComp::showSendMenu()
 {
     int hostSlot = 0;
-    juce::Array<juce::uint8> shown;
+    EditBufferSnapshot shown;
     juce::PopupMenu menu;
 
     {
         // The host program after what the host left waiting, its name and the edit buffer, in one holding.
         const StateLock::ScopedLockType sl (midiCntrState->stateLock);
         hostSlot = midiCntrState->currentHostProgram;
-        shown = editBuffer();
+        shown = midiCntrState->snapshotEditBuffer();
         menu = buildSendMenu (hostSlot, shown);
     }
 
@@ -101,25 +104,24 @@ void MainComp::showSendMenu()
               [this, hostSlot, shown] (int r) { applySendChoice (r, hostSlot, shown); });
 }
 
-juce::PopupMenu MainComp::buildSendMenu (int hostSlot, const juce::Array<juce::uint8>& shown) const
+juce::PopupMenu MainComp::buildSendMenu (int hostSlot, const EditBufferSnapshot& shown) const
 {
     juce::PopupMenu menu;
-    menu.addItem (1, "Current Preset: " + programName (shown));
+    menu.addItem (1, "Current Preset: " + programName (shown.record));
     menu.addItem (2, "FX Bank Preset: " + midiCntrState->readProgramName (*midiCntrState->hostProgramStore, hostSlot));
     return menu;
 }
 
-void MainComp::applySendChoice (int result, int hostSlot, const juce::Array<juce::uint8>& shown)
+void MainComp::applySendChoice (int result, int hostSlot, const EditBufferSnapshot& shown)
 {
     if (result == 1)
-        loadAndSendEditBuffer ([this, &shown] { selectEditBuffer (editBufferOrShown (shown)); });
+        loadAndSendEditBuffer ([this, &shown] { selectEditBuffer (midiCntrState->programNow (shown)); });
     else if (result == 2)
         loadAndSendEditBuffer ([this, hostSlot] { midiCntrState->loadHostSlot (hostSlot); });
     else
         return;
 
-    if (! midiCntrState->portControl->outputOpen)
-        showMessage ("No MIDI output is open: nothing was sent.");
+    saysNoOutputIsOpen();
 }
 
 //==================================================================================================
@@ -169,18 +171,19 @@ void MainComp::loadAndSendEditBuffer (const std::function<void()>& load)
     sendEditBuffer();
 }
 
+bool MainComp::saysNoOutputIsOpen()
+{
+    if (midiCntrState->portControl->outputOpen)
+        return false;
+
+    showMessage (TransferRunner::noOutputText);
+    return true;
+}
+
 juce::Array<juce::uint8> MainComp::editBuffer() const
 {
     const StateLock::ScopedLockType sl (midiCntrState->stateLock);
     return midiCntrState->hostProgramStore->editBuffer;
-}
-
-juce::Array<juce::uint8> MainComp::editBufferOrShown (const juce::Array<juce::uint8>& shown) const
-{
-    // The same name: the host's automation of the program shown since is kept.
-    const StateLock::ScopedLockType sl (midiCntrState->stateLock);
-    const auto& current = midiCntrState->hostProgramStore->editBuffer;
-    return programName (current) == programName (shown) ? current : shown;
 }
 
 juce::Array<juce::uint8> MainComp::bankSlot (int bank, int slot) const

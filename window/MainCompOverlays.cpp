@@ -83,7 +83,8 @@ void MainComp::openHostSlotDialog()
     if (hostSlotDialog != nullptr)
         return;
 
-    hostSlotDialog = std::make_unique<UpdHostCont> (slot, midiCntrState->readProgramName (*midiCntrState->hostProgramStore, slot));
+    hostSlotDialog = std::make_unique<UpdHostCont> (slot, midiCntrState->readProgramName (*midiCntrState->hostProgramStore, slot),
+                                                    midiCntrState->platform);
     hostSlotDialog->layout (getWidth(), getHeight());
     addAndMakeVisible (*hostSlotDialog);
     hostSlotDialog->setAlwaysOnTop (true);
@@ -94,9 +95,10 @@ void MainComp::openHostSlotDialog()
 
 void MainComp::closeHostSlotDialog (bool store)
 {
-    // The slot the user saw at the click: a host change named after it, or not yet painted, is not.
+    // The slot the label named at the click, which OK takes only once the label has stood on screen:
+    // a host change named after the click is not.
     if (store)
-        midiCntrState->endHostProgramModeStoringIn (hostSlotDialog->shownSlot);
+        midiCntrState->endHostProgramModeStoringIn (hostSlotDialog->slotToStore());
     else
         midiCntrState->endHostProgramMode();
 

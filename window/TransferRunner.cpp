@@ -1,6 +1,7 @@
 #include "window/TransferRunner.h"
 
 #include "core/MidiCntrState.h"
+#include "model/ProgramRecord.h"
 
 namespace
 {
@@ -22,6 +23,18 @@ bool endsByItself (int op)
 {
     const auto request = firstRequestOf (op);
     return request == 0x05 || request == 0x10 || request == 0x21;
+}
+
+juce::String countOf (int done, int total, const char* what)
+{
+    return juce::String (done) + " of " + juce::String (total) + " " + what;
+}
+
+// How far a transfer got when its port closed, in the one form every transfer uses, whether another
+// port was opened in its place or none: "Sent 18 of 128 programs: the MIDI output closed."
+juce::String howFarText (const char* verb, const juce::StringArray& counts, const char* port)
+{
+    return juce::String (verb) + " " + counts.joinIntoString (" and ") + ": the MIDI " + port + " closed.";
 }
 } // namespace
 
@@ -57,6 +70,7 @@ void TransferRunner::start (int op, int bank)
     }
 
     showOverlay();
+    runningOp = op;
     const auto request = firstRequestOf (op);
     state.beginTransfer (op, request != 0);
 
@@ -74,8 +88,6 @@ void TransferRunner::startTransmit (int op, int bank)
     const int last = op == TransferOp::transmitAllBanks ? state.programBanks.size() - 1 : bank;
     transmitter = std::make_unique<BankTransmitter> (state, first, last);
     advanceTransmit();
-    if (transmitter != nullptr)
-        startTimer (timerIntervalMs);
 }
 
 void TransferRunner::showRunning()
@@ -84,6 +96,7 @@ void TransferRunner::showRunning()
         return;
 
     showOverlay();
+    runningOp = state.transferOp;
 
     if (const auto position = state.transferPosition.load(); position != 0)
         showProgress (position);
@@ -96,6 +109,15 @@ void TransferRunner::showOverlay()
     progressBar->setAlwaysOnTop (true);
     progressBar->cancelButton->addChangeListener (&cancelListener);
     progressBar->enterModalState (true, nullptr, false);
+
+    // While the overlay shows: a transmit moves on, and a receive a port change stopped ends.
+    startTimer (timerIntervalMs);
+}
+
+void TransferRunner::timerCallback()
+{
+    advanceTransmit();
+    endStoppedReceive();
 }
 
 void TransferRunner::advanceTransmit()
@@ -108,7 +130,7 @@ void TransferRunner::advanceTransmit()
     {
         const int sent = transmitter->dumpsSent(), total = transmitter->dumpsInAll();
         finish();
-        reportClosedOutput (sent, total);
+        reportStoppedTransmit (sent, total);
     }
     else if (step == BankTransmitter::Step::finished)
     {
@@ -117,14 +139,52 @@ void TransferRunner::advanceTransmit()
     }
 }
 
-void TransferRunner::reportClosedOutput (int sent, int total)
+void TransferRunner::reportStoppedTransmit (int sent, int total)
 {
     if (! showMessage)
         return;
 
-    showMessage (sent == 0 ? juce::String (noOutputText)
-                           : "Sent " + juce::String (sent) + " of " + juce::String (total)
-                                 + " programs: the MIDI output closed.");
+    // "Nothing was sent" only where it is all true: with another output opened in its place, the
+    // count says so.
+    const bool noOutput = ! state.portControl->outputOpen;
+    showMessage (sent == 0 && noOutput ? juce::String (noOutputText)
+                                       : howFarText ("Sent", { countOf (sent, total, "programs") }, "output"));
+}
+
+void TransferRunner::endStoppedReceive()
+{
+    const auto port = state.receiveStoppedBy.load();
+
+    if (progressBar == nullptr || transmitter != nullptr || port == MidiCntrState::TransferPort::none)
+        return;
+
+    const bool input = port == MidiCntrState::TransferPort::input;
+    const auto text = howFarText ("Received", receivedCounts(), input ? "input" : "output");
+    finish();
+
+    if (showMessage)
+        showMessage (text);
+}
+
+juce::StringArray TransferRunner::receivedCounts() const
+{
+    using Reply = TransferBook::Reply;
+    struct Kind { Reply reply; const char* what; int banks; };
+    const Kind kinds[] { { Reply::programDump, "programs", state.programBanks.size() },
+                         { Reply::name, "names", state.programBanks.size() },
+                         { Reply::comboDump, "combos", state.comboBanks.size() } };
+
+    const auto request = firstRequestOf (runningOp);
+    const auto asked = request == 0x10 ? Reply::name : request == 0x21 ? Reply::comboDump : Reply::programDump;
+    const bool allBanks = runningOp >= TransferOp::receiveAllBanks;
+
+    // What the receive asks for is always named, anything else only when some came.
+    juce::StringArray counts;
+    for (const auto& kind : kinds)
+        if (const int done = state.slotsReceived (kind.reply); done > 0 || kind.reply == asked)
+            counts.add (countOf (done, ProgramRecord::slotsPerBank * (allBanks ? kind.banks : 1), kind.what));
+
+    return counts;
 }
 
 void TransferRunner::showProgress (juce::uint32 slotCode)

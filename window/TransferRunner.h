@@ -16,12 +16,13 @@ enum : int { receiveBank = 0, receiveAllBanks = 7, transmitBank = 100, transmitA
 
 // A bank transfer as the user sees it: the modal progress overlay with CANCEL over its owner, the
 // first request of a receive (the controller state asks for the rest reply by reply) and the
-// transmit paced to the cable. Message thread only.
+// transmit paced to the cable. A transfer whose port changes ends, saying how far it got. Message
+// thread only.
 class TransferRunner : private juce::Timer
 {
 public:
     // The owner gets the overlay as a child; cancelListener hears the overlay's CANCEL;
-    // showMessage tells the user why nothing started.
+    // showMessage tells the user why nothing started, or why a transfer ended early.
     TransferRunner (MidiCntrState& state, juce::Component& owner, juce::ChangeListener& cancelListener,
                     std::function<void (const juce::String&)> showMessage);
     // A receive goes on without its window and ends itself; a transfer that cannot end by itself
@@ -49,7 +50,8 @@ public:
 
     bool isCancelButton (juce::ChangeBroadcaster* source) const;
 
-    // Moves a running transmit on (its timer does this every few milliseconds).
+    // Moves a running transmit on (its timer does this every few milliseconds). One that stops
+    // before every dump reached the device says how many did.
     void advanceTransmit();
 
     static constexpr const char* noOutputText = "No MIDI output is open: nothing was sent.";
@@ -59,14 +61,19 @@ public:
     std::unique_ptr<ProgBar> progressBar;
 
 private:
-    void timerCallback() override { advanceTransmit(); }
+    void timerCallback() override;
     void showOverlay();
     void startTransmit (int op, int bank);
-    void reportClosedOutput (int sent, int total);
+    void reportStoppedTransmit (int sent, int total);
+
+    // A receive that a change of port stopped ends here, saying how many slots came.
+    void endStoppedReceive();
+    juce::StringArray receivedCounts() const;
 
     MidiCntrState& state;
     juce::Component& owner;
     juce::ChangeListener& cancelListener;
     std::function<void (const juce::String&)> showMessage;
     std::unique_ptr<BankTransmitter> transmitter;
+    int runningOp = -1;   // the operation the overlay shows
 };

@@ -1,12 +1,23 @@
 #include "window/UpdHostCont.h"
 
+#include "core/Platform.h"
 #include "widgets/ArialFont.h"
 
-UpdHostCont::UpdHostCont (int firstSlot, const juce::String& slotName) : VeiledBox (500, 200)
+namespace
 {
-    slotLabel = makeTextLine ({});
+juce::String labelText (int slot, const juce::String& slotName)
+{
+    return juce::String (slot) + ": " + slotName;
+}
+} // namespace
+
+UpdHostCont::UpdHostCont (int firstSlot, const juce::String& slotName, const Platform& platformToUse)
+    : VeiledBox (500, 200), platform (platformToUse)
+{
+    // The first label comes with the dialog: OK is not held for it.
+    slotLabel = makeTextLine (labelText (firstSlot, slotName));
     addAndMakeVisible (*slotLabel);
-    showSlot (firstSlot, slotName);
+    slot = firstSlot;
     okButton->addStsbutListener (this);
 }
 
@@ -15,24 +26,42 @@ UpdHostCont::~UpdHostCont() = default;
 void UpdHostCont::showSlot (int newSlot, const juce::String& slotName)
 {
     slot = newSlot;
-    slotLabel->setText (juce::String (newSlot) + ": " + slotName, juce::dontSendNotification);
+    const auto text = labelText (newSlot, slotName);
 
-    // Off screen no paint is to come: the label shows the slot the moment the dialog is on screen.
-    if (! isShowing())
-        takeNamedAsShown();
+    if (text != slotLabel->getText())
+    {
+        slotLabel->setText (text, juce::dontSendNotification);
+        holdOk();
+    }
 }
 
-void UpdHostCont::takeNamedAsShown()
+void UpdHostCont::holdOk()
 {
-    if (! okClicked)
-        shownSlot = slot;
+    okButton->setHeld (true);
+
+    // Off screen the label is as good as read the moment it comes on screen, as at the opening.
+    changedLabelPainted = ! isShowing();
+    changedLabelPaintedAt = platform.millisecondCounter();
+    startTimer (holdPollMs);
+}
+
+void UpdHostCont::timerCallback()
+{
+    if (! changedLabelPainted || platform.millisecondCounter() - changedLabelPaintedAt < okHoldMs)
+        return;
+
+    stopTimer();
+    okButton->setHeld (false);
 }
 
 void UpdHostCont::stsbutChanged (StsBut* button)
 {
-    // Told on the click itself, before the button's change message: a paint meanwhile changes nothing.
-    if (button == okButton.get())
+    // Told on the click itself, before the button's change message: a rename meanwhile changes nothing.
+    if (button == okButton.get() && ! okClicked)
+    {
         okClicked = true;
+        slotAtClick = slot;
+    }
 }
 
 void UpdHostCont::placeChildren()
@@ -43,9 +72,12 @@ void UpdHostCont::placeChildren()
 
 void UpdHostCont::paint (juce::Graphics& g)
 {
-    // A paint that covers the label puts what it names on screen.
-    if (g.clipRegionIntersects (slotLabel->getBounds()))
-        takeNamedAsShown();
+    // A paint that covers the label puts it on screen: a changed label's reading time starts there.
+    if (okButton->isHeld() && ! changedLabelPainted && g.clipRegionIntersects (slotLabel->getBounds()))
+    {
+        changedLabelPainted = true;
+        changedLabelPaintedAt = platform.millisecondCounter();
+    }
 
     VeiledBox::paint (g);
     g.setColour (juce::Colour (0xffffffff));

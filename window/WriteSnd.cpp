@@ -1,6 +1,5 @@
 #include "window/WriteSnd.h"
 
-#include "core/MidiCntrState.h"
 #include "model/ProgramCategories.h"
 #include "model/ProgramRecord.h"
 #include "widgets/ArialFont.h"
@@ -44,10 +43,12 @@ WriteSnd::WriteSnd (MidiCntrState* state) : midiCntrState (state)
     display = std::make_unique<LCD_Comp>();
     addChildComponent (*display);
 
-    // The target, the list and the name come from one holding, after what the host left waiting.
+    // The target, the list, the name and the program written come from one holding, after what
+    // the host left waiting.
     const StateLock::ScopedLockType sl (state->stateLock);
     programList->fillProgramList (0, state->currentBank);
-    const auto& editBuffer = state->hostProgramStore->editBuffer;
+    shownProgram = state->snapshotEditBuffer();
+    const auto& editBuffer = shownProgram.record;
     const int category = editBuffer.size() > ProgramCategories::recordByte ? editBuffer[ProgramCategories::recordByte] : 0;
     display->setProgram (state->currentBank, state->currentProgram, category,
                          ProgramRecord::readName (editBuffer, ProgramRecord::nameOffset),
@@ -197,7 +198,7 @@ bool WriteSnd::writeProgram()
 
     // Read, stored and sent in one holding: the synthesizer stores the same program in the same slot.
     const StateLock::ScopedLockType sl (state.stateLock);
-    const auto record = state.hostProgramStore->editBuffer;
+    const auto record = state.programNow (shownProgram);
     state.storeProgramData (true, bank, slot, record.getRawDataPointer(), record.size());
     state.programBanks[bank]->setProgramName (slot, sevenBitName (display->programName));
     return state.sendSysexBody (SysexProtocol::programDumpBody (bank, slot, record));

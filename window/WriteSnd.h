@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/MidiCntrState.h"
 #include "widgets/LCD_Comp.h"
 #include "widgets/RenameCnt.h"
 #include "widgets/StsBut.h"
@@ -7,12 +8,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class MidiCntrState;
-
 // The write dialog: stores the program being edited into a slot of bank A to D under a name the
 // user may change. Opens on the current bank and program with the edit buffer's name; the bank
 // buttons, the list and the rename box act here, while "WRITE", "CANCEL" and the display's clicks
-// go to the main component, which calls openRenameBox and writeProgram. Message thread only.
+// go to the main component, which calls openRenameBox and writeProgram. What it writes is the
+// program it opened on, whatever the host selects meanwhile. Message thread only.
 class WriteSnd : public juce::Component,
                  public juce::ChangeListener,
                  public juce::ChangeBroadcaster
@@ -36,8 +36,10 @@ public:
     // focus; Return in it writes under the typed name.
     void openRenameBox();
 
-    // The edit buffer goes into the destination slot under the display's name, and to that slot of
-    // the synthesizer as a program dump; false when it was stored but not sent (no output open).
+    // The program the dialog opened on goes into the destination slot under the display's name,
+    // and to that slot of the synthesizer as a program dump: the edit buffer with the edits made
+    // since while no other program has been loaded into it, the sound shown at the opening once
+    // the host has selected another. False when it was stored but not sent (no output open).
     bool writeProgram();
 
     static constexpr const char* notSentText = "Stored in the bank, not sent: no MIDI output is open.";
@@ -53,6 +55,9 @@ public:
     juce::String pendingName;
 
 private:
+    // The edit buffer as the dialog opened on it, and which program that was.
+    MidiCntrState::EditBufferSnapshot shownProgram;
+
     // An open rename box lies over the display, wherever the layout puts it.
     void placeRenameBox();
 

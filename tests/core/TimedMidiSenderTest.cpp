@@ -177,11 +177,12 @@ TEST_F (SenderTest, TellsWhenEachTrackedMessageIsOutOnTheCable)
     EXPECT_DOUBLE_EQ (gone.cableFreeMs, gone.lastOutMs);
 }
 
-// A long window message goes at the first moment the cable is free and no host message is due, the
-// window's later messages wait behind it, and a second long one waits until the first is out; the
-// host's messages and the window's short ones are never held by it, so the host waits for the one
-// dump on the cable at most.
-TEST_F (SenderTest, ALongWindowMessageGoesOnlyOntoAFreeCableWithNoHostMessageDue)
+// A long window message goes once the host's messages due have gone and the cable is free, ahead
+// of a host message it makes late by less than the tolerated lateness; the window's later messages
+// wait behind it, and a second long one waits until the first is out; the host's messages and the
+// window's short ones are never held by it, so the host waits for the one dump on the cable and
+// that lateness at most.
+TEST_F (SenderTest, ALongWindowMessageGoesOntoAFreeCableOnceTheHostMessagesDueHaveGone)
 {
     const auto dump = dumpOf (226);
     const Bytes hostNote { 0x90, 60, 100 }, request { 0xF0, 0x01, 0x20, 0x01, 0x0E, 0x00, 0x00, 0xF7 },
@@ -197,16 +198,16 @@ TEST_F (SenderTest, ALongWindowMessageGoesOnlyOntoAFreeCableWithNoHostMessageDue
     sender.send (hostNote.data(), 3, 1002.0);
     sender.send (dump.data(), 226, 1003.0, MidiOrigin::window);
 
-    // The first dump is out, then the selection, the request and the note handed after it.
-    const auto firstDumpOutMs = 1000.0 + 2 * noteMs + MidiCable::wireTimeMs (226);
-    const auto cableFreeMs = firstDumpOutMs + MidiCable::wireTimeMs (2 + 8 + 3);
+    // The first dump is out, then the selection, the request and the notes handed after it.
+    const auto firstDumpOutMs = 1000.0 + noteMs + MidiCable::wireTimeMs (226);
+    const auto cableFreeMs = firstDumpOutMs + MidiCable::wireTimeMs (2 + 3 + 8 + 3);
 
     struct Step { double atMs; std::vector<Bytes> handedOver; };
     const Step steps[] = {
-        { 1000.0, { hostNote } },                            // the next note is due before the cable is free
-        { 1000.5, { hostNote } },                            // the cable is busy until 1001.92
-        { 1001.0, { dump, windowSelection, request } },      // the last note is going out and the next is due at 1002
-        { 1002.0, { hostNote } },                            // the host's note is not held by the sender
+        { 1000.0, { hostNote, dump } },                      // the next note is less late than tolerated once the note is out
+        { 1000.5, { windowSelection, hostNote } },           // the note waits on the cable, not in the sender
+        { 1001.0, { request } },
+        { 1002.0, { hostNote } },
         { 1003.0, {} },                                      // the first dump is still on the cable
         { cableFreeMs - 1.5, {} },
         { cableFreeMs - 1.0, { dump } },                     // less than a channel message is left on the cable
@@ -230,6 +231,52 @@ TEST_F (SenderTest, ALongWindowMessageGoesOnlyOntoAFreeCableWithNoHostMessageDue
     sender.send (request.data(), 8, cableFreeMs + 2.0, MidiOrigin::window);
     ASSERT_TRUE (passAt (cableFreeMs + 2.0));
     EXPECT_EQ (sentSoFar().back(), request);
+}
+
+// Two host notes keep the cable busy; once less than a channel message is left on it, a dump waits
+// for the host's next note if that note would be late by the tolerated lateness or more when the
+// dump starts, and goes ahead of it otherwise: a sending thread that wakes late hands the host's
+// messages over late, and the cable is free only just after the next one is due. A note due by
+// the time the thread looks goes first all the same, however long the dump has waited.
+TEST_F (SenderTest, ADumpGoesAheadOfAHostNoteItMakesLateByLessThanTheToleratedLateness)
+{
+    const auto dump = dumpOf (226);
+    const Bytes hostNote { 0x90, 60, 100 }, nextNote { 0x90, 62, 100 };
+    constexpr auto tolerated = TimedMidiSender::toleratedLatenessMs;
+
+    // When the next note is due before the cable is free, and when the thread looks first after
+    // the cable is free for the dump (both after the notes are handed over).
+    struct Row { double dueBeforeTheCableIsFreeMs, lookMs; std::vector<Bytes> handedOver; };
+    const Row rows[] = {
+        { tolerated + 0.05, 0.7, { hostNote, hostNote, nextNote, dump } },
+        { tolerated - 0.05, 0.7, { hostNote, hostNote, dump, nextNote } },
+        { 0.5, 0.7, { hostNote, hostNote, dump, nextNote } },
+        { tolerated - 0.05, 1.0, { hostNote, hostNote, nextNote, dump } },
+    };
+
+    // Each row starts on an empty cable, 200 ms after the one before it.
+    auto startMs = 1000.0;
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (juce::String (row.dueBeforeTheCableIsFreeMs) + " ms before the cable is free, looked at "
+                      + juce::String (row.lookMs));
+        const auto before = sentSoFar().size();
+        const auto nextNoteMs = startMs + 2 * noteMs - row.dueBeforeTheCableIsFreeMs;
+
+        ASSERT_TRUE (passAt (startMs - 1.0));
+        sender.send (hostNote.data(), 3, startMs);
+        sender.send (hostNote.data(), 3, startMs);
+        sender.send (dump.data(), 226, startMs, MidiOrigin::window);
+        sender.send (nextNote.data(), 3, nextNoteMs);
+
+        for (const auto ms : { startMs, startMs + row.lookMs, juce::jmax (nextNoteMs, startMs + row.lookMs), startMs + 2.0 })
+            ASSERT_TRUE (passAt (ms));
+
+        const auto all = sentSoFar();
+        EXPECT_EQ (std::vector<Bytes> (all.begin() + (long) before, all.end()), row.handedOver);
+        startMs += 200.0;
+    }
 }
 
 // A thread that queues more dumps than the waiting list holds for the host takes none of the room

@@ -112,9 +112,10 @@ TEST (TransfersBesideTheHost, TheHostsNotesKeepTheirTimeDuringABankTransmit)
 }
 
 // A one-bank transmit beside a host that fills about half of the cable with notes and controllers:
-// the sending thread puts each dump onto the cable only when it is free and no host message is
-// due, so no host message waits for more than the one dump on the cable and its own time there,
-// however dense the host is; the progress and the end still follow the dumps onto the cable.
+// the sending thread puts each dump onto the cable only when it is free and no host message due
+// would be late by the tolerated lateness when it starts, so no host message waits for more than
+// the one dump on the cable, that lateness and the host message due with it, however dense the
+// host is; the progress and the end still follow the dumps onto the cable.
 TEST (TransfersBesideTheHost, ADenseHostWaitsForTheOneDumpOnTheCableAtMost)
 {
     PacedHost host (20);
@@ -134,7 +135,8 @@ TEST (TransfersBesideTheHost, ADenseHostWaitsForTheOneDumpOnTheCableAtMost)
     ASSERT_EQ (step, BankTransmitter::Step::finished);
     const auto cable = carry (host.sentSoFar());
     ASSERT_EQ (dumpEnds (cable).size(), 128u);
-    EXPECT_LE (worstHostLatenessMs (cable, host.wantedMs), MidiCable::wireTimeMs (BankTransmitter::dumpSize + 3));
+    EXPECT_LE (worstHostLatenessMs (cable, host.wantedMs),
+               MidiCable::wireTimeMs (BankTransmitter::dumpSize + 3) + TimedMidiSender::toleratedLatenessMs);
     expectProgressFollowsTheCable (progress, dumpEnds (cable), (double) host.platform.now.load());
 }
 
@@ -177,9 +179,10 @@ namespace
 {
 // A transmit of one bank through the sending thread on the fake clock beside what the host plays,
 // until `dumps` of its dumps are out: how long it took, and the host's worst lateness meanwhile.
-std::pair<double, double> transmitThroughTheSender (int latencyMs, HostPlays plays, int dumps)
+std::pair<double, double> transmitThroughTheSender (int latencyMs, HostPlays plays, int dumps,
+                                                    SenderWakes wakes = SenderWakes::onTime)
 {
-    PacedHost host (latencyMs);
+    PacedHost host (latencyMs, wakes);
     BankTransmitter transmitter (host.state, 1, 1);
     const auto startMs = (double) host.platform.now.load();
 
@@ -197,8 +200,11 @@ std::pair<double, double> transmitThroughTheSender (int latencyMs, HostPlays pla
 } // namespace
 
 // A transmit beside a host that streams a message every 1 ms: each dump goes at the first moment
-// the cable is free and no host message is due, so the transmit gets the share of the cable the
-// host leaves free, and the host waits for the one dump on the cable at most.
+// the cable is free and no host message due would be late by the tolerated lateness when it
+// starts, so the transmit gets the share of the cable the host leaves free, and the host waits for
+// the one dump on the cable and that lateness at most. So it is too with a sending thread that
+// wakes late each time, as on a loaded machine, where it hands over each of the host's messages
+// late and finds the cable free only after the next is due.
 TEST (TransfersBesideTheHost, AStreamingHostLeavesATransmitItsShareOfTheCable)
 {
     struct Row { HostPlays plays; const char* name; int dumps; };
@@ -210,13 +216,15 @@ TEST (TransfersBesideTheHost, AStreamingHostLeavesATransmitItsShareOfTheCable)
     {
         const auto idleMs = transmitThroughTheSender (20, HostPlays::nothing, row.dumps).first;
 
-        for (const auto latencyMs : { 0, 20 })
-        {
-            SCOPED_TRACE (std::string (row.name) + " every 1 ms at latency " + std::to_string (latencyMs) + " ms");
-            const auto [tookMs, worstLateMs] = transmitThroughTheSender (latencyMs, row.plays, row.dumps);
-            EXPECT_LE (tookMs, 1.1 * idleMs / freeShare (row.plays));
-            EXPECT_LE (worstLateMs, MidiCable::wireTimeMs (BankTransmitter::dumpSize + 2 * 3));
-        }
+        for (const auto wakes : { SenderWakes::onTime, SenderWakes::late })
+            for (const auto latencyMs : { 0, 20 })
+            {
+                SCOPED_TRACE (std::string (row.name) + " every 1 ms at latency " + std::to_string (latencyMs) + " ms, "
+                              + (wakes == SenderWakes::late ? "the sending thread waking late" : "on time"));
+                const auto [tookMs, worstLateMs] = transmitThroughTheSender (latencyMs, row.plays, row.dumps, wakes);
+                EXPECT_LE (tookMs, 1.1 * idleMs / freeShare (row.plays));
+                EXPECT_LE (worstLateMs, MidiCable::wireTimeMs (BankTransmitter::dumpSize) + TimedMidiSender::toleratedLatenessMs);
+            }
     }
 }
 

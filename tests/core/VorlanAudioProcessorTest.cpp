@@ -486,64 +486,65 @@ void runBlock (VorlanAudioProcessor& processor, std::initializer_list<juce::Midi
         midi.addEvent (message, 0);
     processor.processBlock (audio, midi);
 }
-}
+
+// A way a whole program comes into the edit buffer, bringing record.
+struct WholeProgramLoad
+{
+    const char* load;
+    std::function<void (LoadingProcessor&, const juce::Array<juce::uint8>&)> run;
+};
+
+const WholeProgramLoad wholeProgramLoads[] {
+    { "host bank select and program change", [] (LoadingProcessor& t, const juce::Array<juce::uint8>& r)
+      {
+          t.state.programBanks[2]->setProgram (77, r);
+          runBlock (t.processor, { juce::MidiMessage::controllerEvent (1, 32, 2), juce::MidiMessage::programChange (1, 77) });
+      } },
+    { "synthesizer program change", [] (LoadingProcessor& t, const juce::Array<juce::uint8>& r)
+      {
+          t.state.programBanks[0]->setProgram (77, r);
+          t.state.handleIncomingMidiMessage (nullptr, juce::MidiMessage::programChange (1, 77));
+      } },
+    { "synthesizer bank select", [] (LoadingProcessor& t, const juce::Array<juce::uint8>& r)
+      {
+          t.state.programBanks[3]->setProgram (0, r);
+          t.state.handleIncomingMidiMessage (nullptr, juce::MidiMessage::controllerEvent (1, 32, 3));
+      } },
+    { "received edit-buffer dump", [] (LoadingProcessor& t, const juce::Array<juce::uint8>& r)
+      {
+          const auto dump = PackedData::packDataBlock (r.getRawDataPointer(), 192);
+          t.state.parseSysex (dump.getRawDataPointer(), dump.size());
+      } },
+    { "received program dump", [] (LoadingProcessor& t, const juce::Array<juce::uint8>& r)
+      {
+          const auto dump = FakeSynth::programDump (1, 5, dataOf (r));
+          t.state.parseSysex (dump.data(), (int) dump.size());
+      } },
+    { "program menu or bank page", [] (LoadingProcessor& t, const juce::Array<juce::uint8>& r)
+      {
+          t.state.programBanks[1]->setProgram (9, r);
+          t.state.selectProgram (1, 9, true, true);
+      } },
+    { "paste or program file", [] (LoadingProcessor& t, const juce::Array<juce::uint8>& r)
+      {
+          t.state.storeProgramData (false, 0, 0, r.getRawDataPointer(), r.size());
+      } },
+    { "host program", [] (LoadingProcessor& t, const juce::Array<juce::uint8>& r)
+      {
+          t.state.hostProgramStore->setProgram (6, r);
+          t.processor.setCurrentProgram (6);
+      } },
+    { "host program chunk", [] (LoadingProcessor& t, const juce::Array<juce::uint8>& r)
+      {
+          const auto chunk = StateChunks::writeProgram (r);
+          t.processor.setCurrentProgramStateInformation (chunk.getData(), (int) chunk.getSize());
+      } },
+};
+} // namespace
 
 TEST (ProcessorLoads, EveryWholeProgramLoadTellsTheHostTheValuesItChanged)
 {
-    struct Case
-    {
-        const char* load;
-        std::function<void (LoadingProcessor&, const juce::Array<juce::uint8>&)> run;
-    };
-
-    const Case cases[] {
-        { "host bank select and program change", [] (LoadingProcessor& t, const juce::Array<juce::uint8>& r)
-          {
-              t.state.programBanks[2]->setProgram (77, r);
-              runBlock (t.processor, { juce::MidiMessage::controllerEvent (1, 32, 2), juce::MidiMessage::programChange (1, 77) });
-          } },
-        { "synthesizer program change", [] (LoadingProcessor& t, const juce::Array<juce::uint8>& r)
-          {
-              t.state.programBanks[0]->setProgram (77, r);
-              t.state.handleIncomingMidiMessage (nullptr, juce::MidiMessage::programChange (1, 77));
-          } },
-        { "synthesizer bank select", [] (LoadingProcessor& t, const juce::Array<juce::uint8>& r)
-          {
-              t.state.programBanks[3]->setProgram (0, r);
-              t.state.handleIncomingMidiMessage (nullptr, juce::MidiMessage::controllerEvent (1, 32, 3));
-          } },
-        { "received edit-buffer dump", [] (LoadingProcessor& t, const juce::Array<juce::uint8>& r)
-          {
-              const auto dump = PackedData::packDataBlock (r.getRawDataPointer(), 192);
-              t.state.parseSysex (dump.getRawDataPointer(), dump.size());
-          } },
-        { "received program dump", [] (LoadingProcessor& t, const juce::Array<juce::uint8>& r)
-          {
-              const auto dump = FakeSynth::programDump (1, 5, dataOf (r));
-              t.state.parseSysex (dump.data(), (int) dump.size());
-          } },
-        { "program menu or bank page", [] (LoadingProcessor& t, const juce::Array<juce::uint8>& r)
-          {
-              t.state.programBanks[1]->setProgram (9, r);
-              t.state.selectProgram (1, 9, true, true);
-          } },
-        { "paste or program file", [] (LoadingProcessor& t, const juce::Array<juce::uint8>& r)
-          {
-              t.state.storeProgramData (false, 0, 0, r.getRawDataPointer(), r.size());
-          } },
-        { "host program", [] (LoadingProcessor& t, const juce::Array<juce::uint8>& r)
-          {
-              t.state.hostProgramStore->setProgram (6, r);
-              t.processor.setCurrentProgram (6);
-          } },
-        { "host program chunk", [] (LoadingProcessor& t, const juce::Array<juce::uint8>& r)
-          {
-              const auto chunk = StateChunks::writeProgram (r);
-              t.processor.setCurrentProgramStateInformation (chunk.getData(), (int) chunk.getSize());
-          } },
-    };
-
-    for (const auto& c : cases)
+    for (const auto& c : wholeProgramLoads)
     {
         SCOPED_TRACE (c.load);
         LoadingProcessor t;
@@ -567,6 +568,38 @@ TEST (ProcessorLoads, EveryWholeProgramLoadTellsTheHostTheValuesItChanged)
         c.run (t, record);
         pumpMessages (100);
         EXPECT_EQ (host.log, juce::StringArray());
+    }
+}
+
+// A menu or dialog opened on the edit buffer acts on that program with the edits made since, until
+// another whole program comes in, whatever its name; from then on on the sound it showed.
+TEST (ProcessorLoads, AMenuActsOnTheProgramItOpenedOnUntilAnotherComesIn)
+{
+    std::vector<WholeProgramLoad> loads (std::begin (wholeProgramLoads), std::end (wholeProgramLoads));
+    loads.push_back ({ "project restore", [] (LoadingProcessor& t, const juce::Array<juce::uint8>& r)
+                       {
+                           auto project = StateChunks::writeBank (t.state.hostProgramStore->data);
+                           const auto edit = StateChunks::writeEditSection ({ 6, r });
+                           project.append (edit.getData(), edit.getSize());
+                           t.processor.setStateInformation (project.getData(), (int) project.getSize());
+                       } });
+
+    for (const auto& c : loads)
+    {
+        SCOPED_TRACE (c.load);
+        LoadingProcessor t;
+        t.processor.prepareToPlay (48000.0, 64);
+        const auto record = everyValueChanged (t.state);
+
+        const auto opened = t.state.snapshotEditBuffer();
+        t.processor.setParameter (24, t.processor.getParameter (24) < 0.5f ? 1.0f : 0.0f);
+        const auto edited = t.state.hostProgramStore->editBuffer;
+        ASSERT_NE (edited, opened.record);
+        EXPECT_EQ (t.state.programNow (opened), edited);
+
+        c.run (t, record);
+        ASSERT_EQ (dataOf (t.state.hostProgramStore->editBuffer), dataOf (record));
+        EXPECT_EQ (t.state.programNow (opened), opened.record);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "tests/support/FakePorts.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WindowClick.h"
+#include "tests/support/XTestInput.h"
 #include "window/MainComp.h"
 #include "window/VorlanAudioProcessorEditor.h"
 
@@ -85,18 +86,62 @@ struct ChoicesOnScreen : ::testing::Test
         EXPECT_TRUE (pumpUntilEventsTaken (state, main()));
     }
 
-    // The host slots named H000 to H127, each with a sound of its own, and the host selects slot.
-    void hostSelectsNamedSlot (int slot)
+    // The host slots, each with a sound of its own, named H000 to H127 or all by one name (as
+    // "Untitled" in a new project), and the host selects slot.
+    void hostSelectsNamedSlot (int slot, const juce::String& everySlotsName = {})
     {
         for (int s = 0; s < ProgramRecord::slotsPerBank; ++s)
         {
             auto record = state.hostProgramStore->getProgram (s);
             record.set (10, (juce::uint8) s);   // a parameter that runs to 127
             state.hostProgramStore->setProgram (s, record);
-            state.hostProgramStore->setProgramName (s, "H" + juce::String (s).paddedLeft ('0', 3));
+            state.hostProgramStore->setProgramName (s, everySlotsName.isNotEmpty() ? everySlotsName
+                                                                                   : "H" + juce::String (s).paddedLeft ('0', 3));
         }
         processor.setCurrentProgram (slot);
         EXPECT_TRUE (pumpUntilEventsTaken (state, main()));
+    }
+
+    // The host moves parameter 24 to the other end of its range.
+    void hostAutomates24()
+    {
+        processor.setParameter (24, processor.getParameter (24) < 0.5f ? 1.0f : 0.0f);
+        EXPECT_TRUE (pumpUntilEventsTaken (state, main()));
+    }
+
+    // A press and release at the centre of target through the X server, as the user's mouse makes them.
+    void clickThroughTheServer (juce::Component& target)
+    {
+        ASSERT_TRUE (userInput.isReady()) << "the X server has no XTEST";
+        userInput.click (target.getScreenBounds().getCentre());
+    }
+
+    // The open menu's item of that text, clicked through the X server once the menu takes clicks.
+    void clickMenuItem (const juce::String& text)
+    {
+        ASSERT_TRUE (pumpUntil ([this] { return openMenu() != nullptr; }, "the menu to open"));
+        // The framework takes no release in a menu's first 250 ms, as a press that opened it ends there.
+        const auto openAt = juce::Time::getMillisecondCounter();
+        ASSERT_TRUE (pumpUntil ([openAt] { return juce::Time::getMillisecondCounter() > openAt + 250; },
+                                "the menu to take clicks"));
+
+        juce::Component::SafePointer<juce::Component> menu (openMenu());
+        auto* item = findMenuItem (*menu, text);
+        ASSERT_NE (item, nullptr) << "no item " << text;
+        clickThroughTheServer (*item);
+        ASSERT_TRUE (pumpUntil ([&menu] { return menu == nullptr || ! menu->isShowing(); }, "the menu to close"));
+        ASSERT_TRUE (pumpUntilDelivered());   // the menu's callback
+    }
+
+    static juce::Component* findMenuItem (juce::Component& c, const juce::String& text)
+    {
+        if (auto* handler = c.getAccessibilityHandler();
+            handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem && handler->getTitle().trimEnd() == text)
+            return &c;
+        for (auto* child : c.getChildren())
+            if (auto* found = findMenuItem (*child, text))
+                return found;
+        return nullptr;
     }
 
     // The synthesizer's edit-buffer dump of record.
@@ -149,6 +194,7 @@ struct ChoicesOnScreen : ::testing::Test
     VorlanAudioProcessor processor { platform };
     MidiCntrState& state = processor.controllerState;
     std::unique_ptr<VorlanAudioProcessorEditor> editor;
+    XTestInput userInput;
 };
 } // namespace
 
@@ -250,9 +296,12 @@ TEST_F (ChoicesOnScreen, SendLoadsAndSendsTheHostProgramItsMenuNamed)
     EXPECT_EQ (sentOnceSent(), std::vector<Bytes> { editBufferDump (h002) });
 }
 
-// The host selects another program while a menu naming the edit buffer's program is open: the
-// item chosen still sends, copies or saves the program it names.
-TEST_F (ChoicesOnScreen, EditBufferItemsActOnTheProgramTheirMenuNamed)
+// With host program 2 and parameter 24 automated, the user opens EDIT, FILE or SEND and chooses
+// the item naming the edit buffer's program, with real clicks. Meanwhile the host selects program
+// 5, which may share the name (in a new project every host program is "Untitled"): the item acts
+// on the sound the menu opened on. Or the host automates parameter 24 again: it is still that
+// program, and the item acts on it with the edit.
+TEST_F (ChoicesOnScreen, EditBufferItemsActOnTheProgramTheirMenuOpenedOn)
 {
     using Record = juce::Array<juce::uint8>;
     const auto savedFiles = [this] { return platform.settingsFolder().findChildFiles (juce::File::findFiles, false, "*.evp"); };
@@ -261,24 +310,23 @@ TEST_F (ChoicesOnScreen, EditBufferItemsActOnTheProgramTheirMenuNamed)
     {
         const char* text;
         std::unique_ptr<StsBut> AppBar::*button;
-        int downs;
         std::function<void (const Record&)> expectActedOn;
     };
     const Item items[] = {
-        { "Current Preset: H002", &AppBar::sendButton, 1,
-          [this] (const Record& h002)
+        { "Current Preset: ", &AppBar::sendButton,
+          [this] (const Record& actedOn)
           {
-              EXPECT_EQ (state.hostProgramStore->editBuffer, h002);
-              EXPECT_EQ (sentOnceSent(), std::vector<Bytes> { editBufferDump (h002) });
+              EXPECT_EQ (state.hostProgramStore->editBuffer, actedOn);
+              EXPECT_EQ (sentOnceSent(), std::vector<Bytes> { editBufferDump (actedOn) });
           } },
-        { "Copy Program: H002", &AppBar::editButton, 1,
-          [this] (const Record& h002)
+        { "Copy Program: ", &AppBar::editButton,
+          [this] (const Record& actedOn)
           {
               ASSERT_NE (main().clipboard, nullptr);
-              EXPECT_EQ (main().clipboard->data, h002);
+              EXPECT_EQ (main().clipboard->data, actedOn);
           } },
-        { "Save H002", &AppBar::fileButton, 2,
-          [&] (const Record& h002)
+        { "Save ", &AppBar::fileButton,
+          [&] (const Record& actedOn)
           {
               // JUCE's own save dialog, proposing the program's name; its Save is clicked as it comes.
               if (juce::FileChooser::isPlatformDialogAvailable())
@@ -295,24 +343,47 @@ TEST_F (ChoicesOnScreen, EditBufferItemsActOnTheProgramTheirMenuNamed)
               ASSERT_EQ (files.size(), 1);
               juce::MemoryBlock saved;
               ASSERT_TRUE (files[0].loadFileAsData (saved));
-              EXPECT_EQ (saved, ProgramFiles::writeSingleProgram (h002));
+              EXPECT_EQ (saved, ProgramFiles::writeSingleProgram (actedOn));
           } },
     };
 
-    for (const auto& item : items)
+    struct Meanwhile
     {
-        SCOPED_TRACE (item.text);
-        hostSelectsNamedSlot (2);
+        const char* name;
+        bool sameProgram;
+        std::function<void()> change;
+    };
+    const Meanwhile meanwhiles[] = {
+        { "the host selects program 5", false, [this] { processor.setCurrentProgram (5); } },
+        { "the host automates parameter 24 again", true, [this] { hostAutomates24(); } },
+    };
 
-        auto& button = *(main().appBar.get()->*item.button);
-        click (button, button.getLocalBounds().getCentre(), left);
-        ASSERT_TRUE (pumpUntil ([this] { return openMenu() != nullptr; }, "the menu to open"));
-        EXPECT_TRUE (openMenuItems().contains (item.text));
+    for (const juce::String everySlotsName : { "", "Untitled" })
+        for (const auto& meanwhile : meanwhiles)
+            for (const auto& item : items)
+            {
+                const auto name = everySlotsName.isNotEmpty() ? everySlotsName : juce::String ("H002");
+                SCOPED_TRACE (item.text + name + ", " + meanwhile.name);
+                for (const auto& file : savedFiles())
+                    file.deleteFile();
 
-        processor.setCurrentProgram (5);
-        platform.midi.takeSent ("id1");
-        choose (juce::KeyPress::downKey, item.downs);
+                hostSelectsNamedSlot (2, everySlotsName);
+                hostAutomates24();
+                const auto shown = state.hostProgramStore->editBuffer;
+                ASSERT_NE (shown, state.hostProgramStore->getProgram (2));
 
-        item.expectActedOn (state.hostProgramStore->getProgram (2));
-    }
+                editor->grabKeyboardFocus();   // a menu closes itself when no component of the process has the focus
+                clickThroughTheServer (*(main().appBar.get()->*item.button));
+                ASSERT_TRUE (pumpUntil ([this] { return openMenu() != nullptr; }, "the menu to open"));
+                EXPECT_TRUE (openMenuItems().contains (item.text + name));
+
+                meanwhile.change();
+                ASSERT_TRUE (pumpUntilEventsTaken (state, main()));
+                const auto now = state.hostProgramStore->editBuffer;
+                ASSERT_NE (now, shown);
+                platform.midi.takeSent ("id1");
+                clickMenuItem (item.text + name);
+
+                item.expectActedOn (meanwhile.sameProgram ? now : shown);
+            }
 }

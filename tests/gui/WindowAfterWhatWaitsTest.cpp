@@ -1,3 +1,4 @@
+#include "model/PackedData.h"
 #include "model/ProgramRecord.h"
 #include "tests/support/EditorOnDesktop.h"
 #include "tests/support/EventsTaken.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 #include <tuple>
 
@@ -280,6 +282,64 @@ TEST (WindowAfterWhatWaits, EveryWindowActionEndsAsWithTheLockFree)
     expectEveryPairEndsAsWithTheLockFree (hostCalls, actions, ", then ", play);
 }
 
+// The WRITE dialog opens on B:011 with the host's parameter 24 automated. While it is open the
+// host selects another program, by host program or by bank select and program change, or
+// automates parameter 24 again. WRITE stores into B:011, under the name the dialog shows, and
+// sends there, the program the dialog opened on: the sound shown at the opening once another
+// program is selected, never the newly selected one; the edit too while it is still that program.
+TEST (WindowAfterWhatWaits, WriteStoresTheProgramItsDialogOpenedOn)
+{
+    const auto automate24 = [] (Rig& r) { r.processor.setParameter (24, r.processor.getParameter (24) < 0.5f ? 1.0f : 0.0f); };
+
+    struct Meanwhile
+    {
+        const char* name;
+        std::function<void (Rig&)> call;   // on the audio thread
+        bool sameProgram;
+    };
+    const Meanwhile meanwhiles[] = {
+        { hostCalls[2].name, hostCalls[2].before, false },
+        { hostCalls[1].name, hostCalls[1].before, false },
+        { "parameter 24 automated again", automate24, true },
+    };
+
+    for (const auto& meanwhile : meanwhiles)
+    {
+        SCOPED_TRACE (meanwhile.name);
+        Rig rig;
+        EXPECT_TRUE (rig.audio.run ([&] { automate24 (rig); }));
+        rig.settle();
+        const auto shown = rig.state.hostProgramStore->editBuffer;
+        ASSERT_NE (shown, rig.state.programBanks[1]->getProgram (10));
+
+        rig.click (*rig.main().appBar->writeButton);
+        auto* dialog = rig.main().writeDialog.get();
+        ASSERT_NE (dialog, nullptr);
+        ASSERT_EQ (dialog->display->programLine, "B:011");
+        const auto shownName = dialog->display->programName;
+
+        EXPECT_TRUE (rig.audio.run ([&] { meanwhile.call (rig); }));
+        rig.settle();
+        const auto now = rig.state.hostProgramStore->editBuffer;
+        ASSERT_NE (now, shown);
+        rig.toSynth();
+
+        rig.click (*dialog->writeButton);
+        ASSERT_EQ (rig.main().writeDialog, nullptr);
+
+        const auto written = meanwhile.sameProgram ? now : shown;
+        EXPECT_EQ (rig.state.programBanks[1]->getProgram (10), written);
+        EXPECT_EQ (rig.state.programBanks[1]->getProgramName (10), shownName);
+
+        Bytes dump { 0xF0, 0x01, 0x20, 0x01, 0x02, 1, 10 };
+        for (auto b : PackedData::pack (written.getRawDataPointer(), ProgramRecord::dataSize))
+            dump.push_back (b);
+        dump.push_back (0xF7);
+        const auto sent = ProcessorFixture::bytesOf (rig.toSynth());
+        EXPECT_EQ (std::count (sent.begin(), sent.end(), dump), 1) << "B:011's dump of the program written";
+    }
+}
+
 namespace
 {
 struct Sending
@@ -329,7 +389,7 @@ TEST (WindowAfterWhatWaits, AHostSelectionAsTheWindowSendsTheEditBufferEndsAsAft
 {
     const auto file = TestEnvironment::home().getChildFile ("A006.evp");
     const Sending sendings[] = {
-        { "SEND's current preset", nullptr, [] (Rig& r) { r.main().applySendChoice (1, 2, r.state.hostProgramStore->editBuffer); } },
+        { "SEND's current preset", nullptr, [] (Rig& r) { r.main().applySendChoice (1, 2, r.state.snapshotEditBuffer()); } },
         { "EDIT Paste of A:006", [] (Rig& r) { r.main().copyProgram (r.state.programBanks[0]->getProgram (5)); },
           [] (Rig& r) { r.main().applyEditChoice (2, {}); } },
         { "a program file of A:006 loaded",

@@ -17,8 +17,8 @@ FakeSynth::Bytes framed (std::initializer_list<juce::uint8> head, const juce::Ar
 }
 }
 
-FakeSynth::FakeSynth (FakeMidiBackend& b, juce::String portIdentifier)
-    : backend (b), port (std::move (portIdentifier))
+FakeSynth::FakeSynth (FakeMidiBackend& b, juce::String portIdentifier, juce::String answerInto)
+    : backend (b), port (std::move (portIdentifier)), answerPort (answerInto.isEmpty() ? port : answerInto)
 {
     // Distinct data in every slot, top bits included, so that packing mistakes show.
     for (int bank = 0; bank < 4; ++bank)
@@ -158,6 +158,6 @@ void FakeSynth::forgetPending()
 
 void FakeSynth::deliver (const Bytes& reply)
 {
-    if (auto* in = backend.input (port))
+    if (auto* in = backend.input (answerPort))
         in->deliver (juce::MidiMessage (reply.data(), (int) reply.size()));
 }

@@ -16,7 +16,9 @@ class FakeSynth
 public:
     using Bytes = std::vector<juce::uint8>;
 
-    FakeSynth (FakeMidiBackend& backend, juce::String portIdentifier);
+    // It hears the output of portIdentifier and answers into the input of answerPort, the same
+    // port unless given (a synthesizer whose MIDI out reaches the computer through another port).
+    FakeSynth (FakeMidiBackend& backend, juce::String portIdentifier, juce::String answerPort = {});
 
     // Answers every request sent so far, and those the answers lead to, until nothing is left or
     // maxReplies replies have been delivered. Returns the number delivered.
@@ -57,6 +59,7 @@ private:
 
     FakeMidiBackend& backend;
     juce::String port;
+    juce::String answerPort;
     std::deque<Bytes> pending;
     std::vector<Bytes> held;
     int repliesMade = 0;

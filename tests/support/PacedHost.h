@@ -124,15 +124,35 @@ struct PlayingHost : ProcessorFixture
     std::vector<FakeMidiBackend::Sent> sent;
 };
 
+// When the sending thread wakes: on time, or late each time, as on a loaded machine.
+enum class SenderWakes
+{
+    onTime,
+    late   // 0.1 to 0.5 ms late, drawn afresh for each millisecond of the clock
+};
+
 // The same host, its output sending through the system's timed sender on the fake clock: when the
-// device takes each message is what the sending thread decides.
+// device takes each message is what the sending thread decides. A sending thread that wakes late
+// finds the clock that much past the host's millisecond at every look it takes in it, and the
+// device takes what it hands over then.
 struct PacedHost : PlayingHost
 {
-    explicit PacedHost (int latencyMs) : PlayingHost (latencyMs)
+    explicit PacedHost (int latencyMs, SenderWakes wakes = SenderWakes::onTime) : PlayingHost (latencyMs)
     {
         platform.midi.timedSenders = true;
-        platform.midi.senderClock = [this] { return platform.millisecondCounterHiRes(); };
+        platform.midi.senderClock = [this, wakes]
+        {
+            const auto ms = platform.millisecondCounter();
+            return (double) ms + (wakes == SenderWakes::late ? lateWakeMs (ms) : 0.0);
+        };
         ConnectionSetup::choosePort (state, false, { "Port 1", "id1" });
+    }
+
+    // How late the sending thread wakes in that millisecond: spread over 0.1 to 0.5 ms by a
+    // multiplicative hash, the same on every run.
+    static double lateWakeMs (juce::uint32 ms)
+    {
+        return 0.1 + 0.4 * (double) ((ms * 2654435761u) % 1000u) / 1000.0;
     }
 
     // Lets the sending thread send what is due on the clock now.

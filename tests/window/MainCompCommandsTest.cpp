@@ -1,6 +1,7 @@
 #include "model/PackedData.h"
 #include "model/ProgramRecord.h"
 #include "tests/support/MainCompFixture.h"
+#include "tests/support/WindowClick.h"
 
 namespace
 {
@@ -116,7 +117,7 @@ TEST_F (MainCompCommandsTest, ProgramMenuSelectsBankOrSlot)
 TEST_F (MainCompCommandsTest, CopyAndPasteBringTheProgramBackAndSendIt)
 {
     setEditBufferName ("Fat Bass");
-    EXPECT_EQ (itemTexts (main.buildEditMenu (editBuffer())), juce::StringArray ({ "Copy Program: Fat Bass        ", "Paste " }));
+    EXPECT_EQ (itemTexts (main.buildEditMenu (state.snapshotEditBuffer())), juce::StringArray ({ "Copy Program: Fat Bass        ", "Paste " }));
 
     // Paste with nothing copied changes nothing and sends nothing.
     const auto before = editBuffer();
@@ -124,8 +125,8 @@ TEST_F (MainCompCommandsTest, CopyAndPasteBringTheProgramBackAndSendIt)
     EXPECT_EQ (editBuffer(), before);
     EXPECT_TRUE (toSynth().empty());
 
-    main.applyEditChoice (1, editBuffer());
-    EXPECT_EQ (itemTexts (main.buildEditMenu (editBuffer()))[1], "Paste Fat Bass        ");
+    main.applyEditChoice (1, state.snapshotEditBuffer());
+    EXPECT_EQ (itemTexts (main.buildEditMenu (state.snapshotEditBuffer()))[1], "Paste Fat Bass        ");
 
     setEditBufferName ("Thin Lead");
     state.hostProgramStore->editBuffer.set (3, 77);
@@ -161,7 +162,7 @@ TEST_F (MainCompCommandsTest, ListMenuCopiesAndPastesBankSlots)
 TEST_F (MainCompCommandsTest, SendMenuSendsTheEditBuffer)
 {
     state.currentHostProgram = 3;
-    EXPECT_EQ (itemTexts (main.buildSendMenu (3, editBuffer())),
+    EXPECT_EQ (itemTexts (main.buildSendMenu (3, state.snapshotEditBuffer())),
                juce::StringArray (std::initializer_list<juce::String> { "Current Preset: " + state.hostProgramStore->getEditBufferName(),
                                     "FX Bank Preset: " + state.hostProgramStore->getProgramName (3) }));
 
@@ -172,23 +173,38 @@ TEST_F (MainCompCommandsTest, SendMenuSendsTheEditBuffer)
         return indexes;
     };
 
-    main.applySendChoice (1, 3, editBuffer());
+    main.applySendChoice (1, 3, state.snapshotEditBuffer());
     EXPECT_EQ (toSynth(), (std::vector<Bytes> { editBufferDump() }));
     EXPECT_TRUE (pendingHostValues().isEmpty());   // the host already shows this program
 
     // The host learns the values of the program it now plays, those that changed.
     state.hostProgramStore->data.set (3 * 208 + 10, (juce::uint8) (editBuffer()[10] + 1));
     state.hostProgramStore->data.set (3 * 208 + 191, (juce::uint8) (editBuffer()[191] ^ 1));
-    main.applySendChoice (2, 3, editBuffer());
+    main.applySendChoice (2, 3, state.snapshotEditBuffer());
     EXPECT_EQ (editBuffer(), state.hostProgramStore->getProgram (3));
     EXPECT_EQ (pendingHostValues(), juce::Array<int> ({ 10, 191 }));
     EXPECT_EQ (toSynth(), (std::vector<Bytes> { editBufferDump() }));
     EXPECT_EQ (main.messageBox, nullptr);
 
     state.portControl->outputOpen = false;
-    main.applySendChoice (1, 3, editBuffer());
+    main.applySendChoice (1, 3, state.snapshotEditBuffer());
     ASSERT_NE (main.messageBox, nullptr);
     EXPECT_TRUE (main.messageBox->textLabel->getText().contains ("No MIDI output"));
+}
+
+// With no output open a click on Recv asks nothing and says so, in the words SEND uses.
+TEST_F (MainCompCommandsTest, RecvWithNoOutputOpenSaysSoAsSendDoes)
+{
+    state.portControl->closeOutput();
+    windowclick::click (main, windowclick::centreOf (main, *main.appBar->recvButton));
+    ASSERT_NE (main.messageBox, nullptr);
+    EXPECT_EQ (main.messageBox->textLabel->getText(), TransferRunner::noOutputText);
+
+    main.changeListenerCallback (main.messageBox->okButton.get());
+    ASSERT_EQ (main.messageBox, nullptr);
+    main.applySendChoice (1, 0, state.snapshotEditBuffer());
+    ASSERT_NE (main.messageBox, nullptr);
+    EXPECT_EQ (main.messageBox->textLabel->getText(), TransferRunner::noOutputText);
 }
 
 TEST_F (MainCompFixture, MessagesTheSendersDroppedAreReported)

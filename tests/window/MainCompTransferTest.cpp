@@ -1,7 +1,9 @@
 #include "core/ConnectionSetup.h"
 #include "model/BankImage.h"
+#include "model/ProgramRecord.h"
 #include "tests/support/FakeSynth.h"
 #include "tests/support/MainCompFixture.h"
+#include "tests/support/PumpUntil.h"
 
 #include <memory>
 #include <mutex>
@@ -758,6 +760,152 @@ TEST (PacedTransmitTest, CancelSendsNothingAfterTheDumpOnTheCable)
 
             EXPECT_EQ (rig.dumpsTaken(), takenAtCancel) << "a dump went out after CANCEL";
         }
+}
+
+namespace
+{
+// A receive from the synthesizer on Port 1, and a second synthesizer that hears Port 2 and answers
+// into the input of answersInto, where a user switches to it on the MIDI page.
+struct ReceiveBesideASecondSynth : MainCompFixture
+{
+    void TestBody() override {}
+
+    explicit ReceiveBesideASecondSynth (const juce::String& answersInto) : second (platform.midi, "id2", answersInto)
+    {
+        platform.midi.inputDevices.add ({ "Port 2", "id2" });
+        platform.midi.outputDevices.add ({ "Port 2", "id2" });
+        state.portControl->updateDeviceList (true);
+        state.openMidiDevice (true, 0);
+        toSynth();   // the start-up's globals request is not part of the receive
+    }
+
+    // The port menu's choice of a device, as the page takes it.
+    void choose (int menu, const juce::String& device)
+    {
+        auto& page = *main.midiPage;
+        const auto& names = menu == MidiSetupCommand::inputPort ? page.inputNames : page.outputNames;
+        page.applyPortChoice (menu, names.indexOf (device) + 1);
+    }
+
+    juce::Array<juce::Array<juce::uint8>> banks() const
+    {
+        juce::Array<juce::Array<juce::uint8>> all;
+        for (auto* bank : state.programBanks)
+            all.add (bank->data);
+        return all;
+    }
+
+    // The banks as they were, with what the first synthesizer answered to each request stored.
+    juce::Array<juce::Array<juce::uint8>> withAnswersOfTheFirst (juce::Array<juce::Array<juce::uint8>> all,
+                                                                 const std::vector<Bytes>& requests) const
+    {
+        for (const auto& r : requests)
+        {
+            const auto bank = (size_t) r[5], slot = (size_t) r[6];
+            const auto isName = r[4] == 0x10;
+            const auto* bytes = isName ? first.names[bank][slot].data() : first.programs[bank][slot].data();
+            const auto start = (int) slot * ProgramRecord::size + (isName ? ProgramRecord::nameOffset : 0);
+            for (int i = 0; i < (isName ? 16 : ProgramRecord::dataSize); ++i)
+                all.getReference ((int) bank).set (start + i, bytes[i]);
+        }
+        return all;
+    }
+
+    // How many slots differ between two sets of banks, and the first of them (bank letter and slot
+    // number); empty when none does.
+    static juce::String slotsApart (const juce::Array<juce::Array<juce::uint8>>& a, const juce::Array<juce::Array<juce::uint8>>& b)
+    {
+        juce::StringArray apart;
+        for (int bank = 0; bank < a.size(); ++bank)
+            for (int slot = 0; slot < ProgramRecord::slotsPerBank; ++slot)
+                for (int i = slot * ProgramRecord::size; i < (slot + 1) * ProgramRecord::size; ++i)
+                    if (a[bank][i] != b[bank][i])
+                    {
+                        apart.add (juce::String::charToString ((juce::juce_wchar) ('A' + bank)) + ":" + juce::String (slot + 1));
+                        break;
+                    }
+
+        return apart.isEmpty() ? juce::String() : juce::String (apart.size()) + " slots, from " + apart[0];
+    }
+
+    // What the second synthesizer sends for a request of the first's.
+    Bytes answerOfTheSecond (const Bytes& request) const
+    {
+        const int bank = request[5], slot = request[6];
+        return request[4] == 0x10 ? FakeSynth::nameMessage (bank, slot, second.names[(size_t) bank][(size_t) slot])
+                                  : FakeSynth::programDump (bank, slot, second.programs[(size_t) bank][(size_t) slot]);
+    }
+
+    FakeSynth first { platform.midi, "id1" };
+    FakeSynth second;
+};
+} // namespace
+
+// After some replies the output, the output and then the input, or the input alone is switched on
+// the MIDI page to Port 2, where a second synthesizer answers, or to none. The receive ends there,
+// as a transmit does: the slots that came stay, the message says how many, and nothing from the
+// second synthesizer is stored, not even its answer to the last request.
+TEST (ReceiveBesideASecondSynthTest, APortChangeEndsTheReceiveAndSaysHowManySlotsCame)
+{
+    enum class Change { output, outputThenInput, input, outputToNone, inputToNone };
+    struct Case { int op; int replies; Change change; const char* message; };
+    const Case cases[] {
+        { 0, 3, Change::output, "Received 3 of 128 programs: the MIDI output closed." },
+        { 0, 64, Change::output, "Received 64 of 128 programs: the MIDI output closed." },
+        { 0, 3, Change::outputThenInput, "Received 3 of 128 programs: the MIDI output closed." },
+        { 0, 64, Change::outputThenInput, "Received 64 of 128 programs: the MIDI output closed." },
+        { 0, 3, Change::input, "Received 3 of 128 programs: the MIDI input closed." },
+        { 0, 64, Change::input, "Received 64 of 128 programs: the MIDI input closed." },
+        { 0, 3, Change::outputToNone, "Received 3 of 128 programs: the MIDI output closed." },
+        { 0, 64, Change::inputToNone, "Received 64 of 128 programs: the MIDI input closed." },
+        { 0, 130, Change::output, "Received 128 of 128 programs and 2 of 128 names: the MIDI output closed." },
+        { 7, 300, Change::outputThenInput, "Received 172 of 512 programs and 128 of 512 names: the MIDI output closed." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.message);
+        // Its answers reach the input in use while only the output changes.
+        ReceiveBesideASecondSynth rig (c.change == Change::output ? "id1" : "id2");
+        const auto banksBefore = rig.banks();
+        const auto editBefore = rig.state.hostProgramStore->editBuffer;
+
+        rig.main.startTransfer (c.op, 1);
+        ASSERT_EQ (rig.first.pump (c.replies), c.replies);
+        rig.main.handleEventsNow();
+        const std::vector<FakeSynth::Bytes> answered (rig.first.requests.begin(), rig.first.requests.begin() + c.replies);
+        const auto askedLast = rig.first.requests.back();   // its answer is on its way
+
+        // The progress overlay lies over the bar's MIDI button: the page opens by its command.
+        rig.main.handleCommand (CommandId::midiPage);
+        ASSERT_NE (rig.main.midiPage, nullptr);
+
+        const bool outputFirst = c.change != Change::input && c.change != Change::inputToNone;
+        const bool toNone = c.change == Change::outputToNone || c.change == Change::inputToNone;
+        rig.choose (outputFirst ? MidiSetupCommand::outputPort : MidiSetupCommand::inputPort,
+                    toNone ? ConnectionSetup::noPort : juce::String ("Port 2"));
+        rig.first.pump();   // the answer on its way, where the input still takes it
+        if (c.change == Change::outputThenInput)
+            rig.choose (MidiSetupCommand::inputPort, "Port 2");
+
+        rig.second.pump();
+        rig.second.deliver (rig.answerOfTheSecond (askedLast));
+        rig.first.pump();
+
+        EXPECT_TRUE (pumpUntil ([&] { return rig.main.messageBox != nullptr; }, "the message"));
+        EXPECT_EQ (rig.main.messageBox != nullptr ? rig.main.messageBox->textLabel->getText() : juce::String ("none"), c.message);
+        EXPECT_EQ (rig.main.transfers->progressBar, nullptr);
+        EXPECT_FALSE (rig.state.transferBusy);
+
+        EXPECT_EQ (ReceiveBesideASecondSynth::slotsApart (rig.banks(), rig.withAnswersOfTheFirst (banksBefore, answered)), "");
+        EXPECT_EQ (rig.state.hostProgramStore->editBuffer, editBefore);
+        EXPECT_EQ (rig.state.currentBank, 0);
+        EXPECT_EQ (rig.state.currentProgram, 0);
+        const FakeSynth::Bytes globalsRequest { 0xF0, 0x01, 0x20, 0x01, 0x0E, 0xF7 };
+        EXPECT_EQ (std::count_if (rig.second.requests.begin(), rig.second.requests.end(),
+                                  [&] (const auto& r) { return r != globalsRequest; }), 0)
+            << "slot requests that reached the second synthesizer";
+    }
 }
 
 TEST_F (BankTransfers, NothingElseWritesOrSavesTheBanksWhileATransferRuns)
