@@ -95,6 +95,9 @@ bool followsSome (MidiOrigin later, MidiOrigin earlier) noexcept
     if (later == MidiOrigin::windowPlay && isHost (earlier))
         return true;
 
+    if (later == MidiOrigin::hostPlay && earlier == MidiOrigin::windowPlay)
+        return true;
+
     for (int kind = 0; kind < numWindowKinds; ++kind)
         if (earlier == originOfKind ((WindowKind) kind) && followsWindowKind (later, (WindowKind) kind))
             return true;
@@ -113,6 +116,12 @@ bool mustFollow (MidiOrigin later, const juce::uint8* laterData, int laterSize,
 
     if (const auto kind = windowKindOf (earlier, earlierData, earlierSize); kind >= 0)
         return followsWindowKind (later, (WindowKind) kind);
+
+    if (earlier == MidiOrigin::windowPlay)
+    {
+        const auto slot = hostValueSlot (laterData, laterSize);
+        return slot >= 0 && slot == windowPlaySlot (earlierData, earlierSize);
+    }
 
     if (! isHost (earlier))
         return false;
@@ -141,6 +150,13 @@ int windowPlaySlot (const juce::uint8* data, int size) noexcept
     return slotOf (data, size, false);
 }
 
+int hostValueSlot (const juce::uint8* data, int size) noexcept
+{
+    // A note sets no value: the host's notes follow nothing on-screen.
+    const auto slot = slotOf (data, size, false);
+    return slot >= polySlots ? slot : -1;
+}
+
 bool isSlotDump (const juce::uint8* data, int size) noexcept
 {
     return data != nullptr && size == 228 && data[0] == 0xF0 && data[4] == 0x02;
@@ -159,14 +175,9 @@ int windowKindOf (MidiOrigin origin, const juce::uint8* data, int size) noexcept
 
 bool followsWindowKind (MidiOrigin later, WindowKind kind) noexcept
 {
-    // A transfer's slots and the host's selection of a slot take their effect from what a WRITE stored.
-    return kind == WindowKind::slotDump && (later == MidiOrigin::transfer || later == MidiOrigin::hostSelection);
-}
-
-bool timedAfterWindowKind (MidiOrigin later, WindowKind kind) noexcept
-{
-    // Past its time a selection waits only for the window's dumps, directly or behind the host's
-    // messages, so a key or wheel timed after it follows it but for those.
-    return followsWindowKind (later, kind) || (kind == WindowKind::selection && later == MidiOrigin::windowPlay);
+    // A transfer's slots and the host's selection of a slot take their effect from what a WRITE
+    // stored, and a key or wheel plays the program the window selected.
+    return (kind == WindowKind::slotDump && (later == MidiOrigin::transfer || later == MidiOrigin::hostSelection))
+        || (kind == WindowKind::selection && later == MidiOrigin::windowPlay);
 }
 } // namespace CableOrder

@@ -279,7 +279,9 @@ void MIDI_PORTS_Control::sendBlock (MidiOrigin origin, const juce::MidiBuffer& b
         for (const auto metadata : buffer)
         {
             noteWindowKind (origin, metadata.data, metadata.numBytes, orderedFirstMs + spanMs);
-            noteOnScreenDelay (origin, metadata.data, metadata.numBytes, orderedFirstMs - firstMs);
+            noteOnScreen (origin, metadata.data, metadata.numBytes,
+                          orderedFirstMs + msPerSample * (metadata.samplePosition - buffer.getFirstEventTime()),
+                          orderedFirstMs - firstMs);
         }
     });
 }
@@ -300,12 +302,10 @@ void MIDI_PORTS_Control::sendMessageAt (MidiOrigin origin, const juce::uint8* da
 
     sendThroughOutput ([&] (MidiBackend::Output& output)
                        {
-                           const auto wantedMs = origin == MidiOrigin::windowPlay ? onScreenPlayTimes.earliest (data, size, timeMs)
-                                                                                  : timeMs;
-                           const auto orderedMs = claimSendTime (origin, wantedMs, 0.0);
+                           const auto orderedMs = claimSendTime (origin, onScreenPlayTimes.earliest (origin, data, size, timeMs), 0.0);
 
                            noteWindowKind (origin, data, size, orderedMs);
-                           noteOnScreenDelay (origin, data, size, orderedMs - timeMs);
+                           noteOnScreen (origin, data, size, orderedMs, orderedMs - timeMs);
 
                            if (! output.sendMessageAt (data, size, orderedMs, origin))
                                ++droppedMessages;
@@ -342,22 +342,20 @@ double MIDI_PORTS_Control::afterWhatItPlaysBehind (MidiOrigin origin, const juce
 {
     auto earliestMs = firstMs;
 
-    if (origin == MidiOrigin::windowPlay)
+    for (const auto metadata : buffer)
     {
-        for (const auto metadata : buffer)
-        {
-            const auto offsetMs = msPerSample * (metadata.samplePosition - buffer.getFirstEventTime());
-            earliestMs = juce::jmax (earliestMs, onScreenPlayTimes.earliest (metadata.data, metadata.numBytes, firstMs + offsetMs) - offsetMs);
-        }
+        const auto offsetMs = msPerSample * (metadata.samplePosition - buffer.getFirstEventTime());
+        earliestMs = juce::jmax (earliestMs, onScreenPlayTimes.earliest (origin, metadata.data, metadata.numBytes, firstMs + offsetMs)
+                                                 - offsetMs);
     }
 
     return earliestMs;
 }
 
-void MIDI_PORTS_Control::noteOnScreenDelay (MidiOrigin origin, const juce::uint8* data, int size, double delayMs)
+void MIDI_PORTS_Control::noteOnScreen (MidiOrigin origin, const juce::uint8* data, int size, double timeMs, double delayMs)
 {
     if (origin == MidiOrigin::windowPlay)
-        onScreenPlayTimes.noteOnScreen (data, size, delayMs);
+        onScreenPlayTimes.noteOnScreen (data, size, timeMs, delayMs);
 }
 
 void MIDI_PORTS_Control::noteWindowKind (MidiOrigin origin, const juce::uint8* data, int size, double timeMs)
@@ -388,9 +386,9 @@ double MIDI_PORTS_Control::claimSendTime (MidiOrigin origin, double wantedMs, do
             earliestMs = juce::jmax (earliestMs, chainEnds[i].load());
 
     // A transfer and the host's selections follow the window's slot dumps (WRITE), however late those
-    // wait to go, and the on-screen keys and wheels are timed after the window's selections.
+    // wait to go, and the on-screen keys and wheels the window's selections.
     for (int kind = 0; kind < CableOrder::numWindowKinds; ++kind)
-        if (CableOrder::timedAfterWindowKind (origin, (CableOrder::WindowKind) kind))
+        if (CableOrder::followsWindowKind (origin, (CableOrder::WindowKind) kind))
             earliestMs = juce::jmax (earliestMs, windowKindEnds[(size_t) kind].load());
 
     return claimOn (chainEnds[(size_t) origin], earliestMs, spanMs);

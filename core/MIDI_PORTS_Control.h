@@ -111,16 +111,17 @@ private:
     double claimSendTime (MidiOrigin origin, double wantedMs, double spanMs);
 
     // Any thread: the earliest time a block's first message, wanted at firstMs, may go so that
-    // none of an on-screen key's or wheel's messages overtakes the host's of its kind, and an
-    // on-screen note-off comes as much later than played as its note-on did; and, once a host's
-    // block is queued with its first message at that time, the times of its messages.
+    // none of an on-screen key's or wheel's messages overtakes the host's of its kind, nor a host's
+    // controller, bend or aftertouch the on-screen one of its kind, and an on-screen note-off comes
+    // as much later than played as its note-on did; and, once a host's block is queued with its
+    // first message at that time, the times of its messages.
     double afterWhatItPlaysBehind (MidiOrigin origin, const juce::MidiBuffer& buffer, double firstMs, double msPerSample) const;
     void noteHostMessages (MidiOrigin origin, const juce::MidiBuffer& buffer, double firstMs, double msPerSample);
 
     // Any thread, once a message is timed: when the window's messages of a kind that others follow
-    // go (see CableOrder), and how much later than played an on-screen note-on goes.
+    // go (see CableOrder), and when an on-screen message goes, delayMs later than played.
     void noteWindowKind (MidiOrigin origin, const juce::uint8* data, int size, double timeMs);
-    void noteOnScreenDelay (MidiOrigin origin, const juce::uint8* data, int size, double delayMs);
+    void noteOnScreen (MidiOrigin origin, const juce::uint8* data, int size, double timeMs, double delayMs);
 
     const Platform& clock;
 

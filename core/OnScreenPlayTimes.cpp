@@ -10,14 +10,23 @@ void OnScreenPlayTimes::noteHosts (const juce::uint8* data, int size, double tim
         raiseTo (hostTimes[(size_t) slot], timeMs);
 }
 
-void OnScreenPlayTimes::noteOnScreen (const juce::uint8* data, int size, double delayMs) noexcept
+void OnScreenPlayTimes::noteOnScreen (const juce::uint8* data, int size, double timeMs, double delayMs) noexcept
 {
+    if (const auto slot = CableOrder::windowPlaySlot (data, size); slot >= 0)
+        raiseTo (onScreenTimes[(size_t) slot], timeMs);
+
     if (const auto key = NoteKey::of (data, size); key >= 0 && NoteKey::isNoteOn (data))
         noteOnDelays[(size_t) key] = delayMs;
 }
 
-double OnScreenPlayTimes::earliest (const juce::uint8* data, int size, double playedMs) const noexcept
+double OnScreenPlayTimes::earliest (MidiOrigin origin, const juce::uint8* data, int size, double playedMs) const noexcept
 {
+    if (origin != MidiOrigin::windowPlay)
+    {
+        const auto slot = CableOrder::followsSome (origin, MidiOrigin::windowPlay) ? CableOrder::hostValueSlot (data, size) : -1;
+        return slot >= 0 ? juce::jmax (playedMs, onScreenTimes[(size_t) slot].load()) : playedMs;
+    }
+
     const auto slot = CableOrder::windowPlaySlot (data, size);
     const auto key = NoteKey::of (data, size);
     const auto afterHostsMs = slot >= 0 ? hostTimes[(size_t) slot].load() : 0.0;

@@ -201,7 +201,7 @@ bool TimedMidiSender::takeFromRings()
                                              [] (double t, const Waiting& w) { return t < w.timeMs; });
         const auto taken = waiting.insert (after, { header.timeMs, juce::MidiMessage (scratch.data(), header.size),
                                                     header.origin, header.tracked, header.ticket,
-                                                    numberTaken (header.tracked) });
+                                                    numberTaken (header.tracked), header.timeMs });
         waitingSize += header.size;
         heldSize += taken->waitsForTheCable() ? header.size : 0;
     }
@@ -302,13 +302,17 @@ size_t TimedMidiSender::judgeWhatMayGo (double now, double freeMs)
 
     for (size_t i = 0; i < waiting.size() && waiting[i].timeMs <= freeMs; ++i)
     {
-        const auto& w = waiting[i];
+        auto& w = waiting[i];
         const auto followed = stayingOneFollowed (i);
         const auto free = followed == none;
         const auto isLong = w.waitsForTheCable();
+        const auto dueMs = dueOf (w);
 
-        couldGo[i] = free && ! isLong;
-        goes[i] = couldGo[i] && w.timeMs <= now;
+        couldGo[i] = free && ! isLong && dueMs <= freeMs;
+        goes[i] = couldGo[i] && dueMs <= now;
+
+        if (goes[i])
+            noteOnScreenNoteOn (w, false);
 
         if (free && isLong && w.timeMs <= now)
         {
@@ -362,6 +366,43 @@ size_t TimedMidiSender::stayingOneFollowed (size_t index) const
     return waiting.size();
 }
 
+// The sender's own thread, judging: when a message may go: at its time, but an on-screen note-off as
+// much later as its note-on started late on the cable, and not while that note-on is judged to go
+// and not handed over yet.
+double TimedMidiSender::dueOf (Waiting& message)
+{
+    const auto* data = message.message.getRawData();
+    const auto key = message.origin == MidiOrigin::windowPlay ? NoteKey::of (data, message.message.getRawDataSize()) : -1;
+
+    if (key < 0 || NoteKey::isNoteOn (data))
+        return message.dueMs;
+
+    const auto lateMs = lateNoteOns.takeFor (key);
+
+    if (lateMs == LateNoteOns::onItsWay)
+        return lateMs;
+
+    message.dueMs += lateMs;
+    return message.dueMs;
+}
+
+// The sender's own thread: an on-screen note-on judged to go, or just handed over, whose note-off
+// then goes as much later than its time as it starts late on the cable.
+void TimedMidiSender::noteOnScreenNoteOn (const Waiting& message, bool handedOver)
+{
+    const auto* data = message.message.getRawData();
+    const auto size = message.message.getRawDataSize();
+    const auto key = message.origin == MidiOrigin::windowPlay ? NoteKey::of (data, size) : -1;
+
+    if (key < 0 || ! NoteKey::isNoteOn (data))
+        return;
+
+    if (handedOver)
+        lateNoteOns.handedOver (key, cable.freeAtMs() - MidiCable::wireTimeMs (size) - message.timeMs);
+    else
+        lateNoteOns.judgedToGo (key);
+}
+
 // The sender's own thread: the cable counts as free for a long message once the long one before it
 // is out and what is left on it is no more than one channel message, the cable's own precision.
 bool TimedMidiSender::cableIsFreeForALongMessage (double now) const
@@ -379,7 +420,7 @@ bool TimedMidiSender::somethingOnTimeGoesFirst (double freeMs) const
 {
     for (size_t i = 0; i < waiting.size() && waiting[i].timeMs <= freeMs; ++i)
         if (couldGo[i] && CableOrder::goesAtItsTime (waiting[i].origin)
-            && (goes[i] || waiting[i].timeMs <= freeMs - toleratedLatenessMs))
+            && (goes[i] || waiting[i].dueMs <= freeMs - toleratedLatenessMs))
             return true;
 
     return false;
@@ -391,6 +432,8 @@ void TimedMidiSender::handOver (const Waiting& message)
 {
     if (! message.tracked || claimTracked (message.trackedNumber))
         handToSink (message.message, message.tracked, message.waitsForTheCable());
+
+    noteOnScreenNoteOn (message, true);
 }
 
 // The sender's own thread, as it takes a message from a ring: a tracked one's place among them.
@@ -406,13 +449,18 @@ bool TimedMidiSender::isWithdrawn (bool tracked, std::uint64_t trackedNumber) co
     return tracked && trackedNumber < trackedSettled.load();
 }
 
-// The sender's own thread: when to look again: at the next message due, or, while a long message
-// waits for the cable, once it is free.
+// The sender's own thread: when to look again: at the next message due (an on-screen note-off whose
+// time has come may be due later), or, while a long message waits for the cable, once it is free.
 double TimedMidiSender::nextWakeMs (double now) const
 {
     const auto next = std::upper_bound (waiting.begin(), waiting.end(), now,
                                         [] (double t, const Waiting& w) { return t < w.timeMs; });
     auto wakeMs = next != waiting.end() ? next->timeMs : now + 100.0;
+
+    for (auto w = waiting.begin(); w != next; ++w)
+        if (w->dueMs > now)
+            wakeMs = juce::jmin (wakeMs, w->dueMs);
+
     const auto cableFreeForALongMs = juce::jmax (longOutMs, cable.freeAtMs() - freeWithinMs);
 
     if (cableFreeForALongMs > now && std::any_of (waiting.begin(), next, [] (const Waiting& w) { return w.waitsForTheCable(); }))

@@ -2,6 +2,7 @@
 
 #include "core/CableOrder.h"
 #include "core/HeldNotes.h"
+#include "core/LateNoteOns.h"
 #include "core/MidiCable.h"
 #include "core/TicketedMidiRing.h"
 #include "core/WakeSignal.h"
@@ -22,7 +23,8 @@
 // times in the order given), never before a message given earlier that CableOrder says it follows;
 // a long window or transfer message waits for a free cable with no message that goes at its time
 // due by then, but for ones it makes late by less than toleratedLatenessMs, and one that such a
-// message waits for goes first. The rings and the thread's waiting list hold the largest burst the
+// message waits for goes first. An on-screen note-off goes as much later than its time as its
+// note-on started late on the cable, so the note sounds as long as the key was held. The rings and the thread's waiting list hold the largest burst the
 // plug-in makes (all banks sent at once, or a long latency delay over dense MIDI) and any single
 // message of up to maxMessageSize, and messages held for the cable have room of their own, so the
 // host's are taken at their time however many dumps wait; what still finds no room is counted.
@@ -114,6 +116,7 @@ private:
         bool tracked;
         std::uint64_t ticket;
         std::uint64_t trackedNumber;   // of a tracked message: its place among them, from 0
+        double dueMs;                  // when it may go: its time, or an on-screen note-off's later
 
         bool waitsForTheCable() const { return CableOrder::isLong (origin, message.getRawDataSize()); }
     };
@@ -131,6 +134,8 @@ private:
     bool handOverWhatMayGo (double now);
     size_t judgeWhatMayGo (double now, double freeMs);
     size_t stayingOneFollowed (size_t index) const;
+    double dueOf (Waiting& message);
+    void noteOnScreenNoteOn (const Waiting& message, bool handedOver);
     bool somethingOnTimeGoesFirst (double freeMs) const;
     bool cableIsFreeForALongMessage (double now) const;
     void dropWithdrawn();
@@ -174,6 +179,7 @@ private:
     int waitingSize = 0;                         // bytes of the messages in waiting
     int heldSize = 0;                            // of those, bytes of the messages that wait for the cable
     HeldNotes heldNotes;                         // the sender's own thread only: what the sink got
+    LateNoteOns lateNoteOns;                     // the sender's own thread only
     alignas (cacheLine) std::atomic<int> dropped { 0 };
     std::atomic<int> audioWaits { 0 };
     std::atomic<int> droppedClosing { 0 };       // set by the sending thread as it stops

@@ -706,6 +706,7 @@ TEST (HostOrderOnTheCable, AnOnScreenNoteOffEndsNoNoteOfTheHosts)
         PacedHost host (latencyMs);
         const Bytes keyOn { 0x90, 60, 100 }, keyOff { 0x80, 60, 0 };
         host.state.sendOnScreenPlay (keyOn.data(), 3);
+        ASSERT_TRUE (host.settle());
         playOn (host, HostPlays::nothing, 10);
 
         host.tick (HostPlays::nothing);
@@ -748,80 +749,184 @@ double soundedMs (const std::vector<ModelSynth::Heard>& heard, const std::functi
     return off < 0 ? -1.0 : heard[(size_t) off].endMs - heard[(size_t) on].endMs;
 }
 
-// The on-screen key is held for heldMs on the clock.
-void holdKey (SynthBehindTheHost& rig, PianoKey& key, int heldMs)
+// The on-screen key is held for heldMs on the clock, the host playing.
+void holdKey (SynthBehindTheHost& rig, PianoKey& key, int heldMs, HostPlays plays = HostPlays::nothing)
 {
     key.noteOn (10);
     rig.settle();
-    rig.playOn (HostPlays::nothing, heldMs);
+    rig.playOn (plays, heldMs);
     key.noteOff();
     rig.settle();
 }
+
+// What comes before a bank-page row: the host's message, which the row's selection follows in time,
+// or the window's dumps, which it follows onto the cable: SEND's dump goes at once, and a WRITE
+// after it waits for it to be out.
+enum class BeforeTheRow { hostsParameter, hostsProgramChange, send, write, sendAndWrite };
+
+const char* nameOf (BeforeTheRow b)
+{
+    switch (b)
+    {
+        case BeforeTheRow::hostsParameter:     return "the host's parameter 5";
+        case BeforeTheRow::hostsProgramChange: return "the host's program change 7";
+        case BeforeTheRow::send:               return "SEND";
+        case BeforeTheRow::write:              return "WRITE";
+        case BeforeTheRow::sendAndWrite:       return "SEND and WRITE";
+    }
+    return "";
+}
+
+void sendBeforeTheRow (SynthBehindTheHost& rig, BeforeTheRow before)
+{
+    auto& state = rig.host.state;
+
+    if (before == BeforeTheRow::hostsParameter || before == BeforeTheRow::hostsProgramChange)
+    {
+        rig.host.tick (HostPlays::nothing);
+
+        if (before == BeforeTheRow::hostsParameter)
+            rig.host.processor.setParameter (5, 0.5f);
+
+        rig.host.run (before == BeforeTheRow::hostsParameter ? ProcessorFixture::TimedMidi {}
+                                                             : ProcessorFixture::TimedMidi { { 0, { 0xC0, 7 } } });
+        return;
+    }
+
+    if (before != BeforeTheRow::write)
+        sendTheEditBuffer (state);
+
+    if (before != BeforeTheRow::send)
+        writeTheEditBuffer (state, 1, 5);
+}
+
+struct RowThenKey
+{
+    BeforeTheRow before;
+    int latencyMs;
+    HostPlays plays;
+    int afterRowMs;   // from the row to the key or wheel
+};
+
+std::vector<RowThenKey> rowsThenKeys()
+{
+    std::vector<RowThenKey> rows;
+
+    for (const auto before : { BeforeTheRow::hostsParameter, BeforeTheRow::hostsProgramChange })
+        for (const auto latencyMs : { 0, 20, 200, 1000 })
+            rows.push_back ({ before, latencyMs, HostPlays::nothing, 20 });
+
+    for (const auto before : { BeforeTheRow::send, BeforeTheRow::write, BeforeTheRow::sendAndWrite })
+        for (const auto latencyMs : { 0, 20 })
+            for (const auto plays : { HostPlays::nothing, HostPlays::halfTheCable })
+                for (const auto afterRowMs : { 1, 20, 60 })
+                    rows.push_back ({ before, latencyMs, plays, afterRowMs });
+
+    return rows;
+}
+
+// The synthesizer plays what comes before a bank-page row, then the row's selection of program 9.
+void playUpToTheRow (SynthBehindTheHost& rig, const RowThenKey& row)
+{
+    rig.playOn (row.plays, 5);
+    sendBeforeTheRow (rig, row.before);
+    rig.settle();
+    rig.playOn (row.plays, row.before == BeforeTheRow::hostsParameter || row.before == BeforeTheRow::hostsProgramChange ? 10 : 1);
+    rig.host.state.selectProgram (0, 9, true, true);
+    rig.settle();
+    rig.playOn (row.plays, row.afterRowMs);
+}
+
+bool isTheRowsProgramChange (const Bytes& b) { return b == Bytes { 0xC0, 9 }; }
 } // namespace
 
-// The host automates parameter 5 or sends program change 7; 10 ms later a bank-page row selects
-// program 9, and 20 ms after that on-screen key 64 is held for 200 ms. The row's selection waits
-// behind the host's message and the key follows the selection, at every latency: the synthesizer
-// plays the key on program 9, for as long as it was held, and ends on what the plug-in shows.
+// The host automates parameter 5 or sends program change 7, or the window sends SEND, WRITE or both;
+// soon after, a bank-page row selects program 9, and 1 to 60 ms after that on-screen key 84 is held
+// for 200 ms, with the host idle or filling half of the cable. The row's selection waits behind the
+// host's message in time, or behind the window's dumps on the cable, and the key follows the
+// selection, at every latency: the synthesizer plays the key on program 9, for as long as it was
+// held however long its note-on waited, and ends on what the plug-in shows.
 TEST (HostOrderOnTheCable, AnOnScreenKeyAfterARowPlaysTheRowsProgramForAsLongAsItIsHeld)
 {
-    constexpr int keyIndex = 28;   // note 64 in octave 3
-    const auto isKeysNoteOn = [] (const Bytes& b) { return b.size() == 3 && b[0] == 0x90 && b[1] == 64 && b[2] > 0; };
+    constexpr int keyIndex = 48;   // note 84 in octave 3, which the host never plays
+    const auto isKeysNoteOn = [] (const Bytes& b) { return b.size() == 3 && b[0] == 0x90 && b[1] == 84 && b[2] > 0; };
 
-    for (const auto latencyMs : { 0, 20, 200, 1000 })
-        for (const auto parameter : { true, false })
-        {
-            SCOPED_TRACE ((parameter ? std::string ("parameter 5") : std::string ("program change 7"))
-                          + " at latency " + std::to_string (latencyMs) + " ms");
-            SynthBehindTheHost rig (latencyMs);
-            auto& state = rig.host.state;
-            KeyBrd keyboard (state);
-            rig.playOn (HostPlays::nothing, 5);
+    for (const auto& row : rowsThenKeys())
+    {
+        SCOPED_TRACE (std::string (nameOf (row.before)) + ", the row, and the key " + std::to_string (row.afterRowMs)
+                      + " ms later at latency " + std::to_string (row.latencyMs) + " ms, the host at "
+                      + std::to_string (juce::roundToInt (100.0 * (1.0 - freeShare (row.plays)))) + "% of the cable");
+        SynthBehindTheHost rig (row.latencyMs);
+        KeyBrd keyboard (rig.host.state);
+        playUpToTheRow (rig, row);
+        holdKey (rig, *keyboard.keyPad->keys[keyIndex], 200, row.plays);
+        rig.playOn (row.plays, row.latencyMs + 300);
 
-            rig.host.tick (HostPlays::nothing);
-            if (parameter)
-            {
-                rig.host.processor.setParameter (5, 0.5f);
-                rig.host.run ({});
-            }
-            else
-            {
-                rig.host.run ({ { 0, { 0xC0, 7 } } });
-            }
+        const auto& heard = rig.synth.heard;
+        EXPECT_GT (placeOf (heard, isKeysNoteOn), placeOf (heard, isTheRowsProgramChange))
+            << "the key played the program before the row's";
+        // Its note-off goes as much later as its note-on started late, on the clock's next
+        // millisecond, and may wait on the cable for the host's messages due with it.
+        const auto soundedFor = soundedMs (heard, isKeysNoteOn);
+        EXPECT_GE (soundedFor, 200.0 - 1.0e-6);
+        EXPECT_LE (soundedFor, 201.0 + MidiCable::wireTimeMs (6));
+        EXPECT_EQ (std::make_pair (rig.synth.bank, rig.synth.program), std::make_pair (0, 9));
+        EXPECT_EQ (rig.synth.editBuffer, rig.pluginsEditBuffer());
+    }
+}
 
-            rig.settle();
-            rig.playOn (HostPlays::nothing, 10);
-            state.selectProgram (0, 9, true, true);
-            rig.settle();
-            rig.playOn (HostPlays::nothing, 20);
-            holdKey (rig, *keyboard.keyPad->keys[keyIndex], 200);
-            rig.playOn (HostPlays::nothing, latencyMs + 300);
+// The same rows with the on-screen mod wheel moved to 100 instead of the key, and 5 ms later the
+// host's controller 1 at 7: the wheel follows the row's selection, and the host's controller
+// follows the wheel, however long the wheel waits, so the synthesizer ends on the host's value.
+TEST (HostOrderOnTheCable, TheHostsControllerAfterAnOnScreenWheelAfterARowEndsOnTheHostsValue)
+{
+    const auto isWheel = [] (const Bytes& b) { return b == Bytes { 0xB0, 1, 100 }; };
 
-            const auto& heard = rig.synth.heard;
-            EXPECT_GT (placeOf (heard, isKeysNoteOn), placeOf (heard, [] (const Bytes& b) { return b == Bytes { 0xC0, 9 }; }))
-                << "the key played the program before the row's";
-            // Shorter by the time the messages that go at its note-on's moment take on the cable ahead
-            // of it: the host's parameter message (9 bytes) and the row's bank select and program change.
-            EXPECT_NEAR (soundedMs (heard, isKeysNoteOn), 200.0, MidiCable::wireTimeMs (9 + 5) + 1.0e-6);
-            EXPECT_EQ (std::make_pair (rig.synth.bank, rig.synth.program), std::make_pair (0, 9));
-            EXPECT_EQ (rig.synth.editBuffer, rig.pluginsEditBuffer());
-        }
+    for (const auto& row : rowsThenKeys())
+    {
+        SCOPED_TRACE (std::string (nameOf (row.before)) + ", the row, and the wheel " + std::to_string (row.afterRowMs)
+                      + " ms later at latency " + std::to_string (row.latencyMs) + " ms, the host at "
+                      + std::to_string (juce::roundToInt (100.0 * (1.0 - freeShare (row.plays)))) + "% of the cable");
+        SynthBehindTheHost rig (row.latencyMs);
+        KeyBrd keyboard (rig.host.state);
+        playUpToTheRow (rig, row);
+        keyboard.modWheel->setWheelValue (100, true);
+        rig.settle();
+        rig.playOn (row.plays, 4);
+        rig.host.tick (HostPlays::nothing);
+        rig.host.run ({ { 0, { 0xB0, 1, 7 } } });
+        rig.settle();
+        rig.playOn (row.plays, row.latencyMs + 300);
+
+        const auto& heard = rig.synth.heard;
+        EXPECT_GT (placeOf (heard, isWheel), placeOf (heard, isTheRowsProgramChange))
+            << "the wheel went ahead of the row's selection";
+        EXPECT_EQ (rig.synth.controllers[std::make_pair (0, 1)], 7) << "the host's controller went ahead of the wheel";
+        EXPECT_EQ (std::make_pair (rig.synth.bank, rig.synth.program), std::make_pair (0, 9));
+    }
 }
 
 // The host plays key 60 for 150 ms, and 150 ms after the host lets go the user holds on-screen key
 // 60 for 150 ms. Where the latency delays the host's note-off past the on-screen note-on, that
 // note-on waits for it, and its note-off waits as long: both notes sound for as long as they were
-// held, one after the other.
+// held, one after the other. So too where the host's note-off comes with a program change that
+// follows the window's WRITE, which waits for SEND's dump to be out, and the key is pressed 5 ms
+// after the host lets go: the on-screen note-on waits on the sending thread for the host's
+// note-off, which waits for the WRITE, and still sounds for as long as the key was held.
 TEST (HostOrderOnTheCable, AnOnScreenNoteThatWaitsForTheHostsNoteOffSoundsAsLongAsItIsHeld)
 {
     constexpr int keyIndex = 24;   // note 60 in octave 3
     const auto isHostsNoteOn = [] (const Bytes& b) { return b == Bytes { 0x90, 60, 90 }; };
     const auto isKeysNoteOn = [] (const Bytes& b) { return b.size() == 3 && b[0] == 0x90 && b[1] == 60 && b[2] == 100; };
 
-    for (const auto latencyMs : { 0, 20, 200, 1000 })
+    struct Row { int latencyMs; bool behindAWrite; int pressedAfterMs; };
+    const Row rows[] = { { 0, false, 150 }, { 20, false, 150 }, { 200, false, 150 }, { 1000, false, 150 },
+                         { 0, true, 5 }, { 20, true, 5 } };
+
+    for (const auto& row : rows)
     {
-        SCOPED_TRACE ("latency " + std::to_string (latencyMs) + " ms");
-        SynthBehindTheHost rig (latencyMs);
+        SCOPED_TRACE ("latency " + std::to_string (row.latencyMs) + " ms" + (row.behindAWrite ? ", behind a WRITE" : ""));
+        SynthBehindTheHost rig (row.latencyMs);
         KeyBrd keyboard (rig.host.state);
         rig.playOn (HostPlays::nothing, 5);
 
@@ -829,18 +934,34 @@ TEST (HostOrderOnTheCable, AnOnScreenNoteThatWaitsForTheHostsNoteOffSoundsAsLong
         rig.host.run ({ { 0, { 0x90, 60, 90 } } });
         rig.settle();
         rig.playOn (HostPlays::nothing, 149);
+
+        if (row.behindAWrite)
+        {
+            sendTheEditBuffer (rig.host.state);
+            writeTheEditBuffer (rig.host.state, 1, 5);
+        }
+
         rig.host.tick (HostPlays::nothing);
-        rig.host.run ({ { 0, { 0x80, 60, 0 } } });
+        rig.host.run (row.behindAWrite ? ProcessorFixture::TimedMidi { { 0, { 0xC0, 7 } }, { 0, { 0x80, 60, 0 } } }
+                                       : ProcessorFixture::TimedMidi { { 0, { 0x80, 60, 0 } } });
         rig.settle();
-        rig.playOn (HostPlays::nothing, 150);
+        rig.playOn (HostPlays::nothing, row.pressedAfterMs);
         holdKey (rig, *keyboard.keyPad->keys[keyIndex], 150);
-        rig.playOn (HostPlays::nothing, latencyMs + 300);
+        rig.playOn (HostPlays::nothing, row.latencyMs + 300);
 
         const auto& heard = rig.synth.heard;
-        // To the cable's precision: the on-screen note-on starts once the host's note-off is out.
+        // To the cable's precision: the on-screen note-on starts once the host's note-off is out, and
+        // its note-off leaves as much later, on the clock's next millisecond.
         const auto precisionMs = MidiCable::wireTimeMs (3) + 1.0e-6;
-        EXPECT_NEAR (soundedMs (heard, isHostsNoteOn), 150.0, precisionMs);
-        EXPECT_NEAR (soundedMs (heard, isKeysNoteOn), 150.0, precisionMs);
+        const auto keySoundedMs = soundedMs (heard, isKeysNoteOn);
+        EXPECT_GE (keySoundedMs, 150.0 - precisionMs);
+        EXPECT_LE (keySoundedMs, 151.0 + precisionMs);
+
+        if (! row.behindAWrite)
+        {
+            EXPECT_NEAR (soundedMs (heard, isHostsNoteOn), 150.0, precisionMs);
+        }
+
         EXPECT_GT (placeOf (heard, isKeysNoteOn), placeOf (heard, [] (const Bytes& b) { return b == Bytes { 0x80, 60, 0 }; }))
             << "the on-screen note-on went ahead of the host's note-off";
         EXPECT_EQ (rig.synth.soundingVoices(), 0);
