@@ -306,10 +306,8 @@ size_t TimedMidiSender::judgeWhatMayGo (double now, double freeMs)
         const auto followed = stayingOneFollowed (i);
         const auto free = followed == none;
         const auto isLong = w.waitsForTheCable();
-        const auto dueMs = dueOf (w);
-
-        couldGo[i] = free && ! isLong && dueMs <= freeMs;
-        goes[i] = couldGo[i] && dueMs <= now;
+        couldGo[i] = free && ! isLong && startsNoEarlierThan (w) <= freeMs;
+        goes[i] = couldGo[i] && w.timeMs <= now;
 
         if (goes[i])
             noteOnScreenNoteOn (w, false);
@@ -366,24 +364,25 @@ size_t TimedMidiSender::stayingOneFollowed (size_t index) const
     return waiting.size();
 }
 
-// The sender's own thread, judging: when a message may go: at its time, but an on-screen note-off as
-// much later as its note-on started late on the cable, and not while that note-on is judged to go
-// and not handed over yet.
-double TimedMidiSender::dueOf (Waiting& message)
+// The sender's own thread, judging: the earliest a message may start on the cable: its time, but an
+// on-screen note-off as much later as its note-on started late, and none while that note-on is
+// judged to go and not handed over yet. Once its time has come, it goes when the cable would start
+// it no earlier than that.
+double TimedMidiSender::startsNoEarlierThan (Waiting& message)
 {
     const auto* data = message.message.getRawData();
     const auto key = message.origin == MidiOrigin::windowPlay ? NoteKey::of (data, message.message.getRawDataSize()) : -1;
 
     if (key < 0 || NoteKey::isNoteOn (data))
-        return message.dueMs;
+        return message.notBeforeMs;
 
     const auto lateMs = lateNoteOns.takeFor (key);
 
     if (lateMs == LateNoteOns::onItsWay)
         return lateMs;
 
-    message.dueMs += lateMs;
-    return message.dueMs;
+    message.notBeforeMs += lateMs;
+    return message.notBeforeMs;
 }
 
 // The sender's own thread: an on-screen note-on judged to go, or just handed over, whose note-off
@@ -420,7 +419,7 @@ bool TimedMidiSender::somethingOnTimeGoesFirst (double freeMs) const
 {
     for (size_t i = 0; i < waiting.size() && waiting[i].timeMs <= freeMs; ++i)
         if (couldGo[i] && CableOrder::goesAtItsTime (waiting[i].origin)
-            && (goes[i] || waiting[i].dueMs <= freeMs - toleratedLatenessMs))
+            && (goes[i] || waiting[i].timeMs <= freeMs - toleratedLatenessMs))
             return true;
 
     return false;
@@ -450,7 +449,7 @@ bool TimedMidiSender::isWithdrawn (bool tracked, std::uint64_t trackedNumber) co
 }
 
 // The sender's own thread: when to look again: at the next message due (an on-screen note-off whose
-// time has come may be due later), or, while a long message waits for the cable, once it is free.
+// time has come may start later), or, while a long message waits for the cable, once it is free.
 double TimedMidiSender::nextWakeMs (double now) const
 {
     const auto next = std::upper_bound (waiting.begin(), waiting.end(), now,
@@ -458,8 +457,8 @@ double TimedMidiSender::nextWakeMs (double now) const
     auto wakeMs = next != waiting.end() ? next->timeMs : now + 100.0;
 
     for (auto w = waiting.begin(); w != next; ++w)
-        if (w->dueMs > now)
-            wakeMs = juce::jmin (wakeMs, w->dueMs);
+        if (w->notBeforeMs > now)
+            wakeMs = juce::jmin (wakeMs, w->notBeforeMs);
 
     const auto cableFreeForALongMs = juce::jmax (longOutMs, cable.freeAtMs() - freeWithinMs);
 

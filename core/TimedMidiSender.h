@@ -23,8 +23,9 @@
 // times in the order given), never before a message given earlier that CableOrder says it follows;
 // a long window or transfer message waits for a free cable with no message that goes at its time
 // due by then, but for ones it makes late by less than toleratedLatenessMs, and one that such a
-// message waits for goes first. An on-screen note-off goes as much later than its time as its
-// note-on started late on the cable, so the note sounds as long as the key was held. The rings and the thread's waiting list hold the largest burst the
+// message waits for goes first. An on-screen note-off starts on the cable as much later than its
+// time as its note-on started late, as near as the cable lets it, so the note sounds as long as the
+// key was held. The rings and the thread's waiting list hold the largest burst the
 // plug-in makes (all banks sent at once, or a long latency delay over dense MIDI) and any single
 // message of up to maxMessageSize, and messages held for the cable have room of their own, so the
 // host's are taken at their time however many dumps wait; what still finds no room is counted.
@@ -116,7 +117,7 @@ private:
         bool tracked;
         std::uint64_t ticket;
         std::uint64_t trackedNumber;   // of a tracked message: its place among them, from 0
-        double dueMs;                  // when it may go: its time, or an on-screen note-off's later
+        double notBeforeMs;            // the earliest it may start on the cable (see startsNoEarlierThan)
 
         bool waitsForTheCable() const { return CableOrder::isLong (origin, message.getRawDataSize()); }
     };
@@ -134,7 +135,7 @@ private:
     bool handOverWhatMayGo (double now);
     size_t judgeWhatMayGo (double now, double freeMs);
     size_t stayingOneFollowed (size_t index) const;
-    double dueOf (Waiting& message);
+    double startsNoEarlierThan (Waiting& message);
     void noteOnScreenNoteOn (const Waiting& message, bool handedOver);
     bool somethingOnTimeGoesFirst (double freeMs) const;
     bool cableIsFreeForALongMessage (double now) const;

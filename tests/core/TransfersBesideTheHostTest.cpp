@@ -257,15 +257,16 @@ TEST (TransfersBesideTheHost, ASendsDumpLeavesAtTheFirstFreeMoment)
 }
 
 // SEND pressed six times 50 ms apart beside a host filling 80% of the cable, with an on-screen key
-// tapped every 100 ms: no host message waits for more than the dump on the cable and what was due
-// with it, and the keys go at their time, waiting for none of the window's dumps.
+// tapped for 50 ms every 100 ms: no host message waits for more than the dump on the cable and what
+// was due with it; the keys' note-ons go at their time, waiting for none of the window's dumps, and
+// each note sounds for as long as it was tapped, however long its note-on waited on the cable.
 TEST (TransfersBesideTheHost, KeysAndTheHostPassTheWindowsHeldDumps)
 {
     PacedHost host (20);
     const auto startMs = (int) host.platform.now.load() + 100;
     const auto endMs = startMs + 3000;
     const auto isKey = [] (const Bytes& b) { return b.size() == 3 && (b[0] & 0xE0) == 0x80 && b[1] == 100; };
-    std::vector<double> keyMs;
+    std::vector<double> tappedMs;
     int clicked = 0;
 
     while ((int) host.platform.now.load() < endMs)
@@ -283,22 +284,44 @@ TEST (TransfersBesideTheHost, KeysAndTheHostPassTheWindowsHeldDumps)
 
         if (now >= startMs && (now - startMs) % 50 == 25)
         {
-            const juce::uint8 key[] { (juce::uint8) ((now - startMs) % 100 == 25 ? 0x90 : 0x80), 100, 100 };
+            const auto noteOn = (now - startMs) % 100 == 25;
+            const juce::uint8 key[] { (juce::uint8) (noteOn ? 0x90 : 0x80), 100, 100 };
             host.state.sendOnScreenPlay (key, 3);
-            keyMs.push_back ((double) now);
+
+            if (noteOn)
+                tappedMs.push_back ((double) now);
         }
 
         ASSERT_TRUE (host.settle());
     }
 
     const auto& sent = host.sentSoFar();
-    std::vector<double> keysHandedMs;
+    std::vector<double> noteOnsHandedMs;
     for (const auto& s : sent)
-        if (isKey (s.bytes))
-            keysHandedMs.push_back (s.timeMs());
+        if (isKey (s.bytes) && s.bytes[0] == 0x90)
+            noteOnsHandedMs.push_back (s.timeMs());
 
-    EXPECT_EQ (keysHandedMs, keyMs);
+    EXPECT_EQ (noteOnsHandedMs, tappedMs);
     const auto cable = carry (sent);
+    auto noteOnStartMs = 0.0;
+    auto notesEnded = 0;
+
+    for (const auto& c : cable)
+    {
+        if (isKey (c.message.bytes) && c.message.bytes[0] == 0x90)
+            noteOnStartMs = c.startMs;
+
+        // The note-off starts as much later as its note-on did, to the clock's millisecond and the
+        // host's messages handed just before it.
+        if (isKey (c.message.bytes) && c.message.bytes[0] == 0x80)
+        {
+            ++notesEnded;
+            EXPECT_GE (c.startMs - noteOnStartMs, 50.0 - 1.0e-6);
+            EXPECT_LE (c.startMs - noteOnStartMs, 51.0 + MidiCable::wireTimeMs (5));
+        }
+    }
+
+    EXPECT_EQ (notesEnded, (int) tappedMs.size());
     EXPECT_EQ (dumpEnds (cable).size(), 6u);
     EXPECT_LE (worstHostLatenessMs (cable, host.wantedMs, isKey), 85.0);
 }
