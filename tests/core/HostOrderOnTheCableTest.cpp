@@ -565,14 +565,17 @@ bool isSelection (const Bytes& b)
 }
 
 // How much later than the host wanted its worst message played on the clock starts on the cable:
-// every message that is neither a dump nor a selection is one the host played, in the order played.
-double worstLatenessOfWhatTheHostPlayed (const std::vector<FakeMidiBackend::Sent>& sent, const std::vector<double>& wantedMs)
+// every message that is neither a dump, a selection nor one the window plays is one the host
+// played, in the order played.
+double worstLatenessOfWhatTheHostPlayed (const std::vector<FakeMidiBackend::Sent>& sent, const std::vector<double>& wantedMs,
+                                         const std::function<bool (const Bytes&)>& isWindows = {})
 {
     size_t played = 0;
     auto worstMs = 0.0;
 
     for (const auto& c : carry (sent))
-        if (c.message.bytes[0] != 0xF0 && ! isSelection (c.message.bytes) && played < wantedMs.size())
+        if (c.message.bytes[0] != 0xF0 && ! isSelection (c.message.bytes) && ! (isWindows && isWindows (c.message.bytes))
+            && played < wantedMs.size())
             worstMs = juce::jmax (worstMs, c.startMs - wantedMs[played++]);
 
     return worstMs;
@@ -800,6 +803,20 @@ void sendBeforeTheRow (SynthBehindTheHost& rig, BeforeTheRow before)
         writeTheEditBuffer (state, 1, 5);
 }
 
+// The bytes of the window's dumps that come before the row.
+int dumpBytesBefore (BeforeTheRow before)
+{
+    switch (before)
+    {
+        case BeforeTheRow::send:         return 226;
+        case BeforeTheRow::write:        return 228;
+        case BeforeTheRow::sendAndWrite: return 226 + 228;
+        case BeforeTheRow::hostsParameter:
+        case BeforeTheRow::hostsProgramChange: break;
+    }
+    return 0;
+}
+
 struct RowThenKey
 {
     BeforeTheRow before;
@@ -825,7 +842,15 @@ std::vector<RowThenKey> rowsThenKeys()
     return rows;
 }
 
-// The synthesizer plays what comes before a bank-page row, then the row's selection of program 9.
+std::string nameOf (const RowThenKey& row, const char* played)
+{
+    return std::string (nameOf (row.before)) + ", the row, and the " + played + " " + std::to_string (row.afterRowMs)
+         + " ms later at latency " + std::to_string (row.latencyMs) + " ms, the host at "
+         + std::to_string (juce::roundToInt (100.0 * (1.0 - freeShare (row.plays)))) + "% of the cable";
+}
+
+// The synthesizer plays what comes before a bank-page row, then the row's selection of program 9, up
+// to the moment the user plays on screen.
 void playUpToTheRow (SynthBehindTheHost& rig, const RowThenKey& row)
 {
     rig.playOn (row.plays, 5);
@@ -853,9 +878,7 @@ TEST (HostOrderOnTheCable, AnOnScreenKeyAfterARowPlaysTheRowsProgramForAsLongAsI
 
     for (const auto& row : rowsThenKeys())
     {
-        SCOPED_TRACE (std::string (nameOf (row.before)) + ", the row, and the key " + std::to_string (row.afterRowMs)
-                      + " ms later at latency " + std::to_string (row.latencyMs) + " ms, the host at "
-                      + std::to_string (juce::roundToInt (100.0 * (1.0 - freeShare (row.plays)))) + "% of the cable");
+        SCOPED_TRACE (nameOf (row, "key"));
         SynthBehindTheHost rig (row.latencyMs);
         KeyBrd keyboard (rig.host.state);
         playUpToTheRow (rig, row);
@@ -877,16 +900,15 @@ TEST (HostOrderOnTheCable, AnOnScreenKeyAfterARowPlaysTheRowsProgramForAsLongAsI
 
 // The same rows with the on-screen mod wheel moved to 100 instead of the key, and 5 ms later the
 // host's controller 1 at 7: the wheel follows the row's selection, and the host's controller
-// follows the wheel, however long the wheel waits, so the synthesizer ends on the host's value.
+// follows the wheel, however long the wheel waits, so the synthesizer ends on the host's value. The
+// host is held back by at most the window's dumps it follows through the wheel.
 TEST (HostOrderOnTheCable, TheHostsControllerAfterAnOnScreenWheelAfterARowEndsOnTheHostsValue)
 {
     const auto isWheel = [] (const Bytes& b) { return b == Bytes { 0xB0, 1, 100 }; };
 
     for (const auto& row : rowsThenKeys())
     {
-        SCOPED_TRACE (std::string (nameOf (row.before)) + ", the row, and the wheel " + std::to_string (row.afterRowMs)
-                      + " ms later at latency " + std::to_string (row.latencyMs) + " ms, the host at "
-                      + std::to_string (juce::roundToInt (100.0 * (1.0 - freeShare (row.plays)))) + "% of the cable");
+        SCOPED_TRACE (nameOf (row, "wheel"));
         SynthBehindTheHost rig (row.latencyMs);
         KeyBrd keyboard (rig.host.state);
         playUpToTheRow (rig, row);
@@ -894,7 +916,7 @@ TEST (HostOrderOnTheCable, TheHostsControllerAfterAnOnScreenWheelAfterARowEndsOn
         rig.settle();
         rig.playOn (row.plays, 4);
         rig.host.tick (HostPlays::nothing);
-        rig.host.run ({ { 0, { 0xB0, 1, 7 } } });
+        rig.host.play ({ { 0xB0, 1, 7 } });
         rig.settle();
         rig.playOn (row.plays, row.latencyMs + 300);
 
@@ -903,6 +925,9 @@ TEST (HostOrderOnTheCable, TheHostsControllerAfterAnOnScreenWheelAfterARowEndsOn
             << "the wheel went ahead of the row's selection";
         EXPECT_EQ (rig.synth.controllers[std::make_pair (0, 1)], 7) << "the host's controller went ahead of the wheel";
         EXPECT_EQ (std::make_pair (rig.synth.bank, rig.synth.program), std::make_pair (0, 9));
+
+        EXPECT_LE (worstLatenessOfWhatTheHostPlayed (rig.host.sentSoFar(), rig.host.wantedMs, isWheel),
+                   MidiCable::wireTimeMs (dumpBytesBefore (row.before) + 3 * 8));
     }
 }
 
