@@ -348,6 +348,46 @@ TEST_F (SenderTest, AWindowDumpAHostMessageWaitsForGoesBeforeATransfersDump)
     }
 }
 
+// An on-screen note-on waits on the cable behind a window dump for 71.32 ms; the key is let go 20 ms
+// after it was pressed, the on-screen mod wheel moves, the host's controller 1 follows the wheel,
+// and the key is pressed again. The note-off starts as much later as its note-on did, so the note
+// sounds for the 20 ms it was held; meanwhile the wheel and the host's controller go at their time,
+// and only the key's next note-on waits for its note-off.
+TEST_F (SenderTest, AnOnScreenNoteOffStartsAsLateAsItsNoteOnAndHoldsBackOnlyItsKeysNextNoteOn)
+{
+    const auto dump = dumpOf (226);
+    const Bytes keyOn { 0x90, 60, 100 }, keyOff { 0x80, 60, 0 }, wheel { 0xB0, 1, 100 }, hostsController { 0xB0, 1, 7 };
+    const auto noteOnLateMs = MidiCable::wireTimeMs (226) - 1.0;
+    const auto noteOffStartsMs = 1021.0 + noteOnLateMs;
+
+    struct Step { double atMs; Bytes given; MidiOrigin origin; std::vector<Bytes> handedOver; };
+    const Step steps[] = {
+        { 1000.0, dump, MidiOrigin::window, { dump } },
+        { 1001.0, keyOn, MidiOrigin::windowPlay, { keyOn } },            // on the cable once the dump is out
+        { 1021.0, keyOff, MidiOrigin::windowPlay, {} },
+        { 1025.0, wheel, MidiOrigin::windowPlay, { wheel } },
+        { 1030.0, hostsController, MidiOrigin::hostPlay, { hostsController } },
+        { 1035.0, keyOn, MidiOrigin::windowPlay, {} },
+        { noteOffStartsMs - 0.5, {}, MidiOrigin::hostPlay, {} },         // the cable is free, and would start it early
+        { noteOffStartsMs, {}, MidiOrigin::hostPlay, { keyOff, keyOn } },
+    };
+
+    ASSERT_TRUE (passAt (999.0));
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.atMs);
+        const auto before = sentSoFar().size();
+
+        if (! step.given.empty())
+            sender.send (step.given.data(), (int) step.given.size(), step.atMs, step.origin);
+
+        ASSERT_TRUE (passAt (step.atMs));
+        const auto all = sentSoFar();
+        EXPECT_EQ (std::vector<Bytes> (all.begin() + (long) before, all.end()), step.handedOver);
+    }
+}
+
 // Withdrawn tracked messages that have not reached the device never do, and count as settled, so
 // that a later transmit counts its own from where they end.
 TEST_F (SenderTest, AWithdrawnTrackedMessageIsNeverSent)
