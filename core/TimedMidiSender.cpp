@@ -298,17 +298,15 @@ size_t TimedMidiSender::judgeWhatMayGo (double now, double freeMs)
     couldGo.assign (none, false);
     waitsFor.assign (none, none);
     staying.fill (std::numeric_limits<std::uint64_t>::max());
-    keptNoteOffs.clear();
     auto firstLong = none, firstHeldFor = none;
 
     for (size_t i = 0; i < waiting.size() && waiting[i].timeMs <= freeMs; ++i)
     {
         auto& w = waiting[i];
-        const auto followed = heldBehind (i);
+        const auto followed = stayingOneFollowed (i);
         const auto free = followed == none;
         const auto isLong = w.waitsForTheCable();
-        const auto startsMs = startsNoEarlierThan (w);
-        couldGo[i] = free && ! isLong && startsMs <= freeMs;
+        couldGo[i] = free && ! isLong && startsNoEarlierThan (w) <= freeMs;
         goes[i] = couldGo[i] && w.timeMs <= now;
 
         if (goes[i])
@@ -327,12 +325,7 @@ size_t TimedMidiSender::judgeWhatMayGo (double now, double freeMs)
         if (! free && CableOrder::goesAtItsTime (w.origin) && firstHeldFor == none)
             firstHeldFor = waitsFor[i];
 
-        // An on-screen note-off kept back for its note's length holds back only its key's next note-on.
-        if (free && ! goes[i] && w.timeMs <= now && startsMs > freeMs)
-        {
-            keptNoteOffs.push_back ({ NoteKey::of (w.message.getRawData(), w.message.getRawDataSize()), i });
-        }
-        else if (! goes[i] && w.ticket < staying[(size_t) w.origin])
+        if (! goes[i] && w.ticket < staying[(size_t) w.origin])
         {
             staying[(size_t) w.origin] = w.ticket;
             stayingAt[(size_t) w.origin] = i;
@@ -340,23 +333,6 @@ size_t TimedMidiSender::judgeWhatMayGo (double now, double freeMs)
     }
 
     return firstHeldFor != none ? firstHeldFor : firstLong;
-}
-
-// The sender's own thread, judging in time order: what waiting[index] waits for: a message given
-// before it that stays and that it follows, or for an on-screen note-on the note-off of its key kept
-// back for its note's length; waiting.size() for none.
-size_t TimedMidiSender::heldBehind (size_t index) const
-{
-    const auto& w = waiting[index];
-    const auto* data = w.message.getRawData();
-    const auto key = w.origin == MidiOrigin::windowPlay ? NoteKey::of (data, w.message.getRawDataSize()) : -1;
-
-    if (key >= 0 && NoteKey::isNoteOn (data))
-        for (const auto& [keptKey, at] : keptNoteOffs)
-            if (keptKey == key)
-                return at;
-
-    return stayingOneFollowed (index);
 }
 
 // The sender's own thread, judging in time order: a message given before waiting[index] that stays

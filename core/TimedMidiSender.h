@@ -13,7 +13,6 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <utility>
 #include <vector>
 
 // Sends timed MIDI from a thread of its own. Senders only copy their messages into rings reserved
@@ -26,7 +25,7 @@
 // due by then, but for ones it makes late by less than toleratedLatenessMs, and one that such a
 // message waits for goes first. An on-screen note-off starts on the cable as much later than its
 // time as its note-on started late, as near as the cable lets it, so the note sounds as long as the
-// key was held; meanwhile only its key's next note-on waits for it. The rings and the thread's waiting list hold the largest burst the
+// key was held. The rings and the thread's waiting list hold the largest burst the
 // plug-in makes (all banks sent at once, or a long latency delay over dense MIDI) and any single
 // message of up to maxMessageSize, and messages held for the cable have room of their own, so the
 // host's are taken at their time however many dumps wait; what still finds no room is counted.
@@ -135,7 +134,6 @@ private:
     void sendDue (double now);
     bool handOverWhatMayGo (double now);
     size_t judgeWhatMayGo (double now, double freeMs);
-    size_t heldBehind (size_t index) const;
     size_t stayingOneFollowed (size_t index) const;
     double startsNoEarlierThan (Waiting& message);
     void noteOnScreenNoteOn (const Waiting& message, bool handedOver);
@@ -178,7 +176,6 @@ private:
     std::vector<size_t> waitsFor;
     std::array<std::uint64_t, numMidiOrigins> staying {};
     std::array<size_t, numMidiOrigins> stayingAt {};
-    std::vector<std::pair<int, size_t>> keptNoteOffs;   // on-screen ones kept back, by key and where they are
     std::uint64_t trackedTaken = 0;              // the sender's own thread only: tracked ones taken
     int waitingSize = 0;                         // bytes of the messages in waiting
     int heldSize = 0;                            // of those, bytes of the messages that wait for the cable

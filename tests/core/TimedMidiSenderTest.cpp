@@ -349,27 +349,25 @@ TEST_F (SenderTest, AWindowDumpAHostMessageWaitsForGoesBeforeATransfersDump)
 }
 
 // An on-screen note-on waits on the cable behind a window dump for 71.32 ms; the key is let go 20 ms
-// after it was pressed, the on-screen mod wheel moves, the host's controller 1 follows the wheel,
-// and the key is pressed again. The note-off starts as much later as its note-on did, so the note
-// sounds for the 20 ms it was held; meanwhile the wheel and the host's controller go at their time,
-// and only the key's next note-on waits for its note-off.
-TEST_F (SenderTest, AnOnScreenNoteOffStartsAsLateAsItsNoteOnAndHoldsBackOnlyItsKeysNextNoteOn)
+// after it was pressed, the on-screen mod wheel moves, and the host's controller 1 follows the
+// wheel. The note-off starts as much later as its note-on did, so the note sounds for the 20 ms it
+// was held, however free the cable is meanwhile; the wheel keeps its place behind it, and the host's
+// controller behind the wheel.
+TEST_F (SenderTest, AnOnScreenNoteOffStartsAsLateAsItsNoteOnDid)
 {
     const auto dump = dumpOf (226);
     const Bytes keyOn { 0x90, 60, 100 }, keyOff { 0x80, 60, 0 }, wheel { 0xB0, 1, 100 }, hostsController { 0xB0, 1, 7 };
-    const auto noteOnLateMs = MidiCable::wireTimeMs (226) - 1.0;
-    const auto noteOffStartsMs = 1021.0 + noteOnLateMs;
+    const auto noteOffStartsMs = 1021.0 + MidiCable::wireTimeMs (226) - 1.0;
 
     struct Step { double atMs; Bytes given; MidiOrigin origin; std::vector<Bytes> handedOver; };
     const Step steps[] = {
         { 1000.0, dump, MidiOrigin::window, { dump } },
         { 1001.0, keyOn, MidiOrigin::windowPlay, { keyOn } },            // on the cable once the dump is out
         { 1021.0, keyOff, MidiOrigin::windowPlay, {} },
-        { 1025.0, wheel, MidiOrigin::windowPlay, { wheel } },
-        { 1030.0, hostsController, MidiOrigin::hostPlay, { hostsController } },
-        { 1035.0, keyOn, MidiOrigin::windowPlay, {} },
+        { 1025.0, wheel, MidiOrigin::windowPlay, {} },
+        { 1030.0, hostsController, MidiOrigin::hostPlay, {} },
         { noteOffStartsMs - 0.5, {}, MidiOrigin::hostPlay, {} },         // the cable is free, and would start it early
-        { noteOffStartsMs, {}, MidiOrigin::hostPlay, { keyOff, keyOn } },
+        { noteOffStartsMs, {}, MidiOrigin::hostPlay, { keyOff, wheel, hostsController } },
     };
 
     ASSERT_TRUE (passAt (999.0));
