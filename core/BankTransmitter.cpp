@@ -15,7 +15,8 @@ std::uint64_t handedSoFar (const MidiCable::Departures& departures)
 
 BankTransmitter::BankTransmitter (MidiCntrState& s, int first, int last)
     : state (s), firstBank (first), total (juce::jmax (0, last - first + 1) * ProgramRecord::slotsPerBank),
-      generation (s.portControl->outputGeneration()), handedBefore (handedSoFar (s.portControl->departures()))
+      generation (s.portControl->outputGeneration()), handedBefore (handedSoFar (s.portControl->departures())),
+      beganMs ((double) s.platform.millisecondCounter())
 {
     outTimes.reserve ((size_t) total);
 }
@@ -48,6 +49,7 @@ BankTransmitter::Step BankTransmitter::advance()
 
     const auto departures = ports.departures();
     noteDepartures (departures);
+    followSelectionsOfSentSlots();
 
     const auto now = state.platform.millisecondCounterHiRes();
 
@@ -80,6 +82,13 @@ void BankTransmitter::noteDepartures (const MidiCable::Departures& departures)
 
     while ((int) outTimes.size() < left)
         outTimes.push_back (departures.lastOutMs);
+}
+
+void BankTransmitter::followSelectionsOfSentSlots()
+{
+    for (; followed < dumpsSent(); ++followed)
+        state.sendEditBufferAfterSlotDump (firstBank + followed / ProgramRecord::slotsPerBank,
+                                           followed % ProgramRecord::slotsPerBank, beganMs);
 }
 
 void BankTransmitter::postProgress (double now)

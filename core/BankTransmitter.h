@@ -14,9 +14,11 @@ class MidiCntrState;
 // timed for when the cable is free of everything handed to it, so the output's sender holds one
 // dump at a time, and sends it only onto a free cable with no host message due that it would make
 // late by a millisecond or more: what the host sends waits for the dump on the cable and that
-// millisecond at most. Progress follows what has really gone out: slotReceived for each dump whose
-// last byte is out, and transferDone after the last dump. The clock is the platform's. Message
-// thread only.
+// millisecond at most. A selection made meanwhile may reach the synthesizer ahead of the dump of the
+// slot it selects, so once that dump has reached the device the plug-in's edit buffer follows it
+// (see MidiCntrState::sendEditBufferAfterSlotDump). Progress follows what has really gone out:
+// slotReceived for each dump whose last byte is out, and transferDone after the last dump. The
+// clock is the platform's. Message thread only.
 class BankTransmitter
 {
 public:
@@ -46,6 +48,7 @@ public:
 private:
     void handOver (int index, double startMs);
     void noteDepartures (const MidiCable::Departures& departures);
+    void followSelectionsOfSentSlots();
     void postProgress (double now);
     Step finish();
 
@@ -56,8 +59,10 @@ private:
     // Its tracked messages handed to the device before this transmit's first, or to be: every one
     // queued before it that was not withdrawn.
     const std::uint64_t handedBefore;
+    const double beganMs;                 // on the platform's millisecond counter
     std::vector<double> outTimes;         // when each dump handed to the device is out on the cable
     int handedOver = 0;
+    int followed = 0;                     // the dumps handed to the device whose slot's selection was looked at
     int reported = 0;
     bool done = false;
 };

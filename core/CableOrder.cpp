@@ -14,6 +14,22 @@ bool touchesTheEditBuffer (MidiOrigin origin) noexcept
         || origin == MidiOrigin::windowEditBuffer;
 }
 
+// The origin the window sends a kind of message from that others follow.
+MidiOrigin originOfKind (CableOrder::WindowKind kind) noexcept
+{
+    return kind == CableOrder::WindowKind::slotDump ? MidiOrigin::window : MidiOrigin::windowEditBuffer;
+}
+
+// A bank select (controller 0 or 32) or a program change.
+bool isSelection (const juce::uint8* data, int size) noexcept
+{
+    if (data == nullptr || size < 2)
+        return false;
+
+    const auto kind = data[0] & 0xF0;
+    return (kind == 0xC0 && size == 2) || (kind == 0xB0 && size == 3 && (data[1] == 0 || data[1] == 32));
+}
+
 bool isNoteOff (int status, int velocity) noexcept
 {
     return status == 0x80 || (status == 0x90 && velocity == 0);
@@ -76,8 +92,17 @@ bool followsAll (MidiOrigin later, MidiOrigin earlier) noexcept
 
 bool followsSome (MidiOrigin later, MidiOrigin earlier) noexcept
 {
-    return (later == MidiOrigin::windowPlay && isHost (earlier))
-        || (later == MidiOrigin::transfer && earlier == MidiOrigin::window);
+    if (later == MidiOrigin::windowPlay && isHost (earlier))
+        return true;
+
+    if (later == MidiOrigin::hostPlay && earlier == MidiOrigin::windowPlay)
+        return true;
+
+    for (int kind = 0; kind < numWindowKinds; ++kind)
+        if (earlier == originOfKind ((WindowKind) kind) && followsWindowKind (later, (WindowKind) kind))
+            return true;
+
+    return false;
 }
 
 bool mustFollow (MidiOrigin later, const juce::uint8* laterData, int laterSize,
@@ -89,8 +114,17 @@ bool mustFollow (MidiOrigin later, const juce::uint8* laterData, int laterSize,
     if (! followsSome (later, earlier))
         return false;
 
-    if (later == MidiOrigin::transfer)
-        return isSlotDump (earlierData, earlierSize);
+    if (const auto kind = windowKindOf (earlier, earlierData, earlierSize); kind >= 0)
+        return followsWindowKind (later, (WindowKind) kind);
+
+    if (earlier == MidiOrigin::windowPlay)
+    {
+        const auto slot = hostValueSlot (laterData, laterSize);
+        return slot >= 0 && slot == windowPlaySlot (earlierData, earlierSize);
+    }
+
+    if (! isHost (earlier))
+        return false;
 
     const auto slot = windowPlaySlot (laterData, laterSize);
     return slot >= 0 && slot == hostPlaySlot (earlierData, earlierSize);
@@ -116,8 +150,34 @@ int windowPlaySlot (const juce::uint8* data, int size) noexcept
     return slotOf (data, size, false);
 }
 
+int hostValueSlot (const juce::uint8* data, int size) noexcept
+{
+    // A note sets no value: the host's notes follow nothing on-screen.
+    const auto slot = slotOf (data, size, false);
+    return slot >= polySlots ? slot : -1;
+}
+
 bool isSlotDump (const juce::uint8* data, int size) noexcept
 {
     return data != nullptr && size == 228 && data[0] == 0xF0 && data[4] == 0x02;
+}
+
+int windowKindOf (MidiOrigin origin, const juce::uint8* data, int size) noexcept
+{
+    if (origin == originOfKind (WindowKind::slotDump) && isSlotDump (data, size))
+        return (int) WindowKind::slotDump;
+
+    if (origin == originOfKind (WindowKind::selection) && isSelection (data, size))
+        return (int) WindowKind::selection;
+
+    return -1;
+}
+
+bool followsWindowKind (MidiOrigin later, WindowKind kind) noexcept
+{
+    // A transfer's slots and the host's selection of a slot take their effect from what a WRITE
+    // stored, and a key or wheel plays the program the window selected.
+    return (kind == WindowKind::slotDump && (later == MidiOrigin::transfer || later == MidiOrigin::hostSelection))
+        || (kind == WindowKind::selection && later == MidiOrigin::windowPlay);
 }
 } // namespace CableOrder

@@ -271,13 +271,18 @@ void MIDI_PORTS_Control::sendBlock (MidiOrigin origin, const juce::MidiBuffer& b
         const auto msPerSample = 1000.0 / samplesPerSecond;
         const auto firstMs = startMs + msPerSample * buffer.getFirstEventTime();
         const auto spanMs = msPerSample * (buffer.getLastEventTime() - buffer.getFirstEventTime());
-        const auto orderedFirstMs = claimSendTime (origin, afterTheHostsOwn (origin, buffer, firstMs, msPerSample), spanMs);
+        const auto orderedFirstMs = claimSendTime (origin, afterWhatItPlaysBehind (origin, buffer, firstMs, msPerSample), spanMs);
         droppedMessages += output.sendBlockOfMessages (buffer, startMs + (orderedFirstMs - firstMs), samplesPerSecond,
                                                        origin);
         noteHostMessages (origin, buffer, orderedFirstMs, msPerSample);
 
         for (const auto metadata : buffer)
-            noteSlotDump (origin, metadata.data, metadata.numBytes, orderedFirstMs + spanMs);
+        {
+            noteWindowKind (origin, metadata.data, metadata.numBytes, orderedFirstMs + spanMs);
+            noteOnScreen (origin, metadata.data, metadata.numBytes,
+                          orderedFirstMs + msPerSample * (metadata.samplePosition - buffer.getFirstEventTime()),
+                          orderedFirstMs - firstMs);
+        }
     });
 }
 
@@ -297,17 +302,15 @@ void MIDI_PORTS_Control::sendMessageAt (MidiOrigin origin, const juce::uint8* da
 
     sendThroughOutput ([&] (MidiBackend::Output& output)
                        {
-                           const auto wantedMs = origin == MidiOrigin::windowPlay
-                                                     ? juce::jmax (timeMs, hostMessageTimes.after (data, size))
-                                                     : timeMs;
-                           const auto orderedMs = claimSendTime (origin, wantedMs, 0.0);
+                           const auto orderedMs = claimSendTime (origin, onScreenPlayTimes.earliest (origin, data, size, timeMs), 0.0);
 
-                           noteSlotDump (origin, data, size, orderedMs);
+                           noteWindowKind (origin, data, size, orderedMs);
+                           noteOnScreen (origin, data, size, orderedMs, orderedMs - timeMs);
 
                            if (! output.sendMessageAt (data, size, orderedMs, origin))
                                ++droppedMessages;
                            else if (CableOrder::isHost (origin))
-                               hostMessageTimes.note (data, size, orderedMs);
+                               onScreenPlayTimes.noteHosts (data, size, orderedMs);
                        });
 }
 
@@ -334,23 +337,31 @@ void MIDI_PORTS_Control::withdrawTracked()
     sendThroughOutput ([] (MidiBackend::Output& output) { output.withdrawTracked(); });
 }
 
-double MIDI_PORTS_Control::afterTheHostsOwn (MidiOrigin origin, const juce::MidiBuffer& buffer, double firstMs,
-                                             double msPerSample) const
+double MIDI_PORTS_Control::afterWhatItPlaysBehind (MidiOrigin origin, const juce::MidiBuffer& buffer, double firstMs,
+                                                   double msPerSample) const
 {
     auto earliestMs = firstMs;
 
-    if (origin == MidiOrigin::windowPlay)
-        for (const auto metadata : buffer)
-            earliestMs = juce::jmax (earliestMs, hostMessageTimes.after (metadata.data, metadata.numBytes)
-                                                     - msPerSample * (metadata.samplePosition - buffer.getFirstEventTime()));
+    for (const auto metadata : buffer)
+    {
+        const auto offsetMs = msPerSample * (metadata.samplePosition - buffer.getFirstEventTime());
+        earliestMs = juce::jmax (earliestMs, onScreenPlayTimes.earliest (origin, metadata.data, metadata.numBytes, firstMs + offsetMs)
+                                                 - offsetMs);
+    }
 
     return earliestMs;
 }
 
-void MIDI_PORTS_Control::noteSlotDump (MidiOrigin origin, const juce::uint8* data, int size, double timeMs)
+void MIDI_PORTS_Control::noteOnScreen (MidiOrigin origin, const juce::uint8* data, int size, double timeMs, double delayMs)
 {
-    if (origin == MidiOrigin::window && CableOrder::isSlotDump (data, size))
-        raiseTo (slotDumpEndMs, timeMs);
+    if (origin == MidiOrigin::windowPlay)
+        onScreenPlayTimes.noteOnScreen (data, size, timeMs, delayMs);
+}
+
+void MIDI_PORTS_Control::noteWindowKind (MidiOrigin origin, const juce::uint8* data, int size, double timeMs)
+{
+    if (const auto kind = CableOrder::windowKindOf (origin, data, size); kind >= 0)
+        raiseTo (windowKindEnds[(size_t) kind], timeMs);
 }
 
 void MIDI_PORTS_Control::noteHostMessages (MidiOrigin origin, const juce::MidiBuffer& buffer, double firstMs,
@@ -358,8 +369,8 @@ void MIDI_PORTS_Control::noteHostMessages (MidiOrigin origin, const juce::MidiBu
 {
     if (CableOrder::isHost (origin))
         for (const auto metadata : buffer)
-            hostMessageTimes.note (metadata.data, metadata.numBytes,
-                                   firstMs + msPerSample * (metadata.samplePosition - buffer.getFirstEventTime()));
+            onScreenPlayTimes.noteHosts (metadata.data, metadata.numBytes,
+                                         firstMs + msPerSample * (metadata.samplePosition - buffer.getFirstEventTime()));
 }
 
 double MIDI_PORTS_Control::claimSendTime (MidiOrigin origin, double wantedMs, double spanMs)
@@ -374,9 +385,11 @@ double MIDI_PORTS_Control::claimSendTime (MidiOrigin origin, double wantedMs, do
         if (i != (size_t) origin && CableOrder::followsAll (origin, (MidiOrigin) i))
             earliestMs = juce::jmax (earliestMs, chainEnds[i].load());
 
-    // A transfer follows the window's slot dumps (WRITE), however late those wait to go.
-    if (origin == MidiOrigin::transfer)
-        earliestMs = juce::jmax (earliestMs, slotDumpEndMs.load());
+    // A transfer and the host's selections follow the window's slot dumps (WRITE), however late those
+    // wait to go, and the on-screen keys and wheels the window's selections.
+    for (int kind = 0; kind < CableOrder::numWindowKinds; ++kind)
+        if (CableOrder::followsWindowKind (origin, (CableOrder::WindowKind) kind))
+            earliestMs = juce::jmax (earliestMs, windowKindEnds[(size_t) kind].load());
 
     return claimOn (chainEnds[(size_t) origin], earliestMs, spanMs);
 }

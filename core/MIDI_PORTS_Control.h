@@ -1,8 +1,9 @@
 #pragma once
 
-#include "core/HostMessageTimes.h"
+#include "core/CableOrder.h"
 #include "core/MidiDeviceListEntry.h"
 #include "core/MidiOrigin.h"
+#include "core/OnScreenPlayTimes.h"
 #include "core/Platform.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -110,18 +111,25 @@ private:
     double claimSendTime (MidiOrigin origin, double wantedMs, double spanMs);
 
     // Any thread: the earliest time a block's first message, wanted at firstMs, may go so that
-    // none of an on-screen key's or wheel's messages overtakes the host's of its kind; and, once a
-    // host's block is queued with its first message at that time, the times of its messages.
-    double afterTheHostsOwn (MidiOrigin origin, const juce::MidiBuffer& buffer, double firstMs, double msPerSample) const;
+    // none of an on-screen key's or wheel's messages overtakes the host's of its kind, nor a host's
+    // controller, bend or aftertouch the on-screen one of its kind, and an on-screen note-off comes
+    // as much later than played as its note-on did; and, once a host's block is queued with its
+    // first message at that time, the times of its messages.
+    double afterWhatItPlaysBehind (MidiOrigin origin, const juce::MidiBuffer& buffer, double firstMs, double msPerSample) const;
     void noteHostMessages (MidiOrigin origin, const juce::MidiBuffer& buffer, double firstMs, double msPerSample);
-    void noteSlotDump (MidiOrigin origin, const juce::uint8* data, int size, double timeMs);
+
+    // Any thread, once a message is timed: when the window's messages of a kind that others follow
+    // go (see CableOrder), and when an on-screen message goes, delayMs later than played.
+    void noteWindowKind (MidiOrigin origin, const juce::uint8* data, int size, double timeMs);
+    void noteOnScreen (MidiOrigin origin, const juce::uint8* data, int size, double timeMs, double delayMs);
 
     const Platform& clock;
 
     // Per origin, the end of what was claimed last.
     std::array<std::atomic<double>, numMidiOrigins> chainEnds {};
-    std::atomic<double> slotDumpEndMs { 0.0 };   // of the window's slot dumps
-    HostMessageTimes hostMessageTimes;
+    // Per kind of the window's messages that others follow, the end of what was claimed last.
+    std::array<std::atomic<double>, CableOrder::numWindowKinds> windowKindEnds {};
+    OnScreenPlayTimes onScreenPlayTimes;
     std::atomic<int> generation { 0 };
     std::optional<std::pair<int, MidiCable::Departures>> lastClosed;   // message thread only
     std::atomic<MidiBackend::Output*> sendingOutput { nullptr };

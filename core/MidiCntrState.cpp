@@ -1,5 +1,6 @@
 #include "core/MidiCntrState.h"
 
+#include "core/ProgramFiles.h"
 #include "core/SettingsFile.h"
 #include "model/BankImage.h"
 #include "model/FactorySets.h"
@@ -932,6 +933,24 @@ void MidiCntrState::sendRequest (int command, int first, int second)
     portControl->sendBytes (originOf (command), bytes.getRawDataPointer(), bytes.size());
 }
 
+void MidiCntrState::sendEditBuffer()
+{
+    // Copied and handed to the sender in one holding: a host selection made after the copy
+    // reaches the synthesizer after the dump, so both end on the same program.
+    const StateLock::ScopedLockType sl (stateLock);
+    const auto dump = ProgramFiles::writeSingleProgram (hostProgramStore->editBuffer);
+    const auto headerSize = (size_t) SysexProtocol::headerSize;
+    sendSysexBody ({ static_cast<const char*> (dump.getData()) + headerSize, dump.getSize() - headerSize - 1 });
+}
+
+void MidiCntrState::sendEditBufferAfterSlotDump (int bank, int slot, double sinceMs)
+{
+    const StateLock::ScopedLockType sl (stateLock);
+
+    if (currentBank == bank && currentProgram == slot && lastSelectionMs >= sinceMs)
+        sendEditBuffer();
+}
+
 void MidiCntrState::requestEditBuffer()
 {
     // Noted and sent in one holding: a selection reaches the synthesizer wholly before it or after it.
@@ -1057,6 +1076,7 @@ void MidiCntrState::select (int bank, int program, bool toDevice, bool toHost, M
     const StateLock::ScopedLockType sl (stateLock);
     currentBank = bank;
     currentProgram = program;
+    lastSelectionMs = deviceTimeMs;
 
     if (program >= 0)
         loadEditBuffer (programBanks[bank]->data, ProgramRecord::size * program);

@@ -265,6 +265,16 @@ public:
     void sendRequest (int command, int first, int second);
     bool sendSysexBody (const juce::MemoryBlock& body);
 
+    // Not the audio thread (it takes the state lock): the edit buffer to the synthesizer's as an
+    // edit-buffer dump, read and handed over in one holding of the lock, while the output is open.
+    void sendEditBuffer();
+
+    // Message thread: a transmit's dump of the bank's slot has reached the device. A selection of
+    // that slot timed for the synthesizer since sinceMs may have reached it first and loaded the
+    // slot's old program there, so while the plug-in still has that slot selected its edit buffer
+    // follows the dump, with every parameter change sent since the selection.
+    void sendEditBufferAfterSlotDump (int bank, int slot, double sinceMs);
+
     // Not the audio thread (it takes the state lock, as sending an edit-buffer dump does): the
     // window's edit-buffer request. Its answer is not loaded when a selection or an edit-buffer
     // dump reaches the synthesizer after it, whatever is asked later; it is loaded with the
@@ -342,6 +352,10 @@ private:
     static MidiOrigin originOf (int command);
 
     EditBufferAnswers editBufferAnswers { platform };   // guarded by stateLock
+
+    // When the synthesizer gets the latest selection (the host's, the window's) or got the latest
+    // it made itself; guarded by stateLock.
+    double lastSelectionMs = 0.0;
 
     void select (int bank, int program, bool toDevice, bool toHost, MidiOrigin origin, double deviceTimeMs);
 

@@ -201,7 +201,7 @@ bool TimedMidiSender::takeFromRings()
                                              [] (double t, const Waiting& w) { return t < w.timeMs; });
         const auto taken = waiting.insert (after, { header.timeMs, juce::MidiMessage (scratch.data(), header.size),
                                                     header.origin, header.tracked, header.ticket,
-                                                    numberTaken (header.tracked) });
+                                                    numberTaken (header.tracked), header.timeMs });
         waitingSize += header.size;
         heldSize += taken->waitsForTheCable() ? header.size : 0;
     }
@@ -232,10 +232,10 @@ void TimedMidiSender::sendDue (double now)
 
 // The sender's own thread: one look over what waits, in time order. A message goes when it is due
 // and follows (see CableOrder) no message given before it that stays, so that what follows a
-// message given a later time, or held for the cable, waits for it. Then the first long message free
-// to go goes when the cable is free, what goes at its time and is due has gone, and nothing of that
-// would be late by toleratedLatenessMs or more by the moment it starts, so it alone, and a thread
-// that woke late, hold those back. Returns whether it handed anything over.
+// message given a later time, or held for the cable, waits for it. Then one long message free to go
+// (see judgeWhatMayGo) goes when the cable is free, what goes at its time and is due has gone, and
+// nothing of that would be late by toleratedLatenessMs or more by the moment it starts, so it alone,
+// and a thread that woke late, hold those back. Returns whether it handed anything over.
 bool TimedMidiSender::handOverWhatMayGo (double now)
 {
     dropWithdrawn();
@@ -288,36 +288,56 @@ void TimedMidiSender::dropWithdrawn()
 
 // The sender's own thread: marks in goes what is due and free to go but for the long messages, and
 // in couldGo what would be free to go by the time the cable is free, with every long message
-// staying. Returns the index of the first long message due and free to go (waiting.size() for none).
+// staying. Returns the long message due and free to go that goes first (waiting.size() for none):
+// the one that the first message held back that goes at its time waits for, so that a host message
+// waits for no other dump than those it follows, or else the first in time order.
 size_t TimedMidiSender::judgeWhatMayGo (double now, double freeMs)
 {
-    goes.assign (waiting.size(), false);
-    couldGo.assign (waiting.size(), false);
+    const auto none = waiting.size();
+    goes.assign (none, false);
+    couldGo.assign (none, false);
+    waitsFor.assign (none, none);
     staying.fill (std::numeric_limits<std::uint64_t>::max());
-    auto longToGo = waiting.size();
+    auto firstLong = none, firstHeldFor = none;
 
     for (size_t i = 0; i < waiting.size() && waiting[i].timeMs <= freeMs; ++i)
     {
-        const auto& w = waiting[i];
-        const auto free = ! followsOneStaying (i);
+        auto& w = waiting[i];
+        const auto followed = stayingOneFollowed (i);
+        const auto free = followed == none;
         const auto isLong = w.waitsForTheCable();
-
-        couldGo[i] = free && ! isLong;
+        couldGo[i] = free && ! isLong && startsNoEarlierThan (w) <= freeMs;
         goes[i] = couldGo[i] && w.timeMs <= now;
 
-        if (free && isLong && w.timeMs <= now && longToGo == waiting.size())
-            longToGo = i;
+        if (goes[i])
+            noteOnScreenNoteOn (w, false);
 
-        if (! goes[i])
-            staying[(size_t) w.origin] = juce::jmin (staying[(size_t) w.origin], w.ticket);
+        if (free && isLong && w.timeMs <= now)
+        {
+            waitsFor[i] = i;
+            firstLong = juce::jmin (firstLong, i);
+        }
+        else if (! free)
+        {
+            waitsFor[i] = waitsFor[followed];
+        }
+
+        if (! free && CableOrder::goesAtItsTime (w.origin) && firstHeldFor == none)
+            firstHeldFor = waitsFor[i];
+
+        if (! goes[i] && w.ticket < staying[(size_t) w.origin])
+        {
+            staying[(size_t) w.origin] = w.ticket;
+            stayingAt[(size_t) w.origin] = i;
+        }
     }
 
-    return longToGo;
+    return firstHeldFor != none ? firstHeldFor : firstLong;
 }
 
-// The sender's own thread, judging in time order: whether waiting[index] follows a message given
-// before it that stays (one earlier in time order and judged already).
-bool TimedMidiSender::followsOneStaying (size_t index) const
+// The sender's own thread, judging in time order: a message given before waiting[index] that stays
+// (one earlier in time order and judged already) and that it follows; waiting.size() for none.
+size_t TimedMidiSender::stayingOneFollowed (size_t index) const
 {
     const auto& message = waiting[index];
     const auto* data = message.message.getRawData();
@@ -331,17 +351,55 @@ bool TimedMidiSender::followsOneStaying (size_t index) const
             continue;
 
         if (CableOrder::followsAll (message.origin, earlier))
-            return true;
+            return stayingAt[o];
 
         if (CableOrder::followsSome (message.origin, earlier))
             for (size_t j = 0; j < index; ++j)
                 if (! goes[j] && waiting[j].origin == earlier && waiting[j].ticket < message.ticket
                     && CableOrder::mustFollow (message.origin, data, size, earlier, waiting[j].message.getRawData(),
                                                waiting[j].message.getRawDataSize()))
-                    return true;
+                    return j;
     }
 
-    return false;
+    return waiting.size();
+}
+
+// The sender's own thread, judging: the earliest a message may start on the cable: its time, but an
+// on-screen note-off as much later as its note-on started late, and none while that note-on is
+// judged to go and not handed over yet. Once its time has come, it goes when the cable would start
+// it no earlier than that.
+double TimedMidiSender::startsNoEarlierThan (Waiting& message)
+{
+    const auto* data = message.message.getRawData();
+    const auto key = message.origin == MidiOrigin::windowPlay ? NoteKey::of (data, message.message.getRawDataSize()) : -1;
+
+    if (key < 0 || NoteKey::isNoteOn (data))
+        return message.notBeforeMs;
+
+    const auto lateMs = lateNoteOns.takeFor (key);
+
+    if (lateMs == LateNoteOns::onItsWay)
+        return lateMs;
+
+    message.notBeforeMs += lateMs;
+    return message.notBeforeMs;
+}
+
+// The sender's own thread: an on-screen note-on judged to go, or just handed over, whose note-off
+// then goes as much later than its time as it starts late on the cable.
+void TimedMidiSender::noteOnScreenNoteOn (const Waiting& message, bool handedOver)
+{
+    const auto* data = message.message.getRawData();
+    const auto size = message.message.getRawDataSize();
+    const auto key = message.origin == MidiOrigin::windowPlay ? NoteKey::of (data, size) : -1;
+
+    if (key < 0 || ! NoteKey::isNoteOn (data))
+        return;
+
+    if (handedOver)
+        lateNoteOns.handedOver (key, cable.freeAtMs() - MidiCable::wireTimeMs (size) - message.timeMs);
+    else
+        lateNoteOns.judgedToGo (key);
 }
 
 // The sender's own thread: the cable counts as free for a long message once the long one before it
@@ -373,6 +431,8 @@ void TimedMidiSender::handOver (const Waiting& message)
 {
     if (! message.tracked || claimTracked (message.trackedNumber))
         handToSink (message.message, message.tracked, message.waitsForTheCable());
+
+    noteOnScreenNoteOn (message, true);
 }
 
 // The sender's own thread, as it takes a message from a ring: a tracked one's place among them.
@@ -388,13 +448,18 @@ bool TimedMidiSender::isWithdrawn (bool tracked, std::uint64_t trackedNumber) co
     return tracked && trackedNumber < trackedSettled.load();
 }
 
-// The sender's own thread: when to look again: at the next message due, or, while a long message
-// waits for the cable, once it is free.
+// The sender's own thread: when to look again: at the next message due (an on-screen note-off whose
+// time has come may start later), or, while a long message waits for the cable, once it is free.
 double TimedMidiSender::nextWakeMs (double now) const
 {
     const auto next = std::upper_bound (waiting.begin(), waiting.end(), now,
                                         [] (double t, const Waiting& w) { return t < w.timeMs; });
     auto wakeMs = next != waiting.end() ? next->timeMs : now + 100.0;
+
+    for (auto w = waiting.begin(); w != next; ++w)
+        if (w->notBeforeMs > now)
+            wakeMs = juce::jmin (wakeMs, w->notBeforeMs);
+
     const auto cableFreeForALongMs = juce::jmax (longOutMs, cable.freeAtMs() - freeWithinMs);
 
     if (cableFreeForALongMs > now && std::any_of (waiting.begin(), next, [] (const Waiting& w) { return w.waitsForTheCable(); }))

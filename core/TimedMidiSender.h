@@ -2,6 +2,7 @@
 
 #include "core/CableOrder.h"
 #include "core/HeldNotes.h"
+#include "core/LateNoteOns.h"
 #include "core/MidiCable.h"
 #include "core/TicketedMidiRing.h"
 #include "core/WakeSignal.h"
@@ -21,11 +22,14 @@
 // order, then sends each when its time on the millisecond clock has come, in time order (equal
 // times in the order given), never before a message given earlier that CableOrder says it follows;
 // a long window or transfer message waits for a free cable with no message that goes at its time
-// due by then, but for ones it makes late by less than toleratedLatenessMs. The rings and the
-// thread's waiting list hold the largest burst the plug-in makes (all banks sent at once, or a long
-// latency delay over dense MIDI) and any single message of up to maxMessageSize, and messages held
-// for the cable have room of their own, so the host's are taken at their time however many dumps
-// wait; what still finds no room is counted. Closing leaves no note sounding that this sender sent.
+// due by then, but for ones it makes late by less than toleratedLatenessMs, and one that such a
+// message waits for goes first. An on-screen note-off starts on the cable as much later than its
+// time as its note-on started late, as near as the cable lets it, so the note sounds as long as the
+// key was held. The rings and the thread's waiting list hold the largest burst the
+// plug-in makes (all banks sent at once, or a long latency delay over dense MIDI) and any single
+// message of up to maxMessageSize, and messages held for the cable have room of their own, so the
+// host's are taken at their time however many dumps wait; what still finds no room is counted.
+// Closing leaves no note sounding that this sender sent.
 class TimedMidiSender : private juce::Thread
 {
 public:
@@ -113,6 +117,7 @@ private:
         bool tracked;
         std::uint64_t ticket;
         std::uint64_t trackedNumber;   // of a tracked message: its place among them, from 0
+        double notBeforeMs;            // the earliest it may start on the cable (see startsNoEarlierThan)
 
         bool waitsForTheCable() const { return CableOrder::isLong (origin, message.getRawDataSize()); }
     };
@@ -129,7 +134,9 @@ private:
     void sendDue (double now);
     bool handOverWhatMayGo (double now);
     size_t judgeWhatMayGo (double now, double freeMs);
-    bool followsOneStaying (size_t index) const;
+    size_t stayingOneFollowed (size_t index) const;
+    double startsNoEarlierThan (Waiting& message);
+    void noteOnScreenNoteOn (const Waiting& message, bool handedOver);
     bool somethingOnTimeGoesFirst (double freeMs) const;
     bool cableIsFreeForALongMessage (double now) const;
     void dropWithdrawn();
@@ -162,13 +169,18 @@ private:
     std::vector<juce::uint8> scratch;            // the sender's own thread only: one message's bytes
     std::vector<Waiting> waiting;                // the sender's own thread only, in time order
     // The sender's own thread only, judging what waits: what goes now, what could go by the time
-    // the cable is free were the long messages to stay, and per origin the oldest ticket that stays.
+    // the cable is free were the long messages to stay, per message the long message free to go
+    // that it waits for (waiting.size() for none), and per origin the oldest ticket that stays and
+    // where it is.
     std::vector<bool> goes, couldGo;
+    std::vector<size_t> waitsFor;
     std::array<std::uint64_t, numMidiOrigins> staying {};
+    std::array<size_t, numMidiOrigins> stayingAt {};
     std::uint64_t trackedTaken = 0;              // the sender's own thread only: tracked ones taken
     int waitingSize = 0;                         // bytes of the messages in waiting
     int heldSize = 0;                            // of those, bytes of the messages that wait for the cable
     HeldNotes heldNotes;                         // the sender's own thread only: what the sink got
+    LateNoteOns lateNoteOns;                     // the sender's own thread only
     alignas (cacheLine) std::atomic<int> dropped { 0 };
     std::atomic<int> audioWaits { 0 };
     std::atomic<int> droppedClosing { 0 };       // set by the sending thread as it stops

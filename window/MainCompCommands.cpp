@@ -1,6 +1,5 @@
 #include "window/MainComp.h"
 
-#include "core/ProgramFiles.h"
 #include "model/PackedData.h"
 #include "model/ProgramRecord.h"
 
@@ -162,13 +161,7 @@ void MainComp::selectEditBuffer (const juce::Array<juce::uint8>& record)
 
 void MainComp::sendEditBuffer()
 {
-    // Copied and handed to the sender in one holding: a host selection made after the copy
-    // reaches the synthesizer after the dump, so both end on the same program.
-    const StateLock::ScopedLockType sl (midiCntrState->stateLock);
-    const auto dump = ProgramFiles::writeSingleProgram (midiCntrState->hostProgramStore->editBuffer);
-    const auto headerSize = (size_t) SysexProtocol::headerSize;
-    midiCntrState->sendSysexBody ({ static_cast<const char*> (dump.getData()) + headerSize,
-                                    dump.getSize() - headerSize - 1 });
+    midiCntrState->sendEditBuffer();
 }
 
 void MainComp::loadAndSendEditBuffer (const std::function<void()>& load)

@@ -6,12 +6,14 @@
 #include "tests/support/PacedHost.h"
 #include "tests/support/ProcessorFixture.h"
 #include "tests/support/StateLockHolder.h"
+#include "tests/support/SynthBehindTheHost.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -421,9 +423,10 @@ TEST (HostOrderOnTheCable, AFullRoomSendsNoNoteOffAheadOfItsNoteOn)
 
 namespace
 {
-// Where a message first reaches the synthesizer, in the order the sending thread handed them over;
-// -1 when it never does.
-long placeOf (const std::vector<FakeMidiBackend::Sent>& sent, const std::function<bool (const Bytes&)>& is, size_t from = 0)
+// Where a message first reaches the synthesizer from `from` on, in the order the sending thread
+// handed them over (or the synthesizer heard them); -1 when it never does.
+template <typename Messages>
+long placeOf (const Messages& sent, const std::function<bool (const Bytes&)>& is, size_t from = 0)
 {
     for (auto i = from; i < sent.size(); ++i)
         if (is (sent[i].bytes))
@@ -545,6 +548,86 @@ TEST (HostOrderOnTheCable, AReceiveAsksForASlotOnlyAfterTheWriteOfIt)
         }
 }
 
+namespace
+{
+// The window WRITEs the edit buffer into the slot, as the write dialog does.
+void writeTheEditBuffer (MidiCntrState& state, int bank, int slot)
+{
+    const StateLock::ScopedLockType sl (state.stateLock);
+    const auto record = state.hostProgramStore->editBuffer;
+    state.storeProgramData (true, bank, slot, record.getRawDataPointer(), record.size());
+    ASSERT_TRUE (state.sendSysexBody (SysexProtocol::programDumpBody (bank, slot, record)));
+}
+
+bool isSelection (const Bytes& b)
+{
+    return (b.size() == 2 && (b[0] & 0xF0) == 0xC0) || (b.size() == 3 && (b[0] & 0xF0) == 0xB0 && b[1] == 32);
+}
+
+// How much later than the host wanted its worst message played on the clock starts on the cable:
+// every message that is neither a dump, a selection nor one the window plays is one the host
+// played, in the order played.
+double worstLatenessOfWhatTheHostPlayed (const std::vector<FakeMidiBackend::Sent>& sent, const std::vector<double>& wantedMs,
+                                         const std::function<bool (const Bytes&)>& isWindows = {})
+{
+    size_t played = 0;
+    auto worstMs = 0.0;
+
+    for (const auto& c : carry (sent))
+        if (c.message.bytes[0] != 0xF0 && ! isSelection (c.message.bytes) && ! (isWindows && isWindows (c.message.bytes))
+            && played < wantedMs.size())
+            worstMs = juce::jmax (worstMs, c.startMs - wantedMs[played++]);
+
+    return worstMs;
+}
+} // namespace
+
+// The window WRITEs its edit buffer into bank 1 slot 5, a SEND ahead of it or nothing; 1 to 5 ms
+// later the host's bank select and program change select that slot, with the host playing 10%, 48%
+// or 80% of the cable, at every latency. The host's selection follows the WRITE onto the cable, so
+// the synthesizer loads the program just written and ends on what the plug-in shows; the host is
+// held back by at most the dump on the cable and the window's dumps its selection follows.
+TEST (HostOrderOnTheCable, AHostSelectionOfAWrittenSlotFollowsTheWrite)
+{
+    const std::pair<HostPlays, const char*> hosts[] = { { HostPlays::notes, "10%" }, { HostPlays::halfTheCable, "48%" },
+                                                        { HostPlays::mostOfTheCable, "80%" } };
+
+    for (const auto latencyMs : { 0, 20, 138, 1000 })
+        for (const auto& [plays, share] : hosts)
+            for (const auto sendFirst : { false, true })
+                for (const auto afterMs : { 1, 3, 5 })
+                {
+                    SCOPED_TRACE ("latency " + std::to_string (latencyMs) + " ms, the host at " + share + " of the cable, "
+                                  + (sendFirst ? "SEND, " : "") + "WRITE, and the host's selection "
+                                  + std::to_string (afterMs) + " ms later");
+                    SynthBehindTheHost rig (latencyMs);
+                    auto& state = rig.host.state;
+                    rig.playOn (plays, 20);
+                    ASSERT_NE (rig.synth.slots[1][5], rig.pluginsEditBuffer()) << "the WRITE would change nothing";
+
+                    if (sendFirst)
+                        sendTheEditBuffer (state);
+
+                    writeTheEditBuffer (state, 1, 5);
+                    rig.settle();
+                    rig.playOn (plays, afterMs - 1);
+                    rig.host.tick (plays);
+                    rig.host.run ({ { 0, { 0xB0, 32, 1 } }, { 0, { 0xC0, 5 } } });
+                    rig.settle();
+                    rig.playOn (plays, 300);
+                    rig.playOn (HostPlays::nothing, latencyMs + 500);
+
+                    EXPECT_EQ (std::make_pair (rig.synth.bank, rig.synth.program), std::make_pair (1, 5));
+                    EXPECT_EQ (rig.synth.editBuffer, rig.pluginsEditBuffer()) << "the synthesizer plays another program";
+
+                    // The only long messages are the window's dumps the selection follows; beyond them the
+                    // host waits for its own messages due with them.
+                    const auto windowsDumps = MidiCable::wireTimeMs ((sendFirst ? 226 : 0) + 228);
+                    EXPECT_LE (worstLatenessOfWhatTheHostPlayed (rig.host.sentSoFar(), rig.host.wantedMs),
+                               windowsDumps + MidiCable::wireTimeMs (3 * 8));
+                }
+}
+
 // Another thread holds the state's lock while the host's block carries a program change or an
 // automated parameter, then controller 1 at 0 or a note-off of key 60; 5 ms later the on-screen mod
 // wheel goes to 100, or key 60 is pressed. The window's message follows the host's, which waited in
@@ -626,6 +709,7 @@ TEST (HostOrderOnTheCable, AnOnScreenNoteOffEndsNoNoteOfTheHosts)
         PacedHost host (latencyMs);
         const Bytes keyOn { 0x90, 60, 100 }, keyOff { 0x80, 60, 0 };
         host.state.sendOnScreenPlay (keyOn.data(), 3);
+        ASSERT_TRUE (host.settle());
         playOn (host, HostPlays::nothing, 10);
 
         host.tick (HostPlays::nothing);
@@ -648,6 +732,264 @@ TEST (HostOrderOnTheCable, AnOnScreenNoteOffEndsNoNoteOfTheHosts)
                                                                { { 0x90, 60, 90 }, hostOnMs },
                                                                { { 0x80, 60, 0 }, hostOnMs + 600 } };
         EXPECT_EQ (notes, expected);
+    }
+}
+
+namespace
+{
+// How long the synthesizer sounded the note the first note-on that `isOn` picks starts: from when
+// it heard that note-on to when it heard the next note-off of its key; -1 when it never heard both.
+double soundedMs (const std::vector<ModelSynth::Heard>& heard, const std::function<bool (const Bytes&)>& isOn)
+{
+    const auto on = placeOf (heard, isOn);
+
+    if (on < 0)
+        return -1.0;
+
+    const auto key = heard[(size_t) on].bytes;
+    const auto off = placeOf (heard, [&key] (const Bytes& b) { return isNoteOff (b) && (b[0] & 0x0F) == (key[0] & 0x0F) && b[1] == key[1]; },
+                              (size_t) on);
+    return off < 0 ? -1.0 : heard[(size_t) off].endMs - heard[(size_t) on].endMs;
+}
+
+// The on-screen key is held for heldMs on the clock, the host playing.
+void holdKey (SynthBehindTheHost& rig, PianoKey& key, int heldMs, HostPlays plays = HostPlays::nothing)
+{
+    key.noteOn (10);
+    rig.settle();
+    rig.playOn (plays, heldMs);
+    key.noteOff();
+    rig.settle();
+}
+
+// What comes before a bank-page row: the host's message, which the row's selection follows in time,
+// or the window's dumps, which it follows onto the cable: SEND's dump goes at once, and a WRITE
+// after it waits for it to be out.
+enum class BeforeTheRow { hostsParameter, hostsProgramChange, send, write, sendAndWrite };
+
+const char* nameOf (BeforeTheRow b)
+{
+    switch (b)
+    {
+        case BeforeTheRow::hostsParameter:     return "the host's parameter 5";
+        case BeforeTheRow::hostsProgramChange: return "the host's program change 7";
+        case BeforeTheRow::send:               return "SEND";
+        case BeforeTheRow::write:              return "WRITE";
+        case BeforeTheRow::sendAndWrite:       return "SEND and WRITE";
+    }
+    return "";
+}
+
+void sendBeforeTheRow (SynthBehindTheHost& rig, BeforeTheRow before)
+{
+    auto& state = rig.host.state;
+
+    if (before == BeforeTheRow::hostsParameter || before == BeforeTheRow::hostsProgramChange)
+    {
+        rig.host.tick (HostPlays::nothing);
+
+        if (before == BeforeTheRow::hostsParameter)
+            rig.host.processor.setParameter (5, 0.5f);
+
+        rig.host.run (before == BeforeTheRow::hostsParameter ? ProcessorFixture::TimedMidi {}
+                                                             : ProcessorFixture::TimedMidi { { 0, { 0xC0, 7 } } });
+        return;
+    }
+
+    if (before != BeforeTheRow::write)
+        sendTheEditBuffer (state);
+
+    if (before != BeforeTheRow::send)
+        writeTheEditBuffer (state, 1, 5);
+}
+
+// The bytes of the window's dumps that come before the row.
+int dumpBytesBefore (BeforeTheRow before)
+{
+    switch (before)
+    {
+        case BeforeTheRow::send:         return 226;
+        case BeforeTheRow::write:        return 228;
+        case BeforeTheRow::sendAndWrite: return 226 + 228;
+        case BeforeTheRow::hostsParameter:
+        case BeforeTheRow::hostsProgramChange: break;
+    }
+    return 0;
+}
+
+struct RowThenKey
+{
+    BeforeTheRow before;
+    int latencyMs;
+    HostPlays plays;
+    int afterRowMs;   // from the row to the key or wheel
+};
+
+std::vector<RowThenKey> rowsThenKeys()
+{
+    std::vector<RowThenKey> rows;
+
+    for (const auto before : { BeforeTheRow::hostsParameter, BeforeTheRow::hostsProgramChange })
+        for (const auto latencyMs : { 0, 20, 200, 1000 })
+            rows.push_back ({ before, latencyMs, HostPlays::nothing, 20 });
+
+    for (const auto before : { BeforeTheRow::send, BeforeTheRow::write, BeforeTheRow::sendAndWrite })
+        for (const auto latencyMs : { 0, 20 })
+            for (const auto plays : { HostPlays::nothing, HostPlays::halfTheCable })
+                for (const auto afterRowMs : { 1, 20, 60 })
+                    rows.push_back ({ before, latencyMs, plays, afterRowMs });
+
+    return rows;
+}
+
+std::string nameOf (const RowThenKey& row, const char* played)
+{
+    return std::string (nameOf (row.before)) + ", the row, and the " + played + " " + std::to_string (row.afterRowMs)
+         + " ms later at latency " + std::to_string (row.latencyMs) + " ms, the host at "
+         + std::to_string (juce::roundToInt (100.0 * (1.0 - freeShare (row.plays)))) + "% of the cable";
+}
+
+// The synthesizer plays what comes before a bank-page row, then the row's selection of program 9, up
+// to the moment the user plays on screen.
+void playUpToTheRow (SynthBehindTheHost& rig, const RowThenKey& row)
+{
+    rig.playOn (row.plays, 5);
+    sendBeforeTheRow (rig, row.before);
+    rig.settle();
+    rig.playOn (row.plays, row.before == BeforeTheRow::hostsParameter || row.before == BeforeTheRow::hostsProgramChange ? 10 : 1);
+    rig.host.state.selectProgram (0, 9, true, true);
+    rig.settle();
+    rig.playOn (row.plays, row.afterRowMs);
+}
+
+bool isTheRowsProgramChange (const Bytes& b) { return b == Bytes { 0xC0, 9 }; }
+} // namespace
+
+// The host automates parameter 5 or sends program change 7, or the window sends SEND, WRITE or both;
+// soon after, a bank-page row selects program 9, and 1 to 60 ms after that on-screen key 84 is held
+// for 200 ms, with the host idle or filling half of the cable. The row's selection waits behind the
+// host's message in time, or behind the window's dumps on the cable, and the key follows the
+// selection, at every latency: the synthesizer plays the key on program 9, for as long as it was
+// held however long its note-on waited, and ends on what the plug-in shows.
+TEST (HostOrderOnTheCable, AnOnScreenKeyAfterARowPlaysTheRowsProgramForAsLongAsItIsHeld)
+{
+    constexpr int keyIndex = 48;   // note 84 in octave 3, which the host never plays
+    const auto isKeysNoteOn = [] (const Bytes& b) { return b.size() == 3 && b[0] == 0x90 && b[1] == 84 && b[2] > 0; };
+
+    for (const auto& row : rowsThenKeys())
+    {
+        SCOPED_TRACE (nameOf (row, "key"));
+        SynthBehindTheHost rig (row.latencyMs);
+        KeyBrd keyboard (rig.host.state);
+        playUpToTheRow (rig, row);
+        holdKey (rig, *keyboard.keyPad->keys[keyIndex], 200, row.plays);
+        rig.playOn (row.plays, row.latencyMs + 300);
+
+        const auto& heard = rig.synth.heard;
+        EXPECT_GT (placeOf (heard, isKeysNoteOn), placeOf (heard, isTheRowsProgramChange))
+            << "the key played the program before the row's";
+        // Its note-off goes as much later as its note-on started late, on the clock's next
+        // millisecond, and may wait on the cable for the host's messages due with it.
+        const auto soundedFor = soundedMs (heard, isKeysNoteOn);
+        EXPECT_GE (soundedFor, 200.0 - 1.0e-6);
+        EXPECT_LE (soundedFor, 201.0 + MidiCable::wireTimeMs (6));
+        EXPECT_EQ (std::make_pair (rig.synth.bank, rig.synth.program), std::make_pair (0, 9));
+        EXPECT_EQ (rig.synth.editBuffer, rig.pluginsEditBuffer());
+    }
+}
+
+// The same rows with the on-screen mod wheel moved to 100 instead of the key, and 5 ms later the
+// host's controller 1 at 7: the wheel follows the row's selection, and the host's controller
+// follows the wheel, however long the wheel waits, so the synthesizer ends on the host's value. The
+// host is held back by at most the window's dumps it follows through the wheel.
+TEST (HostOrderOnTheCable, TheHostsControllerAfterAnOnScreenWheelAfterARowEndsOnTheHostsValue)
+{
+    const auto isWheel = [] (const Bytes& b) { return b == Bytes { 0xB0, 1, 100 }; };
+
+    for (const auto& row : rowsThenKeys())
+    {
+        SCOPED_TRACE (nameOf (row, "wheel"));
+        SynthBehindTheHost rig (row.latencyMs);
+        KeyBrd keyboard (rig.host.state);
+        playUpToTheRow (rig, row);
+        keyboard.modWheel->setWheelValue (100, true);
+        rig.settle();
+        rig.playOn (row.plays, 4);
+        rig.host.tick (HostPlays::nothing);
+        rig.host.play ({ { 0xB0, 1, 7 } });
+        rig.settle();
+        rig.playOn (row.plays, row.latencyMs + 300);
+
+        const auto& heard = rig.synth.heard;
+        EXPECT_GT (placeOf (heard, isWheel), placeOf (heard, isTheRowsProgramChange))
+            << "the wheel went ahead of the row's selection";
+        EXPECT_EQ (rig.synth.controllers[std::make_pair (0, 1)], 7) << "the host's controller went ahead of the wheel";
+        EXPECT_EQ (std::make_pair (rig.synth.bank, rig.synth.program), std::make_pair (0, 9));
+
+        EXPECT_LE (worstLatenessOfWhatTheHostPlayed (rig.host.sentSoFar(), rig.host.wantedMs, isWheel),
+                   MidiCable::wireTimeMs (dumpBytesBefore (row.before) + 3 * 8));
+    }
+}
+
+// The host plays key 60 for 150 ms, and 150 ms after the host lets go the user holds on-screen key
+// 60 for 150 ms. Where the latency delays the host's note-off past the on-screen note-on, that
+// note-on waits for it, and its note-off waits as long: both notes sound for as long as they were
+// held, one after the other. So too where the host's note-off comes with a program change that
+// follows the window's WRITE, which waits for SEND's dump to be out, and the key is pressed 5 ms
+// after the host lets go: the on-screen note-on waits on the sending thread for the host's
+// note-off, which waits for the WRITE, and still sounds for as long as the key was held.
+TEST (HostOrderOnTheCable, AnOnScreenNoteThatWaitsForTheHostsNoteOffSoundsAsLongAsItIsHeld)
+{
+    constexpr int keyIndex = 24;   // note 60 in octave 3
+    const auto isHostsNoteOn = [] (const Bytes& b) { return b == Bytes { 0x90, 60, 90 }; };
+    const auto isKeysNoteOn = [] (const Bytes& b) { return b.size() == 3 && b[0] == 0x90 && b[1] == 60 && b[2] == 100; };
+
+    struct Row { int latencyMs; bool behindAWrite; int pressedAfterMs; };
+    const Row rows[] = { { 0, false, 150 }, { 20, false, 150 }, { 200, false, 150 }, { 1000, false, 150 },
+                         { 0, true, 5 }, { 20, true, 5 } };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE ("latency " + std::to_string (row.latencyMs) + " ms" + (row.behindAWrite ? ", behind a WRITE" : ""));
+        SynthBehindTheHost rig (row.latencyMs);
+        KeyBrd keyboard (rig.host.state);
+        rig.playOn (HostPlays::nothing, 5);
+
+        rig.host.tick (HostPlays::nothing);
+        rig.host.run ({ { 0, { 0x90, 60, 90 } } });
+        rig.settle();
+        rig.playOn (HostPlays::nothing, 149);
+
+        if (row.behindAWrite)
+        {
+            sendTheEditBuffer (rig.host.state);
+            writeTheEditBuffer (rig.host.state, 1, 5);
+        }
+
+        rig.host.tick (HostPlays::nothing);
+        rig.host.run (row.behindAWrite ? ProcessorFixture::TimedMidi { { 0, { 0xC0, 7 } }, { 0, { 0x80, 60, 0 } } }
+                                       : ProcessorFixture::TimedMidi { { 0, { 0x80, 60, 0 } } });
+        rig.settle();
+        rig.playOn (HostPlays::nothing, row.pressedAfterMs);
+        holdKey (rig, *keyboard.keyPad->keys[keyIndex], 150);
+        rig.playOn (HostPlays::nothing, row.latencyMs + 300);
+
+        const auto& heard = rig.synth.heard;
+        // To the cable's precision: the on-screen note-on starts once the host's note-off is out, and
+        // its note-off leaves as much later, on the clock's next millisecond.
+        const auto precisionMs = MidiCable::wireTimeMs (3) + 1.0e-6;
+        const auto keySoundedMs = soundedMs (heard, isKeysNoteOn);
+        EXPECT_GE (keySoundedMs, 150.0 - precisionMs);
+        EXPECT_LE (keySoundedMs, 151.0 + precisionMs);
+
+        if (! row.behindAWrite)
+        {
+            EXPECT_NEAR (soundedMs (heard, isHostsNoteOn), 150.0, precisionMs);
+        }
+
+        EXPECT_GT (placeOf (heard, isKeysNoteOn), placeOf (heard, [] (const Bytes& b) { return b == Bytes { 0x80, 60, 0 }; }))
+            << "the on-screen note-on went ahead of the host's note-off";
+        EXPECT_EQ (rig.synth.soundingVoices(), 0);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "core/JuceMidiBackend.h"
 #include "core/MidiCntrState.h"
+#include "core/SysexProtocol.h"
 #include "core/TimedMidiSender.h"
 #include "tests/support/FakePlatform.h"
 
@@ -272,6 +273,105 @@ TEST_F (PortsTest, NothingIsSentWhileTheOutputIsClosed)
     state.sendRequest (0x06, 0, 0);
     state.selectProgram (1, 2, true, false);
     EXPECT_TRUE (sentTo ("id1").empty());
+}
+
+// A message wanted before a window message it follows is timed no earlier than that message, and one
+// that does not follow it keeps its time: the host's bank select and program change and a transfer
+// follow the window's WRITE, the on-screen keys and wheels follow the window's selection, the host's
+// controller, pitch bend and aftertouch follow the on-screen one of their kind, channel and number,
+// and nothing else of those follows either (a host note no on-screen note).
+TEST_F (PortsTest, AMessageIsTimedNoEarlierThanTheWindowsMessageItFollows)
+{
+    open (false, 0);
+    const auto body = SysexProtocol::programDumpBody (1, 5, {});
+    const auto write = SysexProtocol::frame (body.getData(), body.getSize());
+    const Bytes writeBytes (write.begin(), write.end()), rowSelection { 0xC0, 9 }, request { 0xF0, 0x01, 0x20, 0x01, 0x0E, 0x00, 0x00, 0xF7 };
+    const Bytes programChange { 0xC0, 5 }, bankSelect { 0xB0, 32, 1 }, parameter { 0xF0, 0x01, 0x20, 0x01, 0x01, 0x05, 0x02, 0x00, 0xF7 };
+    const Bytes slotRequest { 0xF0, 0x01, 0x20, 0x01, 0x05, 0x01, 0x05, 0xF7 }, keyOn { 0x90, 64, 100 }, wheel { 0xB0, 1, 100 };
+    const Bytes bend { 0xE0, 0, 64 }, pressure { 0xA0, 64, 30 }, keyOff { 0x80, 64, 0 };
+
+    struct Case
+    {
+        const char* name;
+        MidiOrigin earlierOrigin; Bytes earlier;
+        MidiOrigin laterOrigin; Bytes later;
+        bool follows;
+        bool laterInABlock = false;   // as the host's blocks come, rather than one message
+    };
+    const Case cases[] = {
+        { "a program change after a WRITE", MidiOrigin::window, writeBytes, MidiOrigin::hostSelection, programChange, true },
+        { "a bank select after a WRITE", MidiOrigin::window, writeBytes, MidiOrigin::hostSelection, bankSelect, true },
+        { "a slot request after a WRITE", MidiOrigin::window, writeBytes, MidiOrigin::transfer, slotRequest, true },
+        { "a key after a row's selection", MidiOrigin::windowEditBuffer, rowSelection, MidiOrigin::windowPlay, keyOn, true },
+        { "a wheel after a row's selection", MidiOrigin::windowEditBuffer, rowSelection, MidiOrigin::windowPlay, wheel, true },
+        { "a parameter message after a WRITE", MidiOrigin::window, writeBytes, MidiOrigin::hostParameter, parameter, false },
+        { "a program change after a globals request", MidiOrigin::window, request, MidiOrigin::hostSelection, programChange, false },
+        { "a key after a WRITE", MidiOrigin::window, writeBytes, MidiOrigin::windowPlay, keyOn, false },
+        { "the host's controller 1 after the wheel", MidiOrigin::windowPlay, wheel, MidiOrigin::hostPlay, Bytes { 0xB0, 1, 7 }, true },
+        { "the host's bend after the on-screen bend", MidiOrigin::windowPlay, bend, MidiOrigin::hostPlay, Bytes { 0xE0, 0, 7 }, true },
+        { "the host's aftertouch of a key after the on-screen one", MidiOrigin::windowPlay, pressure, MidiOrigin::hostPlay,
+          Bytes { 0xA0, 64, 7 }, true },
+        { "the host's block with controller 1 after the wheel", MidiOrigin::windowPlay, wheel, MidiOrigin::hostPlay,
+          Bytes { 0xB0, 1, 7 }, true, true },
+        { "the host's controller 74 after the wheel", MidiOrigin::windowPlay, wheel, MidiOrigin::hostPlay, Bytes { 0xB0, 74, 7 }, false },
+        { "the host's bend on channel 2 after the on-screen bend", MidiOrigin::windowPlay, bend, MidiOrigin::hostPlay,
+          Bytes { 0xE1, 0, 7 }, false },
+        { "the host's note-on after an on-screen one of its key", MidiOrigin::windowPlay, keyOn, MidiOrigin::hostPlay, keyOn, false },
+        { "the host's note-off after an on-screen note-on of its key", MidiOrigin::windowPlay, keyOn, MidiOrigin::hostPlay, keyOff,
+          false },
+    };
+    auto earlierMs = 1000.0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ports.sendMessageAt (c.earlierOrigin, c.earlier.data(), (int) c.earlier.size(), earlierMs);
+
+        if (c.laterInABlock)
+        {
+            juce::MidiBuffer block;
+            block.addEvent (c.later.data(), (int) c.later.size(), 0);
+            ports.sendBlock (c.laterOrigin, block, earlierMs - 10.0, 1000.0);
+        }
+        else
+        {
+            ports.sendMessageAt (c.laterOrigin, c.later.data(), (int) c.later.size(), earlierMs - 10.0);
+        }
+
+        const auto sent = platform.midi.output ("id1")->take();
+        ASSERT_EQ (sent.size(), 2u);
+        EXPECT_DOUBLE_EQ (sent[1].timeMs(), c.follows ? earlierMs : earlierMs - 10.0);
+        earlierMs += 1000.0;
+    }
+}
+
+// An on-screen note-on timed later than played, behind the window's selection, has its note-off
+// timed as much later, so the note sounds as long as the key was held; a note of another key does not.
+TEST_F (PortsTest, AnOnScreenNoteOffIsTimedAsMuchLaterAsItsNoteOn)
+{
+    open (false, 0);
+    const Bytes rowSelection { 0xC0, 9 };
+    ports.sendMessageAt (MidiOrigin::windowEditBuffer, rowSelection.data(), 2, 1030.0);
+
+    struct Played { Bytes bytes; double playedMs, sentMs; };
+    const Played played[] = {
+        { { 0x90, 64, 100 }, 1000.0, 1030.0 },
+        { { 0x90, 65, 100 }, 1300.0, 1300.0 },
+        { { 0x80, 64, 0 }, 1400.0, 1430.0 },
+        { { 0x80, 65, 0 }, 1500.0, 1500.0 },
+    };
+
+    for (const auto& p : played)
+        ports.sendMessageAt (MidiOrigin::windowPlay, p.bytes.data(), 3, p.playedMs);
+
+    const auto sent = platform.midi.output ("id1")->take();
+    ASSERT_EQ (sent.size(), 5u);
+
+    for (size_t i = 0; i < std::size (played); ++i)
+    {
+        EXPECT_EQ (sent[i + 1].bytes, played[i].bytes);
+        EXPECT_DOUBLE_EQ (sent[i + 1].timeMs(), played[i].sentMs);
+    }
 }
 
 TEST (PortsLifetime, DestroyingTheStateClosesEveryPort)

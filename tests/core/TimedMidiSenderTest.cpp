@@ -306,6 +306,86 @@ TEST_F (SenderTest, ThousandsOfQueuedDumpsHoldNoHostMessageBack)
     EXPECT_EQ (sentSoFar().size(), 11u);
 }
 
+// A host message that follows a window dump waits for it, and that dump goes before a transfer's
+// dump given an earlier time: the host's message waits for the window's dump alone, then the
+// transfer's goes. So a program change waits for the WRITE of a slot, and a parameter message for
+// an edit-buffer dump.
+TEST_F (SenderTest, AWindowDumpAHostMessageWaitsForGoesBeforeATransfersDump)
+{
+    struct Row { const char* name; Bytes windowDump; MidiOrigin windowOrigin; Bytes hosts; MidiOrigin hostOrigin; };
+    auto write = dumpOf (228), editBufferDump = dumpOf (226);
+    write[4] = 0x02;
+    editBufferDump[4] = 0x03;
+    const Row rows[] = {
+        { "a program change after a WRITE", write, MidiOrigin::window, { 0xC0, 5 }, MidiOrigin::hostSelection },
+        { "a parameter message after SEND", editBufferDump, MidiOrigin::windowEditBuffer,
+          { 0xF0, 0x01, 0x20, 0x01, 0x01, 0x05, 0x02, 0x00, 0xF7 }, MidiOrigin::hostParameter },
+    };
+    const auto transfers = dumpOf (228);
+    const Bytes hostNote { 0x90, 60, 100 };
+    auto startMs = 1000.0;
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        ASSERT_TRUE (passAt (startMs - 1.0));
+        const auto before = sentSoFar().size();
+
+        // The note goes first; then both dumps are due, the transfer's given first.
+        sender.send (hostNote.data(), 3, startMs);
+        ASSERT_TRUE (sender.sendTracked (transfers.data(), 228, startMs));
+        sender.send (row.windowDump.data(), (int) row.windowDump.size(), startMs, row.windowOrigin);
+        sender.send (row.hosts.data(), (int) row.hosts.size(), startMs, row.hostOrigin);
+
+        ASSERT_TRUE (passAt (startMs));
+        const auto windowOutMs = startMs + MidiCable::wireTimeMs ((int) (3 + row.windowDump.size() + row.hosts.size()));
+        ASSERT_TRUE (passAt (windowOutMs));
+
+        const auto all = sentSoFar();
+        EXPECT_EQ (std::vector<Bytes> (all.begin() + (long) before, all.end()),
+                   (std::vector<Bytes> { hostNote, row.windowDump, row.hosts, transfers }));
+        startMs = windowOutMs + 1000.0;
+    }
+}
+
+// An on-screen note-on waits on the cable behind a window dump for 71.32 ms; the key is let go 20 ms
+// after it was pressed, the on-screen mod wheel moves, and the host's controller 1 follows the
+// wheel. The note-off starts as much later as its note-on did, so the note sounds for the 20 ms it
+// was held, however free the cable is meanwhile; the wheel keeps its place behind it, and the host's
+// controller behind the wheel.
+TEST_F (SenderTest, AnOnScreenNoteOffStartsAsLateAsItsNoteOnDid)
+{
+    const auto dump = dumpOf (226);
+    const Bytes keyOn { 0x90, 60, 100 }, keyOff { 0x80, 60, 0 }, wheel { 0xB0, 1, 100 }, hostsController { 0xB0, 1, 7 };
+    const auto noteOffStartsMs = 1021.0 + MidiCable::wireTimeMs (226) - 1.0;
+
+    struct Step { double atMs; Bytes given; MidiOrigin origin; std::vector<Bytes> handedOver; };
+    const Step steps[] = {
+        { 1000.0, dump, MidiOrigin::window, { dump } },
+        { 1001.0, keyOn, MidiOrigin::windowPlay, { keyOn } },            // on the cable once the dump is out
+        { 1021.0, keyOff, MidiOrigin::windowPlay, {} },
+        { 1025.0, wheel, MidiOrigin::windowPlay, {} },
+        { 1030.0, hostsController, MidiOrigin::hostPlay, {} },
+        { noteOffStartsMs - 0.5, {}, MidiOrigin::hostPlay, {} },         // the cable is free, and would start it early
+        { noteOffStartsMs, {}, MidiOrigin::hostPlay, { keyOff, wheel, hostsController } },
+    };
+
+    ASSERT_TRUE (passAt (999.0));
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.atMs);
+        const auto before = sentSoFar().size();
+
+        if (! step.given.empty())
+            sender.send (step.given.data(), (int) step.given.size(), step.atMs, step.origin);
+
+        ASSERT_TRUE (passAt (step.atMs));
+        const auto all = sentSoFar();
+        EXPECT_EQ (std::vector<Bytes> (all.begin() + (long) before, all.end()), step.handedOver);
+    }
+}
+
 // Withdrawn tracked messages that have not reached the device never do, and count as settled, so
 // that a later transmit counts its own from where they end.
 TEST_F (SenderTest, AWithdrawnTrackedMessageIsNeverSent)

@@ -2,11 +2,14 @@
 #include "core/ProgramFiles.h"
 #include "tests/support/FakeSynth.h"
 #include "tests/support/PacedHost.h"
+#include "tests/support/SynthBehindTheHost.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <functional>
+#include <memory>
+#include <numeric>
 #include <string>
 
 namespace
@@ -254,15 +257,16 @@ TEST (TransfersBesideTheHost, ASendsDumpLeavesAtTheFirstFreeMoment)
 }
 
 // SEND pressed six times 50 ms apart beside a host filling 80% of the cable, with an on-screen key
-// tapped every 100 ms: no host message waits for more than the dump on the cable and what was due
-// with it, and the keys go at their time, waiting for none of the window's dumps.
+// tapped for 50 ms every 100 ms: no host message waits for more than the dump on the cable and what
+// was due with it; the keys' note-ons go at their time, waiting for none of the window's dumps, and
+// each note sounds for as long as it was tapped, however long its note-on waited on the cable.
 TEST (TransfersBesideTheHost, KeysAndTheHostPassTheWindowsHeldDumps)
 {
     PacedHost host (20);
     const auto startMs = (int) host.platform.now.load() + 100;
     const auto endMs = startMs + 3000;
     const auto isKey = [] (const Bytes& b) { return b.size() == 3 && (b[0] & 0xE0) == 0x80 && b[1] == 100; };
-    std::vector<double> keyMs;
+    std::vector<double> tappedMs;
     int clicked = 0;
 
     while ((int) host.platform.now.load() < endMs)
@@ -280,24 +284,108 @@ TEST (TransfersBesideTheHost, KeysAndTheHostPassTheWindowsHeldDumps)
 
         if (now >= startMs && (now - startMs) % 50 == 25)
         {
-            const juce::uint8 key[] { (juce::uint8) ((now - startMs) % 100 == 25 ? 0x90 : 0x80), 100, 100 };
+            const auto noteOn = (now - startMs) % 100 == 25;
+            const juce::uint8 key[] { (juce::uint8) (noteOn ? 0x90 : 0x80), 100, 100 };
             host.state.sendOnScreenPlay (key, 3);
-            keyMs.push_back ((double) now);
+
+            if (noteOn)
+                tappedMs.push_back ((double) now);
         }
 
         ASSERT_TRUE (host.settle());
     }
 
     const auto& sent = host.sentSoFar();
-    std::vector<double> keysHandedMs;
+    std::vector<double> noteOnsHandedMs;
     for (const auto& s : sent)
-        if (isKey (s.bytes))
-            keysHandedMs.push_back (s.timeMs());
+        if (isKey (s.bytes) && s.bytes[0] == 0x90)
+            noteOnsHandedMs.push_back (s.timeMs());
 
-    EXPECT_EQ (keysHandedMs, keyMs);
+    EXPECT_EQ (noteOnsHandedMs, tappedMs);
     const auto cable = carry (sent);
+    auto noteOnStartMs = 0.0;
+    auto notesEnded = 0;
+
+    for (const auto& c : cable)
+    {
+        if (isKey (c.message.bytes) && c.message.bytes[0] == 0x90)
+            noteOnStartMs = c.startMs;
+
+        // The note-off starts as much later as its note-on did, to the clock's millisecond and the
+        // host's messages handed just before it.
+        if (isKey (c.message.bytes) && c.message.bytes[0] == 0x80)
+        {
+            ++notesEnded;
+            EXPECT_GE (c.startMs - noteOnStartMs, 50.0 - 1.0e-6);
+            EXPECT_LE (c.startMs - noteOnStartMs, 51.0 + MidiCable::wireTimeMs (5));
+        }
+    }
+
+    EXPECT_EQ (notesEnded, (int) tappedMs.size());
     EXPECT_EQ (dumpEnds (cable).size(), 6u);
     EXPECT_LE (worstHostLatenessMs (cable, host.wantedMs, isKey), 85.0);
+}
+
+// During a transmit beside a host filling half of the cable, SEND is pressed while the transmit's
+// next dump waits for the cable, and the host changes parameter 5 in the same millisecond, ten
+// times: SEND's dump, which the parameter message waits for, goes before the transmit's, so beyond
+// the host's own messages before it the parameter message waits for that dump alone.
+TEST (TransfersBesideTheHost, AHostMessageBehindSendWaitsForNoDumpOfATransmit)
+{
+    PacedHost host (0);
+    auto& state = host.state;
+    BankTransmitter transmitter (state, 1, 1);
+    std::vector<double> changedMs;
+    auto sendAfter = 2;   // dumps handed to the device
+
+    while (changedMs.size() < 10 && transmitter.dumpsReported() < 128)
+    {
+        host.tick (HostPlays::halfTheCable);
+        ASSERT_TRUE (host.settle());
+        transmitter.advance();
+        ASSERT_TRUE (host.settle());
+
+        // The transmit's next dump is due and still waits for the cable.
+        const auto departures = state.portControl->departures();
+        const auto transmitsWaits = departures.queued > departures.count && host.platform.now >= departures.lastOutMs;
+
+        if (transmitter.dumpsSent() < sendAfter || ! transmitsWaits)
+            continue;
+
+        state.sendEditBuffer();
+        const auto value = (state.hostProgramStore->editBuffer[5] + 1) % (state.rangeMax[5] + 1);
+        host.processor.setParameter (5, (float) value / (float) state.rangeMax[5]);
+        host.run ({});
+        changedMs.push_back ((double) host.platform.now.load());
+        ASSERT_TRUE (host.settle());
+        sendAfter = transmitter.dumpsSent() + 10;
+    }
+
+    for (int ms = 0; ms < 200; ++ms)
+    {
+        host.tick (HostPlays::nothing);
+        ASSERT_TRUE (host.settle());
+    }
+
+    // How long each parameter message waited beyond its time and the host's messages before it.
+    std::vector<double> lateMs;
+    auto hostsOutMs = 0.0;
+
+    for (const auto& c : carry (host.sentSoFar()))
+    {
+        if (isDump (c.message.bytes))
+            continue;
+
+        if (c.message.bytes.size() == 9 && c.message.bytes[5] == 5 && lateMs.size() < changedMs.size())
+            lateMs.push_back (c.startMs - juce::jmax (changedMs[lateMs.size()], hostsOutMs));
+
+        hostsOutMs = c.endMs;
+    }
+
+    ASSERT_EQ (lateMs.size(), 10u);
+
+    for (const auto late : lateMs)
+        EXPECT_LE (late, MidiCable::wireTimeMs (226 + 3)) << "the host's message waited for a dump of the transmit's";
 }
 
 namespace
@@ -390,4 +478,56 @@ TEST (TransfersBesideTheHost, ATransferNeverWaitsBehindTheHost)
     SCOPED_TRACE ("a program change every 100 ms at latency 138 ms");
     EXPECT_LE (receiveOneBankMs (138, HostPlays::programChanges), 1.1 * receiveIdleMs);
     EXPECT_LE (transmitOneBankMs (138, HostPlays::programChanges), 1.1 * transmitIdleMs);
+}
+
+// 100 ms into a transmit of bank 0, the host selects slot 3 or 40, which the transmit has not sent
+// yet, and 20 ms later a knob turns parameter 5, at latency 0 and 20. The synthesizer loads the
+// slot's old program, but once the slot's dump is out it gets the plug-in's edit buffer: it ends on
+// the program the plug-in shows, the knob's value included, with every slot sent once.
+TEST (TransfersBesideTheHost, AHostSelectionOfASlotNotSentYetEndsOnWhatThePluginShows)
+{
+    for (const auto latencyMs : { 0, 20 })
+        for (const auto slot : { 3, 40 })
+        {
+            SCOPED_TRACE ("slot " + std::to_string (slot) + " selected at latency " + std::to_string (latencyMs) + " ms");
+            SynthBehindTheHost rig (latencyMs);
+            auto& state = rig.host.state;
+
+            // The synthesizer's bank 0 holds other programs than the plug-in's, as before a transmit.
+            for (auto& program : rig.synth.slots[0])
+                program = rig.synth.slots[2][0];
+
+            auto transmitter = std::make_unique<BankTransmitter> (state, 0, 0);
+            const auto advance = [&transmitter] { transmitter->advance(); };
+            rig.playOn (HostPlays::notes, 100, advance);
+
+            rig.host.tick (HostPlays::nothing);
+            rig.host.run ({ { 0, { 0xC0, (juce::uint8) slot } } });
+            rig.settle();
+            rig.playOn (HostPlays::notes, 20, advance);
+
+            const auto knobValue = (rig.pluginsEditBuffer()[5] + 1) % (state.rangeMax[5] + 1);
+            state.setHostParameter (5, knobValue);
+            rig.host.processor.changeListenerCallback (state.hostQueue.get());
+            rig.settle();
+
+            for (int ms = 0; transmitter->dumpsReported() < 128 && ms < 20000; ++ms)
+                rig.playOn (HostPlays::notes, 1, advance);
+
+            ASSERT_EQ (transmitter->dumpsReported(), 128);
+            rig.playOn (HostPlays::nothing, latencyMs + 500, advance);
+
+            EXPECT_EQ (rig.synth.program, slot);
+            EXPECT_EQ ((int) rig.synth.editBuffer[5], knobValue);
+            EXPECT_EQ (rig.synth.editBuffer, rig.pluginsEditBuffer()) << "the synthesizer plays the slot's old program";
+
+            std::vector<int> slotsStored;
+            for (const auto& h : rig.synth.heard)
+                if (h.bytes.size() == 228 && h.bytes[4] == 0x02)
+                    slotsStored.push_back (h.bytes[6]);
+
+            std::vector<int> eachOnce (128);
+            std::iota (eachOnce.begin(), eachOnce.end(), 0);
+            EXPECT_EQ (slotsStored, eachOnce);
+        }
 }

@@ -1,0 +1,35 @@
+#include "core/OnScreenPlayTimes.h"
+
+#include "core/AtomicMax.h"
+
+void OnScreenPlayTimes::noteHosts (const juce::uint8* data, int size, double timeMs) noexcept
+{
+    const auto slot = CableOrder::hostPlaySlot (data, size);
+
+    if (slot >= 0)
+        raiseTo (hostTimes[(size_t) slot], timeMs);
+}
+
+void OnScreenPlayTimes::noteOnScreen (const juce::uint8* data, int size, double timeMs, double delayMs) noexcept
+{
+    if (const auto slot = CableOrder::windowPlaySlot (data, size); slot >= 0)
+        raiseTo (onScreenTimes[(size_t) slot], timeMs);
+
+    if (const auto key = NoteKey::of (data, size); key >= 0 && NoteKey::isNoteOn (data))
+        noteOnDelays[(size_t) key] = delayMs;
+}
+
+double OnScreenPlayTimes::earliest (MidiOrigin origin, const juce::uint8* data, int size, double playedMs) const noexcept
+{
+    if (origin != MidiOrigin::windowPlay)
+    {
+        const auto slot = CableOrder::followsSome (origin, MidiOrigin::windowPlay) ? CableOrder::hostValueSlot (data, size) : -1;
+        return slot >= 0 ? juce::jmax (playedMs, onScreenTimes[(size_t) slot].load()) : playedMs;
+    }
+
+    const auto slot = CableOrder::windowPlaySlot (data, size);
+    const auto key = NoteKey::of (data, size);
+    const auto afterHostsMs = slot >= 0 ? hostTimes[(size_t) slot].load() : 0.0;
+    const auto delayMs = key >= 0 && ! NoteKey::isNoteOn (data) ? noteOnDelays[(size_t) key].load() : 0.0;
+    return juce::jmax (playedMs + delayMs, afterHostsMs);
+}
