@@ -450,7 +450,7 @@ private:
             account->blockWithTheLock();
 
         for (const auto& [offset, bytes] : block)
-            followHostSelection (bytes);
+            followHostSelection (bytes, lockFree);
 
         const auto reads = std::array<int, 2> { pick (0, 191), pick (0, 191) };
 
@@ -464,8 +464,9 @@ private:
         })) << "the audio thread waited";
     }
 
-    // A host selection that selects follows the window's dumps handed before it, WRITEs included.
-    void followHostSelection (const Bytes& bytes)
+    // A host selection goes at the block's time, or once the holder lets go of the lock, and after
+    // the window's dumps handed before it.
+    void followHostSelection (const Bytes& bytes, bool lockFree)
     {
         const auto isBankSelect = bytes[0] == 0xB0 && bytes[1] == 32;
 
@@ -477,6 +478,8 @@ private:
         if (! (isBankSelect ? account->bankSelect (bytes[2]) : account->programChange (bytes[1])))
             return;
 
+        selectionDueMs = now() + latency;
+        selectionWaitsForTheLock = ! lockFree;
         hostFollowsWindowDumps = windowDumps.size();
         ++selectionsHanded;
     }
@@ -616,6 +619,9 @@ private:
     // earlier than now; a host program it chose meanwhile is named in the dialog now.
     void heldUntilNow()
     {
+        if (std::exchange (selectionWaitsForTheLock, false))
+            selectionDueMs = now() + latency;
+
         if (std::exchange (hostProgramWaits, false))
             dialog.toldOfAChange = dialog.open;
 
@@ -729,20 +735,14 @@ private:
         asTheWindow ([&] { rig.state.selectProgram (bank, program, true, true); });
         account->row (bank, program);
         windowTouchedTheEditBuffer();
+        selectionDueMs = now();
+        selectionWaitsForTheLock = false;
         lastRow = selectionsHanded++;
     }
 
-    // As MainComp::sendEditBuffer.
     void pressSend()
     {
-        asTheWindow ([&]
-        {
-            const StateLock::ScopedLockType sl (rig.state.stateLock);
-            const auto dump = ProgramFiles::writeSingleProgram (rig.state.hostProgramStore->editBuffer);
-            const auto headerSize = (size_t) SysexProtocol::headerSize;
-            EXPECT_TRUE (rig.state.sendSysexBody ({ static_cast<const char*> (dump.getData()) + headerSize, dump.getSize() - headerSize - 1 }));
-        });
-
+        asTheWindow ([&] { rig.state.sendEditBuffer(); });
         expectWindowDump (editBufferDump (account->plugin().editBuffer));
         account->send();
         windowTouchedTheEditBuffer();
@@ -1019,7 +1019,28 @@ private:
             transmitter = std::make_unique<BankTransmitter> (rig.state, bank, bank);
         });
         transmitted = std::make_pair (bank, 0);
+        transmitFollowed = 0;
+        transmitBeganMs = now();
         cancelAtMs = now() + pick (5, longestTransferMs);
+    }
+
+    // A transmit, looking at the dumps that reached the synthesizer since it last looked, sends the
+    // edit buffer after the dump of the slot selected, where the selection reached the synthesizer
+    // once the transmit had begun, and may have loaded the slot's old program.
+    void followTheTransmittedSlots()
+    {
+        for (; transmitFollowed < transmitted->second; ++transmitFollowed)
+        {
+            const auto& plugin = account->plugin();
+
+            if (std::make_pair (plugin.bank, plugin.program) == std::make_pair (transmitted->first, transmitFollowed)
+                && selectionDueMs >= transmitBeganMs)
+            {
+                expectWindowDump (editBufferDump (plugin.editBuffer));
+                account->send();
+                windowTouchedTheEditBuffer();
+            }
+        }
     }
 
     // CANCEL ends either, as TransferRunner::finish does; a transmit runs on the window's timer.
@@ -1029,6 +1050,9 @@ private:
 
         if (transmitter != nullptr)
         {
+            if (! cancelNow)
+                followTheTransmittedSlots();
+
             asTheWindow ([&]
             {
                 if (cancelNow || transmitter->advance() != BankTransmitter::Step::running)
@@ -1502,6 +1526,10 @@ private:
     std::vector<double> selectionsTakenMs;          // when the sender took each program change
     size_t selectionsHanded = 0;                    // selections that sent a program change
     std::optional<size_t> lastRow;                  // the window's latest of them
+    double selectionDueMs = 0.0;                    // when the latest of them is due
+    bool selectionWaitsForTheLock = false;          // and that it is the host's, waiting for the holder
+    int transmitFollowed = 0;                       // the transmit's dumps it has looked at since they went
+    double transmitBeganMs = 0.0;
     bool receiving = false;
     std::pair<int, int> awaited;                    // the slot the running receive asked for last
     std::unique_ptr<BankTransmitter> transmitter;

@@ -13,7 +13,7 @@
 // plug-in's banks, edit buffer and selection.
 struct SynthBehindTheHost
 {
-    explicit SynthBehindTheHost (int latencyMs) : host (latencyMs), synth (host.state, 2.0) {}
+    explicit SynthBehindTheHost (int latencyMs) : host (latencyMs), synth (host.state) {}
 
     // Moves the clock on by ms milliseconds, the host playing; each millisecond the sending thread
     // sends what is due, then `eachMs` runs (a transmit's turn), then the synthesizer hears what left.
