@@ -127,6 +127,7 @@ struct HostMessage
     double handedMs, wantedMs;
     size_t followsWindowDumps;   // how many of the window's dumps it follows, through an edit of the host's
     std::uint64_t order;         // its place among the notes and controllers handed
+    std::optional<size_t> followsWindow;   // the wheel's message of the window it follows
 };
 
 // A window key or wheel message, with the host message it must follow where there is one, the
@@ -348,8 +349,10 @@ private:
         {
             const auto& heard = synth->heard[i];
 
-            if (windowHeardSoFar < windowSent.size() && heard.bytes == windowSent[windowHeardSoFar].bytes && ! isHostsOwn (heard.bytes))
-                ++windowHeardSoFar;
+            if (hostHeardAt.size() < hostSent.size() && heard.bytes == hostSent[hostHeardAt.size()].bytes)
+                hostHeardAt.push_back (i);
+            else if (windowHeardAt.size() < windowSent.size() && heard.bytes == windowSent[windowHeardAt.size()].bytes && ! isHostsOwn (heard.bytes))
+                windowHeardAt.push_back (i);
 
             if (heard.bytes[0] == 0xC0)
                 selectionsTakenMs.push_back (heard.takenMs);
@@ -536,7 +539,7 @@ private:
     void hostHanded (const Bytes& bytes, double handedMs)
     {
         noteHanded (true, bytes, hostSent.size());
-        hostSent.push_back ({ bytes, handedMs, handedMs + latency, hostFollowsWindowDumps, handed++ });
+        hostSent.push_back ({ bytes, handedMs, handedMs + latency, hostFollowsWindowDumps, handed++, lastWindowWheel (bytes) });
     }
 
     void windowHanded (const Bytes& bytes, std::optional<size_t> follows)
@@ -703,6 +706,15 @@ private:
         });
 
         windowHanded (bytes, lastHostMatching ([] (const Bytes& b) { return b[0] == 0xB0 && b[1] == 1; }));
+    }
+
+    // A host controller of the wheel's channel and number follows the wheel's message handed before it.
+    std::optional<size_t> lastWindowWheel (const Bytes& bytes) const
+    {
+        for (auto i = windowSent.size(); i-- > 0 && bytes[0] == 0xB0 && bytes[1] == 1;)
+            if (windowSent[i].bytes[0] == 0xB0)
+                return i;
+        return std::nullopt;
     }
 
     template <typename Matches>
@@ -1097,8 +1109,9 @@ private:
         windowHeld.clear();
     }
 
-    // Steps on until everything handed over is due and out, the transfers have ended, the
-    // synthesizer has answered and the plug-in has taken its answers.
+    // Steps on until everything handed over is due and out, the synthesizer has heard every host
+    // message, key, wheel and dump of the window's, the transfers have ended, the synthesizer has
+    // answered and the plug-in has taken its answers.
     void settleEverything()
     {
         const auto lastDueMs = now() + latency;
@@ -1108,13 +1121,18 @@ private:
             step (false);
             const auto cableFree = synth->heard.empty() || synth->heard.back().endMs <= now();
 
-            if (now() > lastDueMs && cableFree && ! synth->answersPending() && ! transferRuns())
+            if (now() > lastDueMs && cableFree && allHeard() && ! synth->answersPending() && ! transferRuns())
                 return;
 
             skipToNextDue();
         }
 
         ADD_FAILURE() << "never settled";
+    }
+
+    bool allHeard() const
+    {
+        return hostHeardAt.size() == hostSent.size() && windowHeardAt.size() == windowSent.size() && windowDumpsOnTheirWay.empty();
     }
 
     // Nothing new is handed over now, so the clock may jump to just before the next host block or
@@ -1141,8 +1159,8 @@ private:
         if (transferRuns())
             nextMs = juce::jmin (nextMs, juce::jmax (now() + 1.0, cancelAtMs));
 
-        if (windowHeardSoFar < windowSent.size())
-            nextMs = juce::jmin (nextMs, juce::jmax (now() + 1.0, earliestMs (windowSent[windowHeardSoFar])));
+        if (windowHeardAt.size() < windowSent.size())
+            nextMs = juce::jmin (nextMs, juce::jmax (now() + 1.0, earliestMs (windowSent[windowHeardAt.size()])));
 
         if (nextMs - 1.0 > now())
             rig.platform.now = (juce::uint32) (nextMs - 1.0);
@@ -1176,6 +1194,7 @@ private:
         checkTheHost();
         checkDumps();
         checkPlaying();
+        checkNothingLost();
         checkHostLateness();
         checkWindowWaits();
         checkNoteLengths();
@@ -1365,60 +1384,60 @@ private:
         return i < at.size() ? std::optional<size_t> (at[i]) : std::nullopt;
     }
 
-    // No host message starts later beyond its time than the messages on the cable before it, of
-    // which at most one is long.
-    void checkHostLateness()
+    // Every host message and every key or wheel reached the synthesizer, each in the order handed.
+    void checkNothingLost()
     {
-        size_t next = 0;
-
-        for (size_t i = 0; i < synth->heard.size(); ++i)
-        {
-            const auto& h = synth->heard[i];
-
-            if (next >= hostSent.size() || h.bytes != hostSent[next].bytes)
-                continue;
-
-            const auto& sent = hostSent[next];
-            const auto dueMs = sent.followsWindowDumps > 0 && sent.followsWindowDumps <= windowDumpEndsMs.size()
-                                   ? juce::jmax (sent.wantedMs, windowDumpEndsMs[sent.followsWindowDumps - 1])
-                                   : sent.wantedMs;
-            expectNoNeedlessWait (h, dueMs, "host message " + std::to_string (next));
-            hostTakenMs.push_back (h.takenMs);
-            hostHeardAt.push_back (i);
-            ++next;
-        }
-
-        EXPECT_EQ (next, hostSent.size()) << "host messages lost or out of the host's order";
+        EXPECT_EQ (hostHeardAt.size(), hostSent.size()) << "host messages lost or out of the host's order";
+        EXPECT_EQ (windowHeardAt.size(), windowSent.size()) << "window keys or wheels lost or out of their order";
     }
 
-    // Keys and wheels wait only for the host message they follow and the key or wheel before them,
-    // and then only for the cable.
+    const ModelSynth::Heard& heardOf (const std::vector<size_t>& heardAt, size_t i) const { return synth->heard[heardAt[i]]; }
+
+    // No host message starts later beyond its time than the messages on the cable before it, of
+    // which at most one is long; a host controller goes after the wheel's handed before it.
+    void checkHostLateness()
+    {
+        for (size_t i = 0; i < hostHeardAt.size(); ++i)
+        {
+            const auto& sent = hostSent[i];
+            auto dueMs = sent.wantedMs;
+
+            if (sent.followsWindowDumps > 0 && sent.followsWindowDumps <= windowDumpEndsMs.size())
+                dueMs = juce::jmax (dueMs, windowDumpEndsMs[sent.followsWindowDumps - 1]);
+
+            if (sent.followsWindow && *sent.followsWindow < windowHeardAt.size())
+            {
+                EXPECT_GT (hostHeardAt[i], windowHeardAt[*sent.followsWindow])
+                    << "host message " << i << " (" << juce::String::toHexString (sent.bytes.data(), 3) << ") handed at "
+                    << sent.handedMs << " ms overtook the wheel's message it follows";
+                dueMs = juce::jmax (dueMs, heardOf (windowHeardAt, *sent.followsWindow).takenMs);
+            }
+
+            expectNoNeedlessWait (heardOf (hostHeardAt, i), dueMs, "host message " + std::to_string (i));
+        }
+    }
+
+    // Keys and wheels go after the host message they follow, and wait only for it, the window's
+    // selection and the key or wheel before them, and then only for the cable.
     void checkWindowWaits()
     {
-        size_t next = 0;
         auto previousTakenMs = 0.0;
 
-        for (size_t i = 0; i < synth->heard.size(); ++i)
+        for (size_t i = 0; i < windowHeardAt.size(); ++i)
         {
-            const auto& h = synth->heard[i];
-
-            if (next >= windowSent.size() || h.bytes != windowSent[next].bytes || isHostsOwn (h.bytes))
-                continue;
-
-            const auto& w = windowSent[next];
+            const auto& w = windowSent[i];
 
             if (w.follows && *w.follows < hostHeardAt.size())
             {
-                EXPECT_GT (i, hostHeardAt[*w.follows]) << "window message " << next << " (" << juce::String::toHexString (w.bytes.data(), 3)
-                                                       << ") handed at " << w.handedMs << " ms overtook the host's message it follows";
+                EXPECT_GT (windowHeardAt[i], hostHeardAt[*w.follows])
+                    << "window message " << i << " (" << juce::String::toHexString (w.bytes.data(), 3) << ") handed at "
+                    << w.handedMs << " ms overtook the host's message it follows";
             }
-            expectNoNeedlessWait (h, juce::jmax (previousTakenMs, mayGoMs (w)), "window message " + std::to_string (next));
-            previousTakenMs = h.takenMs;
-            windowHeardAt.push_back (i);
-            ++next;
-        }
 
-        EXPECT_EQ (next, windowSent.size()) << "window keys or wheels lost or out of their order";
+            const auto& heard = heardOf (windowHeardAt, i);
+            expectNoNeedlessWait (heard, juce::jmax (previousTakenMs, mayGoMs (w)), "window message " + std::to_string (i));
+            previousTakenMs = heard.takenMs;
+        }
     }
 
     // When a key or wheel may go at the earliest: once played, once the host's message it follows
@@ -1437,22 +1456,20 @@ private:
     }
 
     // When a key or wheel may go at the latest: once played, once the host's message it follows
-    // and the window's selection before it went, and a note-off as much later as its note-on.
+    // and the window's selection before it went, and a note-off as much later as its note-on
+    // started on the cable.
     double mayGoMs (const WindowMessage& w) const
     {
         auto ms = w.handedMs;
 
-        if (w.follows && *w.follows < hostTakenMs.size())
-            ms = juce::jmax (ms, hostTakenMs[*w.follows]);
+        if (w.follows && *w.follows < hostHeardAt.size())
+            ms = juce::jmax (ms, heardOf (hostHeardAt, *w.follows).takenMs);
 
         if (w.afterRow && *w.afterRow < selectionsTakenMs.size())
             ms = juce::jmax (ms, selectionsTakenMs[*w.afterRow]);
 
         if (w.noteOn && *w.noteOn < windowHeardAt.size())
-        {
-            const auto& pressed = windowSent[*w.noteOn];
-            ms = juce::jmax (ms, w.handedMs + synth->heard[windowHeardAt[*w.noteOn]].takenMs - pressed.handedMs);
-        }
+            ms = juce::jmax (ms, w.handedMs + heardOf (windowHeardAt, *w.noteOn).startMs - windowSent[*w.noteOn].handedMs);
 
         return ms;
     }
@@ -1518,9 +1535,7 @@ private:
     std::deque<WindowDump> windowDumpsOnTheirWay;   // not heard yet
     std::vector<double> windowDumpEndsMs;           // when each was out
     size_t windowDumpsBeforeTouch = 0, hostFollowsWindowDumps = 0;
-    std::vector<double> hostTakenMs;                // when the sender took each host message, as heard
-    std::vector<size_t> hostHeardAt, windowHeardAt; // where each was heard
-    size_t windowHeardSoFar = 0;                    // keys and wheels the synthesizer heard so far
+    std::vector<size_t> hostHeardAt, windowHeardAt; // where the synthesizer heard each so far
 
     bool hostProgramWaits = false;                  // the host chose a program while the holder held the lock
     std::vector<double> selectionsTakenMs;          // when the sender took each program change
