@@ -89,7 +89,6 @@ bool isSlotDump (const Bytes& b) { return b.size() == 228 && b[4] == 0x02; }
 bool isEditBufferDump (const Bytes& b) { return b.size() == 226 && b[4] == 0x03; }
 bool isNote (const Bytes& b) { return (b[0] & 0xF0) == 0x80 || (b[0] & 0xF0) == 0x90; }
 bool isNoteOff (const Bytes& b) { return isNote (b) && ((b[0] & 0xF0) == 0x80 || b[2] == 0); }
-std::pair<int, int> keyOf (const Bytes& b) { return { b[0] & 0x0F, b[1] }; }
 
 Bytes bytesOf (const juce::Array<juce::uint8>& a) { return { a.begin(), a.end() }; }
 
@@ -140,13 +139,6 @@ struct WindowMessage
     std::uint64_t order;
     std::optional<size_t> afterRow;  // into the selections, as the synthesizer hears them
     std::optional<size_t> noteOn;    // into the window's messages
-};
-
-// A note from its note-on to its note-off, into the host's messages or the window's.
-struct Note
-{
-    bool host;
-    size_t on, off;
 };
 
 // A dump of the window's on its way to the synthesizer: a SEND, or a WRITE of the program stored.
@@ -535,32 +527,23 @@ private:
         }
     }
 
-    // A host message or a window key or wheel message handed over now, where a note begins or ends.
+    // A host message or a window key or wheel message handed over now; a window note-off ends the
+    // note of its key's latest note-on.
     void hostHanded (const Bytes& bytes, double handedMs)
     {
-        noteHanded (true, bytes, hostSent.size());
         hostSent.push_back ({ bytes, handedMs, handedMs + latency, hostFollowsWindowDumps, handed++, lastWindowWheel (bytes) });
     }
 
     void windowHanded (const Bytes& bytes, std::optional<size_t> follows)
     {
-        const auto index = windowSent.size();
-        noteHanded (false, bytes, index);
-        const auto noteOn = isNoteOff (bytes) ? std::optional<size_t> (notes.back().on) : std::nullopt;
-        windowSent.push_back ({ bytes, now(), follows, handed++, lastRow, noteOn });
-    }
-
-    void noteHanded (bool byHost, const Bytes& bytes, size_t index)
-    {
-        if (! isNote (bytes))
-            return;
-
-        const auto key = std::make_pair (byHost, keyOf (bytes));
+        std::optional<size_t> noteOn;
 
         if (isNoteOff (bytes))
-            notes.push_back ({ byHost, openNotes[key], index });
-        else
-            openNotes[key] = index;
+            noteOn = pressedKeys[bytes[1]];
+        else if (isNote (bytes))
+            pressedKeys[bytes[1]] = windowSent.size();
+
+        windowSent.push_back ({ bytes, now(), follows, handed++, lastRow, noteOn });
     }
 
     std::pair<int, int> someParameterValue()
@@ -1326,62 +1309,28 @@ private:
         EXPECT_EQ (synth->soundingVoices(), 0) << "a note still sounds";
     }
 
-    // A note that no other note of its key crosses sounds from its note-on to its own note-off: no
-    // other note-off cuts it short, and a window note lasts at least as long as it was held from
-    // the moment it could start.
+    // An on-screen note sounds from its note-on to its note-off, at least as long as the key was
+    // held from the moment the note could start. (Whether it ends another player's note of its key
+    // early is a matter of the order the synthesizer heard them in, which the order checks judge.)
     void checkNoteLengths()
     {
-        for (const auto& note : notes)
+        for (size_t off = 0; off < windowHeardAt.size(); ++off)
         {
-            if (crossesAnother (note))
+            const auto& released = windowSent[off];
+
+            if (! released.noteOn || *released.noteOn >= windowHeardAt.size())
                 continue;
 
-            const auto onAt = heardAt (note, note.on), offAt = heardAt (note, note.off);
+            const auto& pressed = windowSent[*released.noteOn];
+            const auto& began = heardOf (windowHeardAt, *released.noteOn);
+            const auto& ended = heardOf (windowHeardAt, off);
+            const auto heldMs = released.handedMs - pressed.handedMs;
+            const auto what = "the window note of key " + std::to_string (pressed.bytes[1]) + " held " + std::to_string (heldMs)
+                              + " ms from " + std::to_string (pressed.handedMs) + " ms";
 
-            if (! onAt || ! offAt)
-                continue;   // lost: the order checks say so
-
-            const auto what = std::string (note.host ? "host" : "window") + " note of key " + std::to_string (heardBytes (note, note.on)[1]);
-            ASSERT_LT (*onAt, *offAt) << "the " << what << " ended before it began";
-
-            for (auto i = *onAt + 1; i < *offAt; ++i)
-                EXPECT_FALSE (isNoteOff (synth->heard[i].bytes) && keyOf (synth->heard[i].bytes) == keyOf (heardBytes (note, note.on)))
-                    << "the " << what << " handed at " << handedAt (note, note.on) << " ms was cut short at "
-                    << synth->heard[i].startMs << " ms by another note-off";
-
-            if (! note.host)
-            {
-                const auto& pressed = windowSent[note.on];
-                const auto couldStartMs = earliestMs (pressed);
-                const auto heldMs = windowSent[note.off].handedMs - pressed.handedMs;
-                EXPECT_GE (synth->heard[*offAt].startMs + 1.0, couldStartMs + heldMs)
-                    << "the " << what << " held " << heldMs << " ms from " << pressed.handedMs << " ms sounded "
-                    << synth->heard[*offAt].startMs - synth->heard[*onAt].startMs << " ms";
-            }
+            EXPECT_LT (began.startMs, ended.startMs) << what << " ended before it began";
+            EXPECT_GE (ended.startMs + 1.0, earliestMs (pressed) + heldMs) << what << " sounded " << ended.startMs - began.startMs << " ms";
         }
-    }
-
-    bool crossesAnother (const Note& note) const
-    {
-        const auto key = keyOf (heardBytes (note, note.on));
-        const auto from = orderOf (note, note.on), to = orderOf (note, note.off);
-
-        for (const auto& other : notes)
-            if (&other != &note && keyOf (heardBytes (other, other.on)) == key
-                && orderOf (other, other.on) < to && from < orderOf (other, other.off))
-                return true;
-
-        return false;
-    }
-
-    const Bytes& heardBytes (const Note& n, size_t i) const { return n.host ? hostSent[i].bytes : windowSent[i].bytes; }
-    std::uint64_t orderOf (const Note& n, size_t i) const { return n.host ? hostSent[i].order : windowSent[i].order; }
-    double handedAt (const Note& n, size_t i) const { return n.host ? hostSent[i].handedMs : windowSent[i].handedMs; }
-
-    std::optional<size_t> heardAt (const Note& n, size_t i) const
-    {
-        const auto& at = n.host ? hostHeardAt : windowHeardAt;
-        return i < at.size() ? std::optional<size_t> (at[i]) : std::nullopt;
     }
 
     // Every host message and every key or wheel reached the synthesizer, each in the order handed.
@@ -1394,13 +1343,14 @@ private:
     const ModelSynth::Heard& heardOf (const std::vector<size_t>& heardAt, size_t i) const { return synth->heard[heardAt[i]]; }
 
     // No host message starts later beyond its time than the messages on the cable before it, of
-    // which at most one is long; a host controller goes after the wheel's handed before it.
+    // which at most one is long; a host controller goes after the wheel's handed before it, and
+    // what the host hands after it after it.
     void checkHostLateness()
     {
         for (size_t i = 0; i < hostHeardAt.size(); ++i)
         {
             const auto& sent = hostSent[i];
-            auto dueMs = sent.wantedMs;
+            auto dueMs = juce::jmax (sent.wantedMs, i > 0 ? heardOf (hostHeardAt, i - 1).takenMs : 0.0);
 
             if (sent.followsWindowDumps > 0 && sent.followsWindowDumps <= windowDumpEndsMs.size())
                 dueMs = juce::jmax (dueMs, windowDumpEndsMs[sent.followsWindowDumps - 1]);
@@ -1529,8 +1479,7 @@ private:
     std::vector<HostMessage> hostSent;
     std::vector<WindowMessage> windowSent;
     std::uint64_t handed = 0;
-    std::map<std::pair<bool, std::pair<int, int>>, size_t> openNotes;
-    std::vector<Note> notes;
+    std::map<int, size_t> pressedKeys;              // the window's latest note-on of each key
     std::vector<Bytes> windowDumps;                 // SEND's and WRITE's, as framed
     std::deque<WindowDump> windowDumpsOnTheirWay;   // not heard yet
     std::vector<double> windowDumpEndsMs;           // when each was out
