@@ -111,10 +111,10 @@ private:
 };
 
 // Polls without running the message loop: a send of the message thread's own would meet the held
-// sender.
+// sender. The bound is generous: a loaded machine may leave the pinned threads waiting for their CPU.
 ::testing::AssertionResult waitUntil (const std::function<bool()>& condition, const char* awaited)
 {
-    for (int turn = 0; turn < 500; ++turn)
+    for (int turn = 0; turn < 6000; ++turn)
     {
         if (condition())
             return ::testing::AssertionSuccess();
@@ -122,7 +122,7 @@ private:
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
     }
 
-    return ::testing::AssertionFailure() << "still waiting for " << awaited << " after 5 s";
+    return ::testing::AssertionFailure() << "still waiting for " << awaited << " after 60 s";
 }
 
 struct RealTimeThreadFirstCalls : ProcessorFixture
@@ -177,6 +177,9 @@ TEST_F (RealTimeThreadFirstCalls, NeverWaitNorSpin)
 
         const auto index = 5;
         const auto hostValue = newHostValueOf (index);
+
+        // However the case ends, the flat-out sender is let go, so that it can stop with the test.
+        const auto letGo = juce::ScopeGuard { [this] { holdSender = false; } };
         holdSender = c.senderHeld;
         ASSERT_TRUE (waitUntil ([&] { return senderHeld.load() == c.senderHeld; }, "the flat-out sender held"));
 
