@@ -302,7 +302,8 @@ void MIDI_PORTS_Control::sendMessageAt (MidiOrigin origin, const juce::uint8* da
 
     sendThroughOutput ([&] (MidiBackend::Output& output)
                        {
-                           const auto orderedMs = claimSendTime (origin, onScreenPlayTimes.earliest (origin, data, size, timeMs), 0.0);
+                           const auto wantedMs = onScreenPlayTimes.earliest (origin, data, size, timeMs);
+                           const auto orderedMs = claimSendTime (origin, wantedMs, 0.0);
 
                            noteWindowKind (origin, data, size, orderedMs);
                            noteOnScreen (origin, data, size, orderedMs, orderedMs - timeMs);

@@ -23,7 +23,8 @@ double OnScreenPlayTimes::earliest (MidiOrigin origin, const juce::uint8* data, 
 {
     if (origin != MidiOrigin::windowPlay)
     {
-        const auto slot = CableOrder::followsSome (origin, MidiOrigin::windowPlay) ? CableOrder::hostValueSlot (data, size) : -1;
+        const auto follows = CableOrder::followsSome (origin, MidiOrigin::windowPlay);
+        const auto slot = follows ? CableOrder::hostValueSlot (data, size) : -1;
         return slot >= 0 ? juce::jmax (playedMs, onScreenTimes[(size_t) slot].load()) : playedMs;
     }
 

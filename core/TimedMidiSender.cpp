@@ -1,8 +1,20 @@
 #include "core/TimedMidiSender.h"
 
 #include "core/AudioThread.h"
+#include "core/NoteKey.h"
 
 #include <limits>
+
+namespace
+{
+// The key of an on-screen note-on (noteOn) or note-off (! noteOn); -1 for any other message.
+int onScreenKey (MidiOrigin origin, const juce::MidiMessage& message, bool noteOn)
+{
+    const auto* data = message.getRawData();
+    const auto key = origin == MidiOrigin::windowPlay ? NoteKey::of (data, message.getRawDataSize()) : -1;
+    return key >= 0 && NoteKey::isNoteOn (data) == noteOn ? key : -1;
+}
+} // namespace
 
 TimedMidiSender::TimedMidiSender (Sink sinkToUse, Clock clockToUse)
     : juce::Thread ("MIDI output"), sink (std::move (sinkToUse)), clock (std::move (clockToUse)),
@@ -306,11 +318,12 @@ size_t TimedMidiSender::judgeWhatMayGo (double now, double freeMs)
         const auto followed = stayingOneFollowed (i);
         const auto free = followed == none;
         const auto isLong = w.waitsForTheCable();
+
         couldGo[i] = free && ! isLong && startsNoEarlierThan (w) <= freeMs;
         goes[i] = couldGo[i] && w.timeMs <= now;
 
-        if (goes[i])
-            noteOnScreenNoteOn (w, false);
+        if (const auto key = onScreenKey (w.origin, w.message, true); goes[i] && key >= 0)
+            lateNoteOns.judgedToGo (key);
 
         if (free && isLong && w.timeMs <= now)
         {
@@ -370,10 +383,9 @@ size_t TimedMidiSender::stayingOneFollowed (size_t index) const
 // it no earlier than that.
 double TimedMidiSender::startsNoEarlierThan (Waiting& message)
 {
-    const auto* data = message.message.getRawData();
-    const auto key = message.origin == MidiOrigin::windowPlay ? NoteKey::of (data, message.message.getRawDataSize()) : -1;
+    const auto key = onScreenKey (message.origin, message.message, false);
 
-    if (key < 0 || NoteKey::isNoteOn (data))
+    if (key < 0)
         return message.notBeforeMs;
 
     const auto lateMs = lateNoteOns.takeFor (key);
@@ -383,23 +395,6 @@ double TimedMidiSender::startsNoEarlierThan (Waiting& message)
 
     message.notBeforeMs += lateMs;
     return message.notBeforeMs;
-}
-
-// The sender's own thread: an on-screen note-on judged to go, or just handed over, whose note-off
-// then goes as much later than its time as it starts late on the cable.
-void TimedMidiSender::noteOnScreenNoteOn (const Waiting& message, bool handedOver)
-{
-    const auto* data = message.message.getRawData();
-    const auto size = message.message.getRawDataSize();
-    const auto key = message.origin == MidiOrigin::windowPlay ? NoteKey::of (data, size) : -1;
-
-    if (key < 0 || ! NoteKey::isNoteOn (data))
-        return;
-
-    if (handedOver)
-        lateNoteOns.handedOver (key, cable.freeAtMs() - MidiCable::wireTimeMs (size) - message.timeMs);
-    else
-        lateNoteOns.judgedToGo (key);
 }
 
 // The sender's own thread: the cable counts as free for a long message once the long one before it
@@ -432,7 +427,13 @@ void TimedMidiSender::handOver (const Waiting& message)
     if (! message.tracked || claimTracked (message.trackedNumber))
         handToSink (message.message, message.tracked, message.waitsForTheCable());
 
-    noteOnScreenNoteOn (message, true);
+    // An on-screen note-on starts on the cable once what was handed before it is out; its note-off
+    // goes as much later than its own time.
+    if (const auto key = onScreenKey (message.origin, message.message, true); key >= 0)
+    {
+        const auto startMs = cable.freeAtMs() - MidiCable::wireTimeMs (message.message.getRawDataSize());
+        lateNoteOns.handedOver (key, startMs - message.timeMs);
+    }
 }
 
 // The sender's own thread, as it takes a message from a ring: a tracked one's place among them.

@@ -136,7 +136,6 @@ private:
     size_t judgeWhatMayGo (double now, double freeMs);
     size_t stayingOneFollowed (size_t index) const;
     double startsNoEarlierThan (Waiting& message);
-    void noteOnScreenNoteOn (const Waiting& message, bool handedOver);
     bool somethingOnTimeGoesFirst (double freeMs) const;
     bool cableIsFreeForALongMessage (double now) const;
     void dropWithdrawn();
