@@ -219,14 +219,14 @@ private:
         explicit CableOutput (CableSynth& s) : sender ([&s] (const juce::MidiMessage& m) { s.arrive (m); }) {}
 
         int sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond,
-                                 MidiOrigin origin) override
+                                 MidiOrigin origin, double delayMs) override
         {
-            return sender.send (buffer, startMs, samplesPerSecond, origin);
+            return sender.send (buffer, startMs, samplesPerSecond, origin, delayMs);
         }
 
-        bool sendMessageAt (const juce::uint8* data, int size, double timeMs, MidiOrigin origin) override
+        bool sendMessageAt (const juce::uint8* data, int size, double timeMs, MidiOrigin origin, double delayMs) override
         {
-            return sender.send (data, size, timeMs, origin);
+            return sender.send (data, size, timeMs, origin, delayMs);
         }
 
         bool sendTrackedAt (const juce::uint8* data, int size, double timeMs) override

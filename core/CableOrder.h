@@ -23,7 +23,7 @@
 //   the host's, and a host note nothing on-screen;
 // - the clock follows nothing.
 // Everything else goes at its time, but an on-screen note-off starts as much later than played as
-// its note-on did, however that waited (OnScreenPlayTimes and LateNoteOns keep it). A long message
+// its note-on did, however that waited (the sending thread keeps it: see LateNoteOns). A long message
 // (any dump but the host's) goes only when the cable is free and no message that goes at its time
 // is due, so it alone holds those back; of the long messages, one that such a message waits for
 // goes first.

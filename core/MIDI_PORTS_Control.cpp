@@ -272,16 +272,15 @@ void MIDI_PORTS_Control::sendBlock (MidiOrigin origin, const juce::MidiBuffer& b
         const auto firstMs = startMs + msPerSample * buffer.getFirstEventTime();
         const auto spanMs = msPerSample * (buffer.getLastEventTime() - buffer.getFirstEventTime());
         const auto orderedFirstMs = claimSendTime (origin, afterWhatItPlaysBehind (origin, buffer, firstMs, msPerSample), spanMs);
-        droppedMessages += output.sendBlockOfMessages (buffer, startMs + (orderedFirstMs - firstMs), samplesPerSecond,
-                                                       origin);
+        const auto delayMs = orderedFirstMs - firstMs;
+        droppedMessages += output.sendBlockOfMessages (buffer, startMs + delayMs, samplesPerSecond, origin, delayMs);
         noteHostMessages (origin, buffer, orderedFirstMs, msPerSample);
 
         for (const auto metadata : buffer)
         {
             noteWindowKind (origin, metadata.data, metadata.numBytes, orderedFirstMs + spanMs);
             noteOnScreen (origin, metadata.data, metadata.numBytes,
-                          orderedFirstMs + msPerSample * (metadata.samplePosition - buffer.getFirstEventTime()),
-                          orderedFirstMs - firstMs);
+                          orderedFirstMs + msPerSample * (metadata.samplePosition - buffer.getFirstEventTime()));
         }
     });
 }
@@ -292,7 +291,7 @@ void MIDI_PORTS_Control::sendClockBlock (const juce::MidiBuffer& buffer, double 
         return;
 
     sendThroughOutput ([&] (MidiBackend::Output& output)
-                       { droppedMessages += output.sendBlockOfMessages (buffer, startMs, samplesPerSecond, MidiOrigin::clock); });
+                       { droppedMessages += output.sendBlockOfMessages (buffer, startMs, samplesPerSecond, MidiOrigin::clock, 0.0); });
 }
 
 void MIDI_PORTS_Control::sendMessageAt (MidiOrigin origin, const juce::uint8* data, int size, double timeMs)
@@ -306,9 +305,9 @@ void MIDI_PORTS_Control::sendMessageAt (MidiOrigin origin, const juce::uint8* da
                            const auto orderedMs = claimSendTime (origin, wantedMs, 0.0);
 
                            noteWindowKind (origin, data, size, orderedMs);
-                           noteOnScreen (origin, data, size, orderedMs, orderedMs - timeMs);
+                           noteOnScreen (origin, data, size, orderedMs);
 
-                           if (! output.sendMessageAt (data, size, orderedMs, origin))
+                           if (! output.sendMessageAt (data, size, orderedMs, origin, orderedMs - timeMs))
                                ++droppedMessages;
                            else if (CableOrder::isHost (origin))
                                onScreenPlayTimes.noteHosts (data, size, orderedMs);
@@ -353,10 +352,10 @@ double MIDI_PORTS_Control::afterWhatItPlaysBehind (MidiOrigin origin, const juce
     return earliestMs;
 }
 
-void MIDI_PORTS_Control::noteOnScreen (MidiOrigin origin, const juce::uint8* data, int size, double timeMs, double delayMs)
+void MIDI_PORTS_Control::noteOnScreen (MidiOrigin origin, const juce::uint8* data, int size, double timeMs)
 {
     if (origin == MidiOrigin::windowPlay)
-        onScreenPlayTimes.noteOnScreen (data, size, timeMs, delayMs);
+        onScreenPlayTimes.noteOnScreen (data, size, timeMs);
 }
 
 void MIDI_PORTS_Control::noteWindowKind (MidiOrigin origin, const juce::uint8* data, int size, double timeMs)

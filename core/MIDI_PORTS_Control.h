@@ -50,7 +50,8 @@ public:
 
     // Any thread, without waiting for another sender or for a closer: a timed block to the open
     // output; nothing while it is closed. A block never leaves before what it may not overtake
-    // (see CableOrder): a time already passed by then is moved up to it, the block as a whole.
+    // (see CableOrder): a time already passed by then is moved up to it, the block as a whole, and
+    // the output is told how much later than played that is.
     void sendBlock (MidiOrigin origin, const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond);
 
     // The same for MIDI clock and transport messages, which keep their own time whatever else
@@ -112,16 +113,15 @@ private:
 
     // Any thread: the earliest time a block's first message, wanted at firstMs, may go so that
     // none of an on-screen key's or wheel's messages overtakes the host's of its kind, nor a host's
-    // controller, bend or aftertouch the on-screen one of its kind, and an on-screen note-off comes
-    // as much later than played as its note-on did; and, once a host's block is queued with its
-    // first message at that time, the times of its messages.
+    // controller, bend or aftertouch the on-screen one of its kind; and, once a host's block is
+    // queued with its first message at that time, the times of its messages.
     double afterWhatItPlaysBehind (MidiOrigin origin, const juce::MidiBuffer& buffer, double firstMs, double msPerSample) const;
     void noteHostMessages (MidiOrigin origin, const juce::MidiBuffer& buffer, double firstMs, double msPerSample);
 
     // Any thread, once a message is timed: when the window's messages of a kind that others follow
-    // go (see CableOrder), and when an on-screen message goes, delayMs later than played.
+    // go (see CableOrder), and when an on-screen message goes.
     void noteWindowKind (MidiOrigin origin, const juce::uint8* data, int size, double timeMs);
-    void noteOnScreen (MidiOrigin origin, const juce::uint8* data, int size, double timeMs, double delayMs);
+    void noteOnScreen (MidiOrigin origin, const juce::uint8* data, int size, double timeMs);
 
     const Platform& clock;
 

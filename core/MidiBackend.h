@@ -29,13 +29,15 @@ public:
         virtual ~Output() = default;
         // Any thread; never waits for the messages to go out. Position p of the buffer is sent at
         // startMs + 1000 * p / samplesPerSecond on the framework's millisecond counter, or later
-        // as CableOrder says for its origin. Returns the number of messages that could not be queued.
+        // as CableOrder says for its origin; startMs is delayMs later than the block was played
+        // (see TimedMidiSender::send). Returns the number of messages that could not be queued.
         virtual int sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs,
-                                         double samplesPerSecond, MidiOrigin origin) = 0;
+                                         double samplesPerSecond, MidiOrigin origin, double delayMs) = 0;
 
-        // Any thread: one message at timeMs on the millisecond counter; false when it could not
-        // be queued.
-        virtual bool sendMessageAt (const juce::uint8* data, int size, double timeMs, MidiOrigin origin) = 0;
+        // Any thread: one message at timeMs on the millisecond counter, delayMs later than played;
+        // false when it could not be queued.
+        virtual bool sendMessageAt (const juce::uint8* data, int size, double timeMs, MidiOrigin origin,
+                                    double delayMs) = 0;
 
         // Any thread: the same, for a transfer's message whose leaving is tracked (a bank
         // transmit's dumps).

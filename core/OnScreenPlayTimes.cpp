@@ -10,13 +10,10 @@ void OnScreenPlayTimes::noteHosts (const juce::uint8* data, int size, double tim
         raiseTo (hostTimes[(size_t) slot], timeMs);
 }
 
-void OnScreenPlayTimes::noteOnScreen (const juce::uint8* data, int size, double timeMs, double delayMs) noexcept
+void OnScreenPlayTimes::noteOnScreen (const juce::uint8* data, int size, double timeMs) noexcept
 {
     if (const auto slot = CableOrder::windowPlaySlot (data, size); slot >= 0)
         raiseTo (onScreenTimes[(size_t) slot], timeMs);
-
-    if (const auto key = NoteKey::of (data, size); key >= 0 && NoteKey::isNoteOn (data))
-        noteOnDelays[(size_t) key] = delayMs;
 }
 
 double OnScreenPlayTimes::earliest (MidiOrigin origin, const juce::uint8* data, int size, double playedMs) const noexcept
@@ -29,8 +26,5 @@ double OnScreenPlayTimes::earliest (MidiOrigin origin, const juce::uint8* data, 
     }
 
     const auto slot = CableOrder::windowPlaySlot (data, size);
-    const auto key = NoteKey::of (data, size);
-    const auto afterHostsMs = slot >= 0 ? hostTimes[(size_t) slot].load() : 0.0;
-    const auto delayMs = key >= 0 && ! NoteKey::isNoteOn (data) ? noteOnDelays[(size_t) key].load() : 0.0;
-    return juce::jmax (playedMs + delayMs, afterHostsMs);
+    return slot >= 0 ? juce::jmax (playedMs, hostTimes[(size_t) slot].load()) : playedMs;
 }

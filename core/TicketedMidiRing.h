@@ -16,6 +16,7 @@ public:
     {
         std::uint64_t ticket;
         double timeMs;
+        double playedMs;   // when it was played or wanted, before the order of what it follows timed it later
         int size;
         MidiOrigin origin;
         bool tracked;   // a message whose leaving the sender tracks (a bank transmit's dumps)

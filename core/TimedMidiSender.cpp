@@ -61,7 +61,7 @@ void TimedMidiSender::withOwnRing (QueueAll&& queueAll)
 
 // Any thread, as the only writer of that ring for now.
 bool TimedMidiSender::queue (TicketedMidiRing& ring, bool shared, const juce::uint8* data, int size, double timeMs,
-                             MidiOrigin origin, bool tracked)
+                             double playedMs, MidiOrigin origin, bool tracked)
 {
     if (threadShouldExit() || data == nullptr || size <= 0 || size > maxMessageSize || ! ring.hasRoomFor (size))
     {
@@ -75,7 +75,7 @@ bool TimedMidiSender::queue (TicketedMidiRing& ring, bool shared, const juce::ui
     if (shared)
         sharedTicketTaken();
 
-    ring.write ({ ticket, timeMs, size, origin, tracked }, data);
+    ring.write ({ ticket, timeMs, playedMs, size, origin, tracked }, data);
 
     if (tracked)
         ++trackedQueued;
@@ -83,7 +83,8 @@ bool TimedMidiSender::queue (TicketedMidiRing& ring, bool shared, const juce::ui
     return true;
 }
 
-int TimedMidiSender::send (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond, MidiOrigin origin)
+int TimedMidiSender::send (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond, MidiOrigin origin,
+                           double delayMs)
 {
     if (samplesPerSecond <= 0.0)
         return buffer.getNumEvents();
@@ -93,19 +94,23 @@ int TimedMidiSender::send (const juce::MidiBuffer& buffer, double startMs, doubl
     withOwnRing ([&] (TicketedMidiRing& ring, bool shared)
     {
         for (const auto metadata : buffer)
-            if (! queue (ring, shared, metadata.data, metadata.numBytes,
-                         startMs + 1000.0 * metadata.samplePosition / samplesPerSecond, origin, false))
+        {
+            const auto timeMs = startMs + 1000.0 * metadata.samplePosition / samplesPerSecond;
+
+            if (! queue (ring, shared, metadata.data, metadata.numBytes, timeMs, timeMs - delayMs, origin, false))
                 ++notTaken;
+        }
     });
 
     wakeIfSleeping();
     return notTaken;
 }
 
-bool TimedMidiSender::send (const juce::uint8* data, int size, double timeMs, MidiOrigin origin)
+bool TimedMidiSender::send (const juce::uint8* data, int size, double timeMs, MidiOrigin origin, double delayMs)
 {
     bool taken = false;
-    withOwnRing ([&] (TicketedMidiRing& ring, bool shared) { taken = queue (ring, shared, data, size, timeMs, origin, false); });
+    withOwnRing ([&] (TicketedMidiRing& ring, bool shared)
+                 { taken = queue (ring, shared, data, size, timeMs, timeMs - delayMs, origin, false); });
     wakeIfSleeping();
     return taken;
 }
@@ -114,7 +119,7 @@ bool TimedMidiSender::sendTracked (const juce::uint8* data, int size, double tim
 {
     bool taken = false;
     withOwnRing ([&] (TicketedMidiRing& ring, bool shared)
-                 { taken = queue (ring, shared, data, size, timeMs, MidiOrigin::transfer, true); });
+                 { taken = queue (ring, shared, data, size, timeMs, timeMs, MidiOrigin::transfer, true); });
     wakeIfSleeping();
     return taken;
 }
@@ -211,7 +216,7 @@ bool TimedMidiSender::takeFromRings()
 
         const auto after = std::upper_bound (waiting.begin(), waiting.end(), header.timeMs,
                                              [] (double t, const Waiting& w) { return t < w.timeMs; });
-        const auto taken = waiting.insert (after, { header.timeMs, juce::MidiMessage (scratch.data(), header.size),
+        const auto taken = waiting.insert (after, { header.timeMs, header.playedMs, juce::MidiMessage (scratch.data(), header.size),
                                                     header.origin, header.tracked, header.ticket,
                                                     numberTaken (header.tracked), header.timeMs });
         waitingSize += header.size;
@@ -378,9 +383,10 @@ size_t TimedMidiSender::stayingOneFollowed (size_t index) const
 }
 
 // The sender's own thread, judging: the earliest a message may start on the cable: its time, but an
-// on-screen note-off as much later as its note-on started late, and none while that note-on is
-// judged to go and not handed over yet. Once its time has come, it goes when the cable would start
-// it no earlier than that.
+// on-screen note-off no earlier than as much later than played as its note-on started, and none
+// while that note-on is judged to go and not handed over yet. What timed the note-off later than
+// played counts towards that lateness, never on top of it. Once its time has come, it goes when
+// the cable would start it no earlier than that.
 double TimedMidiSender::startsNoEarlierThan (Waiting& message)
 {
     const auto key = onScreenKey (message.origin, message.message, false);
@@ -393,7 +399,7 @@ double TimedMidiSender::startsNoEarlierThan (Waiting& message)
     if (lateMs == LateNoteOns::onItsWay)
         return lateMs;
 
-    message.notBeforeMs += lateMs;
+    message.notBeforeMs = juce::jmax (message.notBeforeMs, message.playedMs + lateMs);
     return message.notBeforeMs;
 }
 
@@ -427,12 +433,12 @@ void TimedMidiSender::handOver (const Waiting& message)
     if (! message.tracked || claimTracked (message.trackedNumber))
         handToSink (message.message, message.tracked, message.waitsForTheCable());
 
-    // An on-screen note-on starts on the cable once what was handed before it is out; its note-off
-    // goes as much later than its own time.
+    // An on-screen note-on starts on the cable once what was handed before it is out, late by
+    // whatever held it back since it was played; its note-off goes as much later than played.
     if (const auto key = onScreenKey (message.origin, message.message, true); key >= 0)
     {
         const auto startMs = cable.freeAtMs() - MidiCable::wireTimeMs (message.message.getRawDataSize());
-        lateNoteOns.handedOver (key, startMs - message.timeMs);
+        lateNoteOns.handedOver (key, startMs - message.playedMs);
     }
 }
 

@@ -23,9 +23,9 @@
 // times in the order given), never before a message given earlier that CableOrder says it follows;
 // a long window or transfer message waits for a free cable with no message that goes at its time
 // due by then, but for ones it makes late by less than toleratedLatenessMs, and one that such a
-// message waits for goes first. An on-screen note-off starts on the cable as much later than its
-// time as its note-on started late, as near as the cable lets it, so the note sounds as long as the
-// key was held. The rings and the thread's waiting list hold the largest burst the
+// message waits for goes first. An on-screen note-off starts on the cable no earlier than as much
+// later than played as its note-on started, as near as the cable lets it, so the note sounds as long
+// as the key was held, however its note-on was held back. The rings and the thread's waiting list hold the largest burst the
 // plug-in makes (all banks sent at once, or a long latency delay over dense MIDI) and any single
 // message of up to maxMessageSize, and messages held for the cable have room of their own, so the
 // host's are taken at their time however many dumps wait; what still finds no room is counted.
@@ -66,13 +66,15 @@ public:
     int close();
 
     // Any thread. Position p goes out at startMs + 1000 * p / samplesPerSecond, or later as
-    // CableOrder says for its origin. Returns the number of messages that found no room (or are
-    // longer than any MIDI message may be) and were dropped.
+    // CableOrder says for its origin; the caller's order timed the block delayMs later than it was
+    // played, which an on-screen note's lateness counts too. Returns the number of messages that
+    // found no room (or are longer than any MIDI message may be) and were dropped.
     int send (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond,
-              MidiOrigin origin = MidiOrigin::hostPlay);
+              MidiOrigin origin = MidiOrigin::hostPlay, double delayMs = 0.0);
 
-    // Any thread: one message at timeMs; false when it was dropped.
-    bool send (const juce::uint8* data, int size, double timeMs, MidiOrigin origin = MidiOrigin::hostPlay);
+    // Any thread: one message at timeMs, delayMs later than played; false when it was dropped.
+    bool send (const juce::uint8* data, int size, double timeMs, MidiOrigin origin = MidiOrigin::hostPlay,
+               double delayMs = 0.0);
 
     // Any thread: the same for a transfer's message whose leaving departures() tracks.
     bool sendTracked (const juce::uint8* data, int size, double timeMs);
@@ -112,6 +114,7 @@ private:
     struct Waiting
     {
         double timeMs;
+        double playedMs;               // no later than timeMs (see TicketedMidiRing::Header)
         juce::MidiMessage message;
         MidiOrigin origin;
         bool tracked;
@@ -125,7 +128,7 @@ private:
     template <typename QueueAll>
     void withOwnRing (QueueAll&& queueAll);
     bool queue (TicketedMidiRing& ring, bool shared, const juce::uint8* data, int size, double timeMs,
-                MidiOrigin origin, bool tracked);
+                double playedMs, MidiOrigin origin, bool tracked);
     void lockSharedRing();
     void wakeIfSleeping();
     void run() override;

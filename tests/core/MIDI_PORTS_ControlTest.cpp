@@ -345,9 +345,11 @@ TEST_F (PortsTest, AMessageIsTimedNoEarlierThanTheWindowsMessageItFollows)
     }
 }
 
-// An on-screen note-on timed later than played, behind the window's selection, has its note-off
-// timed as much later, so the note sounds as long as the key was held; a note of another key does not.
-TEST_F (PortsTest, AnOnScreenNoteOffIsTimedAsMuchLaterAsItsNoteOn)
+// An on-screen note-on timed later than played, behind the window's selection, reaches the output
+// with how much later that is, from which the sending thread keeps its note's length (its note-off
+// starts as much later than played as the note-on did on the cable); a key's message that follows
+// nothing timed later goes when played, its note-off too.
+TEST_F (PortsTest, AnOnScreenMessageReachesTheOutputWithHowMuchLaterThanPlayedItIsTimed)
 {
     open (false, 0);
     const Bytes rowSelection { 0xC0, 9 };
@@ -356,8 +358,8 @@ TEST_F (PortsTest, AnOnScreenNoteOffIsTimedAsMuchLaterAsItsNoteOn)
     struct Played { Bytes bytes; double playedMs, sentMs; };
     const Played played[] = {
         { { 0x90, 64, 100 }, 1000.0, 1030.0 },
+        { { 0x80, 64, 0 }, 1020.0, 1030.0 },
         { { 0x90, 65, 100 }, 1300.0, 1300.0 },
-        { { 0x80, 64, 0 }, 1400.0, 1430.0 },
         { { 0x80, 65, 0 }, 1500.0, 1500.0 },
     };
 
@@ -371,6 +373,7 @@ TEST_F (PortsTest, AnOnScreenNoteOffIsTimedAsMuchLaterAsItsNoteOn)
     {
         EXPECT_EQ (sent[i + 1].bytes, played[i].bytes);
         EXPECT_DOUBLE_EQ (sent[i + 1].timeMs(), played[i].sentMs);
+        EXPECT_DOUBLE_EQ (sent[i + 1].delayMs, played[i].sentMs - played[i].playedMs);
     }
 }
 

@@ -19,13 +19,13 @@ public:
     public:
         explicit HoldingOutput (HoldingBackend& b) : backend (b) {}
 
-        int sendBlockOfMessages (const juce::MidiBuffer&, double, double, MidiOrigin) override
+        int sendBlockOfMessages (const juce::MidiBuffer&, double, double, MidiOrigin, double) override
         {
             backend.holdIfChosen();
             return 0;
         }
 
-        bool sendMessageAt (const juce::uint8*, int, double, MidiOrigin) override
+        bool sendMessageAt (const juce::uint8*, int, double, MidiOrigin, double) override
         {
             backend.holdIfChosen();
             return true;
@@ -33,7 +33,7 @@ public:
 
         bool sendTrackedAt (const juce::uint8* data, int size, double timeMs) override
         {
-            return sendMessageAt (data, size, timeMs, MidiOrigin::transfer);
+            return sendMessageAt (data, size, timeMs, MidiOrigin::transfer, 0.0);
         }
 
         MidiCable::Departures departures() const override { return {}; }

@@ -46,7 +46,7 @@ TEST (TicketedMidiRing, RoundsTheRingAfterAForkWithoutPageFaults)
         message[(size_t) size - 1] = (juce::uint8) (i + 1);
 
         ASSERT_TRUE (ring.hasRoomFor (size));
-        ring.write ({ tickets.fetch_add (1), 2.0 * i, size, MidiOrigin::hostPlay, false }, message.data());
+        ring.write ({ tickets.fetch_add (1), 2.0 * i, 2.0 * i, size, MidiOrigin::hostPlay, false }, message.data());
         written += size;
 
         TicketedMidiRing::Header header {};

@@ -348,41 +348,70 @@ TEST_F (SenderTest, AWindowDumpAHostMessageWaitsForGoesBeforeATransfersDump)
     }
 }
 
-// An on-screen note-on waits on the cable behind a window dump for 71.32 ms; the key is let go 20 ms
-// after it was pressed, the on-screen mod wheel moves, and the host's controller 1 follows the
-// wheel. The note-off starts as much later as its note-on did, so the note sounds for the 20 ms it
-// was held, however free the cable is meanwhile; the wheel keeps its place behind it, and the host's
-// controller behind the wheel.
+// An on-screen note-on played 1 ms after a window dump starts on the cable once the dump is out; the
+// key is let go 20 ms after it was pressed, the on-screen mod wheel moves, and the host's controller
+// 1 follows the wheel. The note-off starts as much later than played as its note-on did, so the note
+// sounds for the 20 ms it was held, however free the cable is meanwhile, and however the port
+// manager's order timed either later than played (the note-on behind the window's selection, the
+// note-off behind another key's message): what held the note-off back counts towards its note-on's
+// lateness, never on top of it, and a note-off timed later still goes at its time. The wheel keeps
+// its place behind it, timed no earlier, and the host's controller behind the wheel.
 TEST_F (SenderTest, AnOnScreenNoteOffStartsAsLateAsItsNoteOnDid)
 {
     const auto dump = dumpOf (226);
     const Bytes keyOn { 0x90, 60, 100 }, keyOff { 0x80, 60, 0 }, wheel { 0xB0, 1, 100 }, hostsController { 0xB0, 1, 7 };
-    const auto noteOffStartsMs = 1021.0 + MidiCable::wireTimeMs (226) - 1.0;
 
-    struct Step { double atMs; Bytes given; MidiOrigin origin; std::vector<Bytes> handedOver; };
-    const Step steps[] = {
-        { 1000.0, dump, MidiOrigin::window, { dump } },
-        { 1001.0, keyOn, MidiOrigin::windowPlay, { keyOn } },            // on the cable once the dump is out
-        { 1021.0, keyOff, MidiOrigin::windowPlay, {} },
-        { 1025.0, wheel, MidiOrigin::windowPlay, {} },
-        { 1030.0, hostsController, MidiOrigin::hostPlay, {} },
-        { noteOffStartsMs - 0.5, {}, MidiOrigin::hostPlay, {} },         // the cable is free, and would start it early
-        { noteOffStartsMs, {}, MidiOrigin::hostPlay, { keyOff, wheel, hostsController } },
+    // How much later than played the port manager timed the note-on and the note-off.
+    struct Timing { const char* name; double noteOnMs, noteOffMs; };
+    const Timing timings[] = {
+        { "both timed as played", 0.0, 0.0 },
+        { "the note-on timed later", 10.0, 0.0 },
+        { "the note-off timed later", 0.0, 10.0 },
+        { "both timed later", 10.0, 30.0 },
+        { "the note-off timed later than its note-on started", 0.0, 80.0 },
     };
 
-    ASSERT_TRUE (passAt (999.0));
+    auto startMs = 1000.0;
 
-    for (const auto& step : steps)
+    for (const auto& timing : timings)
     {
-        SCOPED_TRACE (step.atMs);
-        const auto before = sentSoFar().size();
+        SCOPED_TRACE (timing.name);
+        const auto noteOffMs = startMs + 21.0 + timing.noteOffMs;
+        const auto noteOffStartsMs = juce::jmax (noteOffMs, startMs + 21.0 + MidiCable::wireTimeMs (226) - 1.0);
+        const auto wheelMs = juce::jmax (startMs + 25.0, noteOffMs), hostsMs = juce::jmax (startMs + 30.0, wheelMs);
 
-        if (! step.given.empty())
-            sender.send (step.given.data(), (int) step.given.size(), step.atMs, step.origin);
+        // A note-on timed later is handed over at the clock's next step, still behind the dump.
+        std::vector<Bytes> noteOnAtOnce { keyOn }, noteOnAtTheNextStep;
+        if (timing.noteOnMs > 0.0)
+            std::swap (noteOnAtOnce, noteOnAtTheNextStep);
 
-        ASSERT_TRUE (passAt (step.atMs));
-        const auto all = sentSoFar();
-        EXPECT_EQ (std::vector<Bytes> (all.begin() + (long) before, all.end()), step.handedOver);
+        struct Step { double atMs; Bytes given; MidiOrigin origin; double timeMs; std::vector<Bytes> handedOver; };
+        const Step steps[] = {
+            { startMs, dump, MidiOrigin::window, startMs, { dump } },
+            { startMs + 1.0, keyOn, MidiOrigin::windowPlay, startMs + 1.0 + timing.noteOnMs, noteOnAtOnce },
+            { startMs + 21.0, keyOff, MidiOrigin::windowPlay, noteOffMs, noteOnAtTheNextStep },
+            { startMs + 25.0, wheel, MidiOrigin::windowPlay, wheelMs, {} },
+            { startMs + 30.0, hostsController, MidiOrigin::hostPlay, hostsMs, {} },
+            { noteOffStartsMs - 0.5, {}, MidiOrigin::hostPlay, 0.0, {} },   // the cable is free, and would start it early
+            { noteOffStartsMs, {}, MidiOrigin::hostPlay, 0.0, { keyOff, wheel, hostsController } },
+        };
+
+        ASSERT_TRUE (passAt (startMs - 1.0));
+
+        for (const auto& step : steps)
+        {
+            SCOPED_TRACE (step.atMs);
+            const auto before = sentSoFar().size();
+
+            if (! step.given.empty())
+                sender.send (step.given.data(), (int) step.given.size(), step.timeMs, step.origin, step.timeMs - step.atMs);
+
+            ASSERT_TRUE (passAt (step.atMs));
+            const auto all = sentSoFar();
+            EXPECT_EQ (std::vector<Bytes> (all.begin() + (long) before, all.end()), step.handedOver);
+        }
+
+        startMs += 1000.0;
     }
 }
 

@@ -22,6 +22,7 @@ public:
         int position;
         double samplesPerSecond;
         bool tracked = false;
+        double delayMs = 0.0;   // how much later than played the port manager timed it
 
         double timeMs() const { return startMs + 1000.0 * position / samplesPerSecond; }
     };
@@ -103,22 +104,22 @@ public:
         }
 
         int sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs,
-                                 double samplesPerSecond, MidiOrigin origin) override
+                                 double samplesPerSecond, MidiOrigin origin, double delayMs) override
         {
             if (sender != nullptr)
-                return backend.handOver ([&] { return sender->send (buffer, startMs, samplesPerSecond, origin); });
+                return backend.handOver ([&] { return sender->send (buffer, startMs, samplesPerSecond, origin, delayMs); });
 
             for (const auto metadata : buffer)
-                record (metadata.data, metadata.numBytes, startMs, metadata.samplePosition, samplesPerSecond);
+                record (metadata.data, metadata.numBytes, startMs, metadata.samplePosition, samplesPerSecond, false, delayMs);
             return 0;
         }
 
-        bool sendMessageAt (const juce::uint8* data, int size, double timeMs, MidiOrigin origin) override
+        bool sendMessageAt (const juce::uint8* data, int size, double timeMs, MidiOrigin origin, double delayMs) override
         {
             if (sender != nullptr)
-                return backend.handOver ([&] { return sender->send (data, size, timeMs, origin); });
+                return backend.handOver ([&] { return sender->send (data, size, timeMs, origin, delayMs); });
 
-            record (data, size, timeMs, 0, 1000.0);
+            record (data, size, timeMs, 0, 1000.0, false, delayMs);
             return true;
         }
 
@@ -239,7 +240,7 @@ public:
         };
 
         void record (const juce::uint8* data, int size, double startMs, int position, double samplesPerSecond,
-                     bool tracked = false)
+                     bool tracked = false, double delayMs = 0.0)
         {
             const juce::ScopedLock sl (lock);
             ++count;
@@ -247,7 +248,7 @@ public:
                 return;
             carried.push_back ({ startMs + 1000.0 * position / samplesPerSecond, size, tracked });
             trackedTaken += tracked ? 1 : 0;
-            sent.push_back ({ { data, data + size }, startMs, position, samplesPerSecond, tracked });
+            sent.push_back ({ { data, data + size }, startMs, position, samplesPerSecond, tracked, delayMs });
         }
 
         struct Carried
