@@ -134,9 +134,14 @@ struct RealTimeThreadFirstCalls : ProcessorFixture
         platform.midi.timedSenders = true;
         platform.midi.onSharedTicket = [this]
         {
-            senderHeld = sendsFlatOut && holdSender;
+            // Told from inside the wait, so that a hold asked for between a look and the wait is told too.
             while (sendsFlatOut && holdSender)
+            {
+                senderHeld = true;
                 std::this_thread::yield();
+            }
+
+            senderHeld = false;
         };
         state.portControl->closeOutput();
         state.openMidiDevice (false, 0);
