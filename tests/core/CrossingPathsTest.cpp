@@ -722,6 +722,7 @@ private:
 
         account->parameter (index, value);
         hostEditedTheEditBuffer();
+        blocksDueMs.push_back (now() + latency);
     }
 
     void clickARow()
@@ -870,10 +871,17 @@ private:
 
     // The window hears what it was told of the host's programs: the dialog then names the host's
     // program as the plug-in holds it once what waits is done. Told of nothing, it names what it did.
+    // It reads what it was told under the lock, as the window does, so it hears a host program the
+    // holder takes in as it lets go.
     void hearTheHost()
     {
+        asTheWindow ([&]
+        {
+            { const StateLock::ScopedLockType sl (rig.state.stateLock); }
+            rig.processor.dispatchPendingMessages();
+        });
+
         const auto told = std::exchange (dialog.toldOfAChange, false);
-        asTheWindow ([&] { rig.processor.dispatchPendingMessages(); });
 
         if (! told)
             return;
@@ -1118,9 +1126,9 @@ private:
         return hostHeardAt.size() == hostSent.size() && windowHeardAt.size() == windowSent.size() && windowDumpsOnTheirWay.empty();
     }
 
-    // Nothing new is handed over now, so the clock may jump to just before the next host block or
-    // message due, answer or cancel, or the moment the cable is free: what else falls due
-    // meanwhile would have waited for the cable all the same.
+    // Nothing new is handed over now, so the clock may jump to just before the next host block,
+    // knob's parameter message or message due, answer or cancel, or the moment the cable is free:
+    // what else falls due meanwhile would have waited for the cable all the same.
     void skipToNextDue()
     {
         auto nextMs = now() + latency + 1.0;
@@ -1472,7 +1480,9 @@ private:
 
     double letGoAtMs = 0.0, cancelAtMs = 0.0;
     size_t heldFrom = 0, blocksHeldFrom = 0;   // the first host message and block handed while the holder holds the lock
-    std::vector<double> blocksDueMs;   // when each host block is due, for what it hands besides its playing
+    // When each host block is due, for what it hands besides its playing, and each knob's parameter
+    // message, which goes out as the host's.
+    std::vector<double> blocksDueMs;
 
     std::map<std::pair<int, int>, bool> hostHeld;
     std::set<int> windowHeld;
