@@ -117,5 +117,8 @@ void BankTransmitter::handOver (int index, double startMs)
 
     // A dump the output could not take is handed over again on the next call.
     if (state.portControl->sendTrackedAt (MidiOrigin::transfer, dump.getRawDataPointer(), dump.size(), startMs))
+    {
+        state.transferBook.slotDumpSent (bank, slot);
         ++handedOver;
+    }
 }

@@ -650,9 +650,11 @@ MidiCntrState::ReplyFate MidiCntrState::judgeWithNoStopUnderWay (TransferBook::R
         whileJudgingReply();
 
     // The running transfer's answer first: one a stopped transfer had asked for too comes back
-    // twice, and the copy is dropped as late.
+    // twice, and the copy is dropped as late; but where the slot was sent in between, the first
+    // holds what it held before and is dropped.
     if (transferToBanks && transferBusy && transferBook.answers (reply, bank, slot))
-        return ReplyFate::partOfTransfer;
+        return transferBook.takeAnswerFromBeforeTheSlotWasSent (reply, bank, slot) ? ReplyFate::setAside
+                                                                                   : ReplyFate::partOfTransfer;
 
     if (transferBook.takeLateAnswer (reply, bank, slot))
         return ReplyFate::setAside;
@@ -1015,6 +1017,10 @@ bool MidiCntrState::sendSysexBody (const juce::MemoryBlock& body)
         const StateLock::ScopedLockType sl (stateLock);
         editBufferAnswers.overtake();
     }
+
+    // A WRITE: what a stopped receive asked of the slot before it comes back as it was.
+    if (const auto* data = static_cast<const juce::uint8*> (body.getData()); command == programDump && body.getSize() >= 3)
+        transferBook.slotDumpSent (data[1], data[2]);
 
     const auto bytes = SysexProtocol::frame (body.getData(), body.getSize());
     portControl->sendBytes (originOf (command), bytes.getRawDataPointer(), bytes.size());

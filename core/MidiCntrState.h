@@ -347,7 +347,7 @@ public:
 private:
     StateFiles files;
 
-    static constexpr int editBufferDump = 0x03, editBufferRequest = 0x06;
+    static constexpr int programDump = 0x02, editBufferDump = 0x03, editBufferRequest = 0x06;
     static constexpr int slotRequest = 0x05, bankRequest = 0x0B, nameRequest = 0x10, comboRequest = 0x21;
     static MidiOrigin originOf (int command);
 

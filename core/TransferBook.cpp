@@ -22,7 +22,9 @@ constexpr std::uint64_t entryOf (int key, std::uint32_t stoppedAt)
     return ((std::uint64_t) (std::uint32_t) key << 32) | stoppedAt;
 }
 
-constexpr int keyIn (std::uint64_t entry)                 { return (int) (entry >> 32); }
+constexpr std::uint64_t sentSinceFlag = std::uint64_t (1) << 63;
+
+constexpr int keyIn (std::uint64_t entry)                 { return (int) ((entry & ~sentSinceFlag) >> 32); }
 constexpr std::uint32_t stoppedAtIn (std::uint64_t entry) { return (std::uint32_t) entry; }
 
 // How long ago the wait for an entry's answer began; below 0 while its request may still wait out
@@ -86,6 +88,36 @@ bool TransferBook::answers (Reply reply, int bank, int slot) const
     return asked.load() == keyOf (requestFor (reply), bank, slot);
 }
 
+void TransferBook::slotDumpSent (int bank, int slot)
+{
+    const auto key = keyOf (requestFor (Reply::programDump), bank, slot);
+
+    for (auto& place : setAside)
+        for (auto entry = place.load(); keyIn (entry) == key && entry != 0 && (entry & sentSinceFlag) == 0;)
+            if (place.compare_exchange_weak (entry, entry | sentSinceFlag))
+                break;
+}
+
+bool TransferBook::takeAnswerFromBeforeTheSlotWasSent (Reply reply, int bank, int slot)
+{
+    if (! answers (reply, bank, slot))
+        return false;
+
+    const auto key = keyOf (requestFor (reply), bank, slot);
+    const auto now = clock.millisecondCounter();
+
+    for (auto& place : setAside)
+    {
+        auto entry = place.load();
+
+        if (entry != 0 && keyIn (entry) == key && (entry & sentSinceFlag) != 0 && ageAt (now, entry) < (int) lateAnswerWaitMs
+            && place.compare_exchange_strong (entry, entry & ~sentSinceFlag))
+            return true;
+    }
+
+    return false;
+}
+
 bool TransferBook::takeLateAnswer (Reply reply, int bank, int slot)
 {
     const auto key = keyOf (requestFor (reply), bank, slot);
@@ -99,9 +131,13 @@ bool TransferBook::takeLateAnswer (Reply reply, int bank, int slot)
             continue;
 
         // Within the wait every copy is the stopped transfer's (a doubling cable sends two); past
-        // it the answer is lost, and the message is the synthesizer's own.
+        // it the answer is lost, and the message is the synthesizer's own. The answer from before
+        // the slot was sent has come: the slot's next answer is taken.
         if (ageAt (now, entry) < (int) lateAnswerWaitMs)
+        {
+            place.compare_exchange_strong (entry, entry & ~sentSinceFlag);
             return true;
+        }
 
         place.compare_exchange_strong (entry, 0);
     }

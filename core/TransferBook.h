@@ -20,8 +20,14 @@ public:
 
     // A request went out; requests that fetch no slot are not noted. Asking again for what a
     // stopped transfer had asked leaves that answer set aside: the synthesizer answers both
-    // requests, the first answer is taken as this one's and the second is dropped as a copy.
+    // requests, the first answer is taken as this one's and the second is dropped as a copy,
+    // unless the slot was sent in between (see slotDumpSent).
     void noteRequest (int command, int bank, int slot);
+
+    // A dump of the slot went out after a stopped transfer had asked for it: that answer, still on
+    // its way, holds what the slot held before, and comes first, as the synthesizer answers in
+    // order. Asked again, the slot's first answer is dropped and the second taken.
+    void slotDumpSent (int bank, int slot);
 
     // Forgets the last request and those of stopped transfers, so that no reply is taken until
     // the next one and none is dropped.
@@ -35,6 +41,10 @@ public:
 
     // The reply answers the request noted last.
     bool answers (Reply reply, int bank, int slot) const;
+
+    // The reply answers the request noted last, but is the stopped transfer's answer to the same
+    // request, from before the slot was sent: true once, for the first such reply.
+    bool takeAnswerFromBeforeTheSlotWasSent (Reply reply, int bank, int slot);
 
     // The reply is the late answer of a stopped transfer, or a copy of it, that came while it
     // could still be on its way.
@@ -55,7 +65,8 @@ private:
     static constexpr int none = -1;
     std::atomic<int> asked { none };
 
-    // Each a key in the upper half and the time of its stop in the lower; 0 when empty.
+    // Each a key in the upper half, with its top bit set once the slot was sent after the stop,
+    // and the time of its stop in the lower; 0 when empty.
     std::array<std::atomic<std::uint64_t>, setAsideCapacity> setAside {};
     static_assert (std::atomic<std::uint64_t>::is_always_lock_free);
 };

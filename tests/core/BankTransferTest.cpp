@@ -1,4 +1,6 @@
+#include "core/BankTransmitter.h"
 #include "core/MidiCntrState.h"
+#include "core/SysexProtocol.h"
 #include "model/PackedData.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/FakePorts.h"
@@ -387,6 +389,60 @@ TEST_F (TransferTest, ASlotAskedAgainAfterACancelIsTakenOnceAndItsSecondAnswerDr
     EXPECT_EQ (state.currentBank.load(), 0);
     EXPECT_EQ (state.currentProgram.load(), 10);
     EXPECT_FALSE (events.take().contains (MidiCntrEvent::programStored));
+}
+
+// A receive is cancelled with its request of C:0 unanswered; a WRITE or a transmit then sends C:0,
+// and the next receive asks for it again. The synthesizer answers in order: first with what C:0
+// held before the dump, then with what it holds now. The bank ends holding what the synthesizer
+// holds, and the receive runs on to its end.
+TEST (TransferAfterASlotWasSent, ASlotSentAfterACancelIsTakenFromTheAnswerThatFollowsTheDump)
+{
+    // Where the old answer comes in before the slot is asked again, the next answer is taken.
+    struct Case { const char* name; bool transmit, oldAnswerFirst; };
+    const Case cases[] = { { "WRITE", false, false }, { "transmit", true, false },
+                           { "WRITE, the old answer in before the next receive", false, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        LinkedState linked;
+        auto& state = linked.state;
+        auto& synth = linked.synth;
+
+        startReceiveWith (state, 0, 0x05, 2);
+        state.stopTransfer();
+        ASSERT_EQ (synth.pump (0), 0);   // the request is heard, its answer not yet delivered
+
+        const auto record = state.programBanks[2]->getProgram (0);
+        ASSERT_NE (record[0], synth.programs[2][0][0]);
+
+        if (c.transmit)
+        {
+            BankTransmitter transmitter (state, 2, 2);
+            transmitter.advance();
+            state.stopTransfer();
+        }
+        else
+        {
+            ASSERT_TRUE (state.sendSysexBody (SysexProtocol::programDumpBody (2, 0, record)));
+        }
+
+        std::copy_n (record.begin(), synth.programs[2][0].size(), synth.programs[2][0].begin());
+
+        if (c.oldAnswerFirst)
+        {
+            ASSERT_EQ (synth.pump(), 1);
+        }
+
+        startReceiveWith (state, 0, 0x05, 2);
+        synth.pump();
+
+        const auto stored = state.programBanks[2]->getProgram (0);
+        EXPECT_TRUE (std::equal (synth.programs[2][0].begin(), synth.programs[2][0].end(), stored.begin()))
+            << "the bank holds what the slot held before it was sent";
+        EXPECT_EQ (synth.requests.back(), (FakeSynth::Bytes { 0xF0, 0x01, 0x20, 0x01, 0x10, 2, 127, 0xF7 }))
+            << "the receive did not run to its last name";
+    }
 }
 
 // A receive cancelled at a latency of 1000 ms, whose request may wait that long behind what it
