@@ -295,7 +295,8 @@ private:
     //==============================================================================================
     // One millisecond: the synthesizer's answers that have arrived, the host's block, the window's
     // doing, the transfers' turn, then the sending thread sends what is due and the synthesizer
-    // hears it.
+    // hears it. A running transmit takes its turn once what is due has gone, so that it sees the
+    // same dumps gone as the test does, whenever the sending thread wakes.
     void step (bool acting)
     {
         rig.platform.now += 1;
@@ -312,7 +313,15 @@ private:
             runQuietBlock();
         }
 
+        if (transmitter != nullptr)
+            sendWhatIsDue();
+
         advanceTransfers();
+        sendWhatIsDue();
+    }
+
+    void sendWhatIsDue()
+    {
         settle();
         hear (rig.toSynth());
     }
