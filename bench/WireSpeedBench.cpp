@@ -349,8 +349,14 @@ public:
             thread.join();
     }
 
-    // The bench thread, once stopped.
+    // The bench thread, once stopped: when each message is due, and how long it takes on the cable.
     const std::vector<double>& messagesDue() const { return due; }
+    const std::vector<double>& messagesWireMs() const { return wireMs; }
+
+    // How late the host's thread woke for a block, at worst: the blocks it then runs at once
+    // bring their messages closer together than the host plays them.
+    double worstWakeLateMs() const { return worstWakeLate; }
+    double worstBlockMs() const { return worstBlock; }
 
 private:
     void play()
@@ -366,6 +372,7 @@ private:
         for (int block = 0; running; ++block)
         {
             waitUntil (next);
+            worstWakeLate = std::max (worstWakeLate, nowMs() - next);
             next += blockMs;
             midi.clear();
             const auto dueMs = nowMs() + rig.latencyMs;
@@ -373,7 +380,10 @@ private:
             {
                 midi.addEvent (m, position);
                 if (! m.isProgramChange())
+                {
                     due.push_back (dueMs + 1000.0 * position / Rig::sampleRate);
+                    wireMs.push_back (m.getRawDataSize() * byteMs);
+                }
             };
             const auto eachWholeMillisecond = [&] (const std::function<juce::MidiMessage (int)>& message)
             {
@@ -415,13 +425,16 @@ private:
             }
 
             audio.clear();
+            const auto blockStart = nowMs();
             rig.processor.processBlock (audio, midi);
+            worstBlock = std::max (worstBlock, nowMs() - blockStart);
         }
     }
 
     Rig& rig;
     const HostPlays plays;
-    std::vector<double> due;
+    std::vector<double> due, wireMs;
+    double worstWakeLate = 0.0, worstBlock = 0.0;
     std::atomic<bool> running { true };
     std::thread thread { [this] { play(); } };
 };
@@ -485,18 +498,27 @@ void receive (benchmark::State& bench, int op, HostPlays plays = HostPlays::noth
     }
 }
 
-// How late the host's messages reached the synthesizer beyond the latency, at worst; those still on
-// their way when the host stopped are left out.
+// How much later the host's messages reached the synthesizer than on a cable of the host's own, at
+// worst: there each goes at its time beyond the latency, or once the host's message before it is
+// out, so that a burst of the host's own (blocks run at once after its thread woke late) counts
+// only as far as the plug-in adds to it. Those still on their way when the host stopped are left out.
 void reportHostLateness (benchmark::State& bench, Rig& rig, const PlayingHost& host)
 {
     std::this_thread::sleep_for (std::chrono::milliseconds (rig.latencyMs + 200));
     const auto starts = rig.synth.hostMessagesSoFar();
     const auto& due = host.messagesDue();
-    double worst = 0.0;
+    const auto& wireMs = host.messagesWireMs();
+    double worst = 0.0, ownCableFreeMs = 0.0;
     for (size_t i = 0; i < std::min (starts.size(), due.size()); ++i)
-        worst = std::max (worst, starts[i] - due[i]);
+    {
+        const auto ownStartMs = std::max (due[i], ownCableFreeMs);
+        ownCableFreeMs = ownStartMs + wireMs[i];
+        worst = std::max (worst, starts[i] - ownStartMs);
+    }
     bench.counters["host_messages"] = (double) due.size();
     bench.counters["worst_host_late_ms"] = worst;
+    bench.counters["host_woke_late_ms"] = host.worstWakeLateMs();
+    bench.counters["worst_block_ms"] = host.worstBlockMs();
 }
 
 // Banks are transmitted as the window's timer moves the transmitter on, every 5 ms.
