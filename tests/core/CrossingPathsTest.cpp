@@ -443,15 +443,19 @@ private:
         const auto handedMs = now();
         const auto lockFree = ! holder.holding();
 
-        if (! block.empty() || ! calls.empty())
+        // A block with the lock first loads a restored edit buffer again, and what it sends goes as
+        // the host's edits, before the block's own messages.
+        const auto loadedAgain = lockFree && account->blockWithTheLock();
+
+        if (loadedAgain)
+            hostEditedTheEditBuffer();
+
+        if (loadedAgain || ! block.empty() || ! calls.empty())
             blocksDueMs.push_back (handedMs + latency);
 
         for (const auto& [offset, bytes] : block)
             if (isHostPlay (bytes))
                 hostHanded (bytes, handedMs);
-
-        if (lockFree)
-            account->blockWithTheLock();
 
         for (const auto& [offset, bytes] : block)
             followHostSelection (bytes, lockFree);

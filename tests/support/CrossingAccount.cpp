@@ -100,17 +100,23 @@ void CrossingAccount::restore (const Records& hostSlots, const Record& editBuffe
     inPlugin.editBuffer = editBuffer;
 }
 
-void CrossingAccount::blockWithTheLock()
+bool CrossingAccount::blockWithTheLock()
 {
     if (! restoredEditBuffer)
-        return;
+        return false;
+
+    auto anySent = false;
 
     for (int i = 0; i < (int) Data().size(); ++i)
         if (inPlugin.editBuffer[(size_t) i] != (*restoredEditBuffer)[(size_t) i])
+        {
             sent (i, (*restoredEditBuffer)[(size_t) i]);
+            anySent = true;
+        }
 
     inPlugin.editBuffer = *restoredEditBuffer;
     restoredEditBuffer.reset();
+    return anySent;
 }
 
 void CrossingAccount::programChunk (const Record& record)

@@ -63,9 +63,10 @@ public:
     void hostProgram (int slot);
 
     // A project restore: the host slots, the edit buffer and the host program, not sent. The next
-    // block with the lock loads that edit buffer again, sending what an edit changed meanwhile.
+    // block with the lock loads that edit buffer again, sending what an edit changed meanwhile:
+    // true where it sent something.
     void restore (const Records& hostSlots, const Record& editBuffer, int hostProgram);
-    void blockWithTheLock();
+    bool blockWithTheLock();
     bool restoreWaitsForABlock() const { return restoredEditBuffer.has_value(); }
 
     // A program chunk into the current host slot, which is loaded, not sent.
