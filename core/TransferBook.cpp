@@ -93,7 +93,7 @@ void TransferBook::slotDumpSent (int bank, int slot)
     const auto key = keyOf (requestFor (Reply::programDump), bank, slot);
 
     for (auto& place : setAside)
-        for (auto entry = place.load(); keyIn (entry) == key && entry != 0 && (entry & sentSinceFlag) == 0;)
+        for (auto entry = place.load(); keyIn (entry) == key && (entry & sentSinceFlag) == 0;)
             if (place.compare_exchange_weak (entry, entry | sentSinceFlag))
                 break;
 }
@@ -110,7 +110,7 @@ bool TransferBook::takeAnswerFromBeforeTheSlotWasSent (Reply reply, int bank, in
     {
         auto entry = place.load();
 
-        if (entry != 0 && keyIn (entry) == key && (entry & sentSinceFlag) != 0 && ageAt (now, entry) < (int) lateAnswerWaitMs
+        if (keyIn (entry) == key && (entry & sentSinceFlag) != 0 && ageAt (now, entry) < (int) lateAnswerWaitMs
             && place.compare_exchange_strong (entry, entry & ~sentSinceFlag))
             return true;
     }
