@@ -5,6 +5,8 @@
 
 #if JUCE_LINUX || JUCE_BSD
 
+#include "window/EventLoopFdCallback.h"
+
 namespace
 {
 ::Window windowOf (void* nativeWindow)
@@ -30,7 +32,8 @@ struct WindowSizeHints::Watch
 
         x11.xSelectInput (display, window, PropertyChangeMask);
         x11.xFlush (display);
-        juce::LinuxEventLoop::registerFdCallback (x11.xConnectionNumber (display), [this] (int) { takeEvents(); });
+        // The loop may hand events over after the message that ended the watch, in the same round.
+        eventsCallback = std::make_unique<EventLoopFdCallback> (x11.xConnectionNumber (display), [this] { takeEvents(); });
     }
 
     ~Watch()
@@ -38,7 +41,7 @@ struct WindowSizeHints::Watch
         if (display == nullptr)
             return;
 
-        juce::LinuxEventLoop::unregisterFdCallback (x11.xConnectionNumber (display));
+        eventsCallback.reset();
         x11.xCloseDisplay (display);
     }
 
@@ -52,7 +55,8 @@ struct WindowSizeHints::Watch
             hintsChanged = hintsChanged || (event.type == PropertyNotify && event.xproperty.atom == XA_WM_NORMAL_HINTS);
         }
 
-        if (hintsChanged && ! hintsHoldLimits())
+        // A window the framework has destroyed is asked nothing: the server would answer with an error.
+        if (hintsChanged && owner.windowStands() && ! hintsHoldLimits())
             owner.publish();
     }
 
@@ -77,6 +81,7 @@ struct WindowSizeHints::Watch
     ::Window window;
     juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
     ::Display* display = nullptr;
+    std::unique_ptr<EventLoopFdCallback> eventsCallback;
 };
 
 WindowSizeHints::WindowSizeHints (juce::Component& w) : window (w)
@@ -95,7 +100,7 @@ void WindowSizeHints::publish()
     auto* display = frameworkDisplay();
     auto* peer = window.getPeer();
     auto* limits = peer != nullptr ? peer->getConstrainer() : nullptr;
-    if (display == nullptr || limits == nullptr || peer->getNativeHandle() != nativeWindow)
+    if (display == nullptr || limits == nullptr || ! windowStands())
         return;
 
     // Through the framework's own connection, so that these hints reach the server after the ones
@@ -136,3 +141,9 @@ WindowSizeHints::~WindowSizeHints() = default;
 void WindowSizeHints::publish() {}
 
 #endif
+
+bool WindowSizeHints::windowStands() const
+{
+    auto* peer = window.getPeer();
+    return peer != nullptr && peer->getNativeHandle() == nativeWindow;
+}

@@ -23,6 +23,9 @@ public:
     // The native window watched: a new peer of the window needs a new watch.
     void* getNativeWindow() const noexcept { return nativeWindow; }
 
+    // Whether the window's peer is still the one watched, and so its native window still there.
+    bool windowStands() const;
+
 private:
     struct Watch;
 

@@ -5,6 +5,8 @@
 
 #if JUCE_LINUX || JUCE_BSD
 
+#include "window/EventLoopFdCallback.h"
+
 // The framework's own way into its event loop's callbacks, as its VST3 wrapper uses it.
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
@@ -34,7 +36,8 @@ struct XEventQueueWatch::Hook
         if (pipe2 (wakePipe.data(), O_NONBLOCK | O_CLOEXEC) != 0)
             return;
 
-        juce::LinuxEventLoop::registerFdCallback (wakePipe[0], [this] (int) { handOver(); });
+        // The loop may hand a wake over after the message that ended the watch, in the same round.
+        wakeCallback = std::make_unique<EventLoopFdCallback> (wakePipe[0], [this] { handOver(); });
         current = this;
         for (int type = firstEventType; type < eventTypes; ++type)
             converters[(size_t) type] = setConverter (display, type, wakeOnQueued);
@@ -56,7 +59,7 @@ struct XEventQueueWatch::Hook
             if (auto replaced = setConverter (display, type, converters[(size_t) type]); replaced != wakeOnQueued)
                 setConverter (display, type, replaced);   // an extension's own, set since: it stays
 
-        juce::LinuxEventLoop::unregisterFdCallback (wakePipe[0]);
+        wakeCallback.reset();
         close (wakePipe[0]);
         close (wakePipe[1]);
     }
@@ -81,7 +84,8 @@ struct XEventQueueWatch::Hook
     }
 
     // What waits in Xlib's queue goes through the framework's callback for its connection, as
-    // though the connection had been readable.
+    // though the connection had been readable. That callback may end the watch: nothing of it is
+    // touched after.
     void handOver()
     {
         char bytes[16];
@@ -100,6 +104,7 @@ struct XEventQueueWatch::Hook
     juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
     std::array<int, 2> wakePipe { -1, -1 };
     std::atomic<bool> wakeAsked { false };
+    std::unique_ptr<EventLoopFdCallback> wakeCallback;
 };
 
 XEventQueueWatch::XEventQueueWatch()

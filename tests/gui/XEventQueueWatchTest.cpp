@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace
 {
 // A way the framework reads its display outside its own event callback.
@@ -86,4 +90,48 @@ TEST (XEventQueueWatchStart, AnEventReadBeforeTheWatchBeganIsHandledWithNoFurthe
             watch = std::make_unique<juce::SharedResourcePointer<XEventQueueWatch>>();
         }));
     }
+}
+
+// The last editor goes in the loop's round in which the watch's wake is pending, from a callback
+// that round runs before the wake's: the wake's callback, which the loop took as the round began,
+// runs nothing of the watch that went, and reads no pipe that has since taken its descriptors.
+TEST (XEventQueueWatchEnd, TheLastEditorGoingInTheRoundOfAPendingWakeLeavesNothingOfTheWatchToRun)
+{
+    FakePlatform platform;
+    VorlanAudioProcessor processor { platform };
+    processor.controllerState.aboutShown = true;
+
+    // Opened before the editor, so its descriptor is below the watch's and the loop runs it first.
+    std::array<int, 2> earlier { -1, -1 }, later { -1, -1 };
+    ASSERT_EQ (pipe2 (earlier.data(), O_NONBLOCK | O_CLOEXEC), 0);
+    auto editor = showEditorOnDesktop (processor);
+    ASSERT_NE (editor, nullptr);
+    WindowPinger pinger (editor->getPeer()->getNativeHandle());
+    ASSERT_TRUE (pinger.isReady()) << "the X server does not record";
+
+    bool gone = false;
+    juce::LinuxEventLoop::registerFdCallback (earlier[0], [&] (int)
+    {
+        char byte = 0;
+        while (read (earlier[0], &byte, 1) > 0) {}
+        editor.reset();
+        // Whatever the watch closed is free again: this pipe takes the lowest descriptors.
+        ASSERT_EQ (pipe2 (later.data(), O_NONBLOCK | O_CLOEXEC), 0);
+        ASSERT_EQ (write (later[1], "x", 1), 1);
+        gone = true;
+    });
+
+    // An event read into Xlib's queue outside the loop's callback: the watch wakes the loop.
+    pinger.ping (1);
+    frameworkdisplay::sync();
+    ASSERT_EQ (write (earlier[1], "x", 1), 1);
+    EXPECT_TRUE (pumpUntil ([&] { return gone; }, "the editor to go"));
+    pumpMessages();
+
+    char byte = 0;
+    EXPECT_EQ (read (later[0], &byte, 1), 1) << "the watch's wake ran after the watch went, on a pipe that is not its own";
+
+    juce::LinuxEventLoop::unregisterFdCallback (earlier[0]);
+    for (auto fd : { earlier[0], earlier[1], later[0], later[1] })
+        close (fd);
 }
