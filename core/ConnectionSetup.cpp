@@ -75,6 +75,9 @@ void choosePort (MidiCntrState& state, bool isInput, const juce::MidiDeviceInfo&
     else
         ports.closeOutput();
 
+    // Nothing asked over the port that went is waited for through the next one.
+    state.transferBook.portClosed();
+
     if (none)
         return;
 

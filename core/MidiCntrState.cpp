@@ -637,6 +637,9 @@ MidiCntrState::Judgement MidiCntrState::judgeReply (TransferBook::Reply reply, i
         if (transferSequence.load() != sequence)
             continue;
 
+        // Once, for the judgement that holds: what the reply answers is no longer on its way.
+        transferBook.replyCame (reply, bank, slot);
+
         if (afterJudgingReply)
             afterJudgingReply();
 
@@ -650,13 +653,14 @@ MidiCntrState::ReplyFate MidiCntrState::judgeWithNoStopUnderWay (TransferBook::R
         whileJudgingReply();
 
     // The running transfer's answer first: one a stopped transfer had asked for too comes back
-    // twice, and the copy is dropped as late; but where the slot was sent in between, the first
-    // holds what it held before and is dropped.
+    // twice, and the copy is dropped as late; but where the slot was sent while the stopped
+    // transfer's answer was still on its way, that answer comes first, holding what the slot held
+    // before, and is dropped.
     if (transferToBanks && transferBusy && transferBook.answers (reply, bank, slot))
-        return transferBook.takeAnswerFromBeforeTheSlotWasSent (reply, bank, slot) ? ReplyFate::setAside
-                                                                                   : ReplyFate::partOfTransfer;
+        return transferBook.isFromBeforeTheSlotWasSent (reply, bank, slot) ? ReplyFate::setAside
+                                                                           : ReplyFate::partOfTransfer;
 
-    if (transferBook.takeLateAnswer (reply, bank, slot))
+    if (transferBook.isLateAnswer (reply, bank, slot))
         return ReplyFate::setAside;
 
     if (! transferToBanks)
@@ -670,7 +674,7 @@ MidiCntrState::ReplyFate MidiCntrState::judgeAsAfterTheStop (TransferBook::Reply
 {
     // The stop under way sets the last request's answer aside, wherever it stands yet; with its
     // flags cleared, anything else is the synthesizer's own.
-    return transferBook.answers (reply, bank, slot) || transferBook.takeLateAnswer (reply, bank, slot)
+    return transferBook.answers (reply, bank, slot) || transferBook.isLateAnswer (reply, bank, slot)
                ? ReplyFate::setAside
                : ReplyFate::synthesizersOwn;
 }

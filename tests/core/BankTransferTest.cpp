@@ -1,7 +1,9 @@
 #include "core/BankTransmitter.h"
+#include "core/ConnectionSetup.h"
 #include "core/MidiCntrState.h"
 #include "core/SysexProtocol.h"
 #include "model/PackedData.h"
+#include "model/ProgramRecord.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/FakePorts.h"
 #include "tests/support/FakeSynth.h"
@@ -85,6 +87,27 @@ juce::Array<juce::Array<juce::uint8>> everythingReceivable (const MidiCntrState&
     for (auto* bank : s.comboBanks)
         all.add (bank->data);
     return all;
+}
+
+// How many slots of the bank differ from the synthesizer's, in data or name, and the first of them;
+// empty when none does.
+juce::String slotsApartFromTheSynth (const MidiCntrState& s, const FakeSynth& synth, int bank)
+{
+    const auto& data = s.programBanks[bank]->data;
+    juce::StringArray apart;
+
+    for (int slot = 0; slot < ProgramRecord::slotsPerBank; ++slot)
+    {
+        const auto* record = data.begin() + slot * ProgramRecord::size;
+        const auto& program = synth.programs[(size_t) bank][(size_t) slot];
+        const auto& name = synth.names[(size_t) bank][(size_t) slot];
+
+        if (! std::equal (program.begin(), program.end(), record)
+            || ! std::equal (name.begin(), name.end(), record + ProgramRecord::nameOffset))
+            apart.add (juce::String (slot));
+    }
+
+    return apart.isEmpty() ? juce::String() : juce::String (apart.size()) + " slots, from " + apart[0];
 }
 
 // The user's CANCEL, landing while the MIDI input thread takes a reply and posts its slot event.
@@ -391,58 +414,118 @@ TEST_F (TransferTest, ASlotAskedAgainAfterACancelIsTakenOnceAndItsSecondAnswerDr
     EXPECT_FALSE (events.take().contains (MidiCntrEvent::programStored));
 }
 
-// A receive is cancelled with its request of C:0 unanswered; a WRITE or a transmit then sends C:0,
-// and the next receive asks for it again. The synthesizer answers in order: first with what C:0
-// held before the dump, then with what it holds now. The bank ends holding what the synthesizer
-// holds, and the receive runs on to its end.
-TEST (TransferAfterASlotWasSent, ASlotSentAfterACancelIsTakenFromTheAnswerThatFollowsTheDump)
+// A receive of bank C is cancelled with its request of C:0 out (or as its answer of C:0 posts);
+// a WRITE or a transmit then sends C:0, and a new receive of bank C begins within the wait for the
+// cancelled answer. The synthesizer answers in order: an old answer still on its way at the new
+// request holds what C:0 held before the dump and comes first. One that came before, or that a
+// port chosen again cut off, holds up nothing. Whichever way, the new receive takes the whole bank
+// as the synthesizer holds it.
+TEST (TransferAfterASlotWasSent, TheNextReceiveTakesTheWholeBankWhereverTheOldAnswerWent)
 {
-    // Where the old answer comes in before the slot is asked again, the next answer is taken.
-    struct Case { const char* name; bool transmit, oldAnswerFirst; };
-    const Case cases[] = { { "WRITE", false, false }, { "transmit", true, false },
-                           { "WRITE, the old answer in before the next receive", false, true } };
-
-    for (const auto& c : cases)
+    enum class OldAnswer
     {
-        SCOPED_TRACE (c.name);
-        LinkedState linked;
-        auto& state = linked.state;
-        auto& synth = linked.synth;
+        beforeTheDump, afterTheDump, afterTheNextRequest, twoAskedOneBeforeTheDump, takenAsTheCancelLands,
+        cutOffByTheInput, cutOffByTheOutput
+    };
+    const std::pair<OldAnswer, const char*> oldAnswers[] = {
+        { OldAnswer::beforeTheDump, "in before the dump" },
+        { OldAnswer::afterTheDump, "in after the dump" },
+        { OldAnswer::afterTheNextRequest, "in after the next request" },
+        { OldAnswer::twoAskedOneBeforeTheDump, "asked twice, one in before the dump" },
+        { OldAnswer::takenAsTheCancelLands, "taken as the cancel lands" },
+        { OldAnswer::cutOffByTheInput, "cut off by the input chosen again" },
+        { OldAnswer::cutOffByTheOutput, "cut off by the output chosen again" },
+    };
 
-        startReceiveWith (state, 0, 0x05, 2);
-        state.stopTransfer();
-        ASSERT_EQ (synth.pump (0), 0);   // the request is heard, its answer not yet delivered
+    for (auto latency : { 0, 20, 1000 })
+        for (auto transmit : { false, true })
+            for (const auto& [oldAnswer, name] : oldAnswers)
+            {
+                SCOPED_TRACE (juce::String (transmit ? "transmit" : "WRITE") + ", latency " + juce::String (latency)
+                              + ", the old answer " + name);
+                LinkedState linked;
+                auto& state = linked.state;
+                auto& synth = linked.synth;
+                auto& now = linked.platform.now;
+                state.latencyPreset = MidiCntrState::userPreset;
+                state.userDelays[6] = latency;
+                const auto stoppedAtMs = now.load();
+                const auto choose = [&state] (bool isInput, const juce::String& port)
+                {
+                    ConnectionSetup::choosePort (state, isInput, { port, port == ConnectionSetup::noPort ? "" : "id1" });
+                };
 
-        const auto record = state.programBanks[2]->getProgram (0);
-        ASSERT_NE (record[0], synth.programs[2][0][0]);
+                if (oldAnswer == OldAnswer::twoAskedOneBeforeTheDump)
+                {
+                    startReceiveWith (state, 0, 0x05, 2);
+                    state.stopTransfer();
+                }
 
-        if (c.transmit)
-        {
-            BankTransmitter transmitter (state, 2, 2);
-            transmitter.advance();
-            state.stopTransfer();
-        }
-        else
-        {
-            ASSERT_TRUE (state.sendSysexBody (SysexProtocol::programDumpBody (2, 0, record)));
-        }
+                if (oldAnswer == OldAnswer::takenAsTheCancelLands)
+                {
+                    CancelOnNextEvent cancel { state };
+                    startReceiveWith (state, 0, 0x05, 2);
+                    cancel.armed = true;
+                    ASSERT_EQ (synth.pump (1), 1);
+                    ASSERT_FALSE (state.transferBusy.load());
+                }
+                else
+                {
+                    startReceiveWith (state, 0, 0x05, 2);
+                    state.stopTransfer();
+                }
 
-        std::copy_n (record.begin(), synth.programs[2][0].size(), synth.programs[2][0].begin());
+                if (oldAnswer == OldAnswer::cutOffByTheOutput)
+                    choose (false, "Port 1");   // the request still waiting to leave goes with it
 
-        if (c.oldAnswerFirst)
-        {
-            ASSERT_EQ (synth.pump(), 1);
-        }
+                ASSERT_EQ (synth.pump (0), 0);   // what reached it is heard, no answer delivered yet
+                now += 75;
 
-        startReceiveWith (state, 0, 0x05, 2);
-        synth.pump();
+                if (oldAnswer == OldAnswer::beforeTheDump || oldAnswer == OldAnswer::twoAskedOneBeforeTheDump)
+                {
+                    ASSERT_EQ (synth.pump (1), 1);
+                }
 
-        const auto stored = state.programBanks[2]->getProgram (0);
-        EXPECT_TRUE (std::equal (synth.programs[2][0].begin(), synth.programs[2][0].end(), stored.begin()))
-            << "the bank holds what the slot held before it was sent";
-        EXPECT_EQ (synth.requests.back(), (FakeSynth::Bytes { 0xF0, 0x01, 0x20, 0x01, 0x10, 2, 127, 0xF7 }))
-            << "the receive did not run to its last name";
-    }
+                if (oldAnswer == OldAnswer::cutOffByTheInput)
+                {
+                    choose (true, ConnectionSetup::noPort);
+                    synth.pump();   // into no open input
+                    choose (true, "Port 1");
+                }
+
+                // C:0 goes out holding what neither held before.
+                auto record = state.programBanks[2]->getProgram (0);
+                for (int i = 0; i < ProgramRecord::dataSize; ++i)
+                    record.set (i, (juce::uint8) (synth.programs[2][0][(size_t) i] ^ 0xA5));
+                state.programBanks[2]->setProgram (0, record);
+
+                if (transmit)
+                {
+                    BankTransmitter transmitter (state, 2, 2);
+                    transmitter.advance();
+                    state.stopTransfer();
+                }
+                else
+                {
+                    ASSERT_TRUE (state.sendSysexBody (SysexProtocol::programDumpBody (2, 0, record)));
+                }
+
+                ASSERT_EQ (synth.pump (0), 0);   // the dump is taken before any answer still held
+                std::copy_n (record.begin(), ProgramRecord::dataSize, synth.programs[2][0].begin());
+
+                if (oldAnswer == OldAnswer::afterTheDump)
+                {
+                    ASSERT_EQ (synth.pump (1), 1);
+                }
+
+                now = stoppedAtMs + (juce::uint32) latency + TransferBook::lateAnswerWaitMs / 2;
+                startReceiveWith (state, 0, 0x05, 2);
+                synth.pump();
+
+                EXPECT_FALSE (state.transferBusy.load())
+                    << "the receive stalled at " << state.slotsReceived (TransferBook::Reply::programDump) << " programs";
+                EXPECT_EQ (slotsApartFromTheSynth (state, synth, 2), juce::String());
+            }
 }
 
 // A receive cancelled at a latency of 1000 ms, whose request may wait that long behind what it
