@@ -10,9 +10,16 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <X11/extensions/XTest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <future>
+#include <map>
+#include <mutex>
+#include <thread>
 
 namespace
 {
@@ -326,6 +333,39 @@ protected:
                                                      { return i < now.size() && now[i] != before[i]; });
                              },
                              "the plug-in to hold the three edits"));
+    }
+
+    // The plug-in's editor on the desktop, in a window of the host's, and the plug-in's own window
+    // inside it once the host's has taken its size; a failure leaves the window null.
+    struct ShownEditor
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+        void* window = nullptr;
+    };
+
+    ShownEditor showEditor()
+    {
+        ShownEditor shown { std::unique_ptr<juce::AudioProcessorEditor> (plugin->createEditor()) };
+        auto& editor = shown.editor;
+        if (editor == nullptr)
+            return shown;
+        editor->setTopLeftPosition (0, 0);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        void* window = nullptr;
+        if (pumpUntil ([&]
+                       {
+                           if (editor->isShowing())
+                               window = WindowPinger::windowOfAnotherClientIn (editor->getPeer()->getNativeHandle());
+                           if (window == nullptr || WindowPinger::fitsItsParent (window))
+                               return window != nullptr;
+                           // The host's framework fits its window to the plug-in's as it hears of it.
+                           frameworkdisplay::handleEverythingSent();
+                           return false;
+                       },
+                       "the plug-in's window inside the host's, which has taken its size"))
+            shown.window = window;
+        return shown;
     }
 
     std::unique_ptr<juce::AudioPluginInstance> plugin;
@@ -649,18 +689,8 @@ TEST_P (PluginInHost, AfterAHostProgramChoiceTheHostReadsEveryValueThePluginHold
 // ping in with their answers when it lets go.
 TEST_P (PluginInHost, ItsWindowAnswersAPingItsOwnTimersTakeIn)
 {
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditor());
-    ASSERT_NE (editor, nullptr);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    void* window = nullptr;
-    ASSERT_TRUE (pumpUntil ([&]
-                            {
-                                if (editor->isShowing())
-                                    window = WindowPinger::windowOfAnotherClientIn (editor->getPeer()->getNativeHandle());
-                                return window != nullptr;
-                            },
-                            "the plug-in's window inside the host's"));
+    auto [editor, window] = showEditor();
+    ASSERT_NE (window, nullptr) << "the plug-in's window never came inside the host's";
     ASSERT_TRUE (frameworkdisplay::movePointerOff (*editor->getPeer()));
     WindowPinger pinger (window);
     ASSERT_TRUE (pinger.isReady()) << "the X server does not record";
@@ -674,6 +704,130 @@ TEST_P (PluginInHost, ItsWindowAnswersAPingItsOwnTimersTakeIn)
         EXPECT_TRUE (pumpUntil ([&] { return released() && pinger.answered (stamp); }, "the ping's answer"));
         held.wait();
     }
+}
+
+namespace
+{
+// Every X error that the process's connections but one meet, by kind and request: the framework's
+// own handlers, the host's and the plug-in's, pass them over in silence, where a host of another
+// toolkit may end the process. A server with no window manager lacks some atoms the framework reads
+// windows' state by; its reads of those (a property named None) are left out.
+class XErrorsSeen
+{
+public:
+    explicit XErrorsSeen (::Display* exempted) { exempt = exempted; }
+    ~XErrorsSeen()
+    {
+        if (listening)
+            XSetErrorHandler (previous);
+    }
+
+    // Takes the process's errors (again): the plug-in's framework sets its own handler as it makes
+    // its display, and puts back the one it found as it lets the display go.
+    void listen()
+    {
+        if (const auto found = XSetErrorHandler (count); ! listening)
+            previous = found;
+        listening = true;
+    }
+
+    static std::string list()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        std::string text;
+        for (const auto& [what, times] : errors)
+            text += what + ": " + std::to_string (times) + " times\n";
+        return text;
+    }
+
+private:
+    static int count (::Display* display, XErrorEvent* error)
+    {
+        const auto atomThatIsNot = error->error_code == BadAtom && error->request_code == X_GetProperty
+                                && error->resourceid == None;
+        if (display != exempt && ! atomThatIsNot)
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            ++errors["error " + std::to_string (error->error_code) + " of request " + std::to_string (error->request_code)];
+        }
+        return 0;
+    }
+
+    static inline ::Display* exempt = nullptr;
+    static inline std::mutex mutex;
+    static inline std::map<std::string, int> errors;
+    XErrorHandler previous = nullptr;
+    bool listening = false;
+};
+
+// A user's pointer sweeping over a part of the screen, from a connection of its own, until told.
+class PointerSweep
+{
+public:
+    explicit PointerSweep (juce::Rectangle<int> area) : display (XOpenDisplay (nullptr))
+    {
+        if (display != nullptr)
+            thread = std::thread ([this, area] { sweep (area); });
+    }
+
+    ~PointerSweep()
+    {
+        stop = true;
+        if (thread.joinable())
+            thread.join();
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    ::Display* connection() const { return display; }
+    int moves() const { return moved; }
+
+private:
+    void sweep (juce::Rectangle<int> area)
+    {
+        for (int step = 0; ! stop; ++step)
+        {
+            const auto x = area.getX() + (step * 37) % juce::jmax (1, area.getWidth());
+            const auto y = area.getY() + (step * 23) % juce::jmax (1, area.getHeight());
+            XTestFakeMotionEvent (display, -1, x, y, CurrentTime);
+            XSync (display, False);
+            ++moved;
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+    }
+
+    ::Display* display;
+    std::atomic<bool> stop { false };
+    std::atomic<int> moved { 0 };
+    std::thread thread;
+};
+} // namespace
+
+// A host opens and closes the plug-in's window again and again while the pointer moves over it, so
+// that X events wait to be handled as the window goes: nothing of the plug-in's runs on what its
+// window left behind, and nothing it asks the X server meets an error, in the plug-in or the host.
+TEST_P (PluginInHost, ClosingItsWindowWhileXEventsArriveLeavesTheHostNoXError)
+{
+    PointerSweep pointer ({ 0, 0, 1000, 700 });
+    ASSERT_NE (pointer.connection(), nullptr) << "no X server";
+    XErrorsSeen seen (pointer.connection());
+
+    for (int round = 0; round < 40; ++round)
+    {
+        SCOPED_TRACE ("round " + std::to_string (round));
+        auto [editor, window] = showEditor();
+        ASSERT_NE (window, nullptr) << "the plug-in's window never came inside the host's";
+        // The framework's own hosting resizes around the plug-in's window by a message that must
+        // not outlive the window it resizes: it is let through before the host closes.
+        ASSERT_TRUE (frameworkdisplay::takeEverythingSent());
+        seen.listen();
+        const auto movesBefore = pointer.moves();
+        ASSERT_TRUE (pumpUntil ([&] { return pointer.moves() > movesBefore + 10; }, "the pointer to move over the window"));
+        editor.reset();
+        ASSERT_TRUE (pumpUntilDelivered());
+    }
+
+    EXPECT_EQ (XErrorsSeen::list(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundles, PluginInHost, ::testing::ValuesIn (bundles), bundleName);

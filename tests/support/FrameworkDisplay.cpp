@@ -7,6 +7,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+
 #include <poll.h>
 
 namespace
@@ -89,6 +91,20 @@ void frameworkdisplay::sync()
         return;
     const juce::XWindowSystemUtilities::ScopedXLock lock;
     XSync (display(), False);
+}
+
+void frameworkdisplay::handleEverythingSent()
+{
+    if (display() == nullptr)
+        return;
+    sync();
+    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (XConnectionNumber (display()));
+}
+
+::testing::AssertionResult frameworkdisplay::takeEverythingSent()
+{
+    handleEverythingSent();
+    return pumpUntilDelivered();
 }
 
 void frameworkdisplay::lookForAnEventThatNeverComes (void* nativeWindow)

@@ -31,6 +31,13 @@ bool holdsWhatWasSent();
 // A round trip, as when a window comes to the front or goes.
 void sync();
 
+// Has the framework handle every event the server sent its connection before the call, also what
+// a round trip already read into Xlib's queue, where the loop's poll cannot see it.
+void handleEverythingSent();
+
+// That, then runs the message loop until what the handling posted is delivered: a host at rest.
+::testing::AssertionResult takeEverythingSent();
+
 // A look into Xlib's queue and the socket for an event of a kind that never comes to the window
 // (a peer's native handle), as the framework's painting looks for its completions.
 void lookForAnEventThatNeverComes (void* nativeWindow);

@@ -117,6 +117,31 @@ void WindowPinger::send (unsigned long stamp)
     XSendEvent (x->sender, window, False, NoEventMask, &event);
 }
 
+bool WindowPinger::fitsItsParent (void* nativeWindow)
+{
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return false;
+
+    const auto sizeOf = [display] (Window w)
+    {
+        Window root = 0;
+        int x = 0, y = 0;
+        unsigned int width = 0, height = 0, border = 0, depth = 0;
+        XGetGeometry (display, w, &root, &x, &y, &width, &height, &border, &depth);
+        return std::pair (width, height);
+    };
+    const auto window = (Window) (juce::pointer_sized_uint) nativeWindow;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    const auto found = XQueryTree (display, window, &root, &parent, &children, &count) != 0;
+    if (children != nullptr)
+        XFree (children);
+    const auto fits = found && parent != root && sizeOf (window) == sizeOf (parent);
+    XCloseDisplay (display);
+    return fits;
+}
+
 void WindowPinger::ping (unsigned long stamp)
 {
     send (stamp);

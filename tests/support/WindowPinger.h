@@ -20,6 +20,9 @@ public:
     // a plug-in's window inside its host's; nullptr when there is none.
     static void* windowOfAnotherClientIn (void* nativeWindow);
 
+    // Whether the window's parent has the window's size, as the server tells.
+    static bool fitsItsParent (void* nativeWindow);
+
     // False where there is no X server or it does not record.
     bool isReady() const noexcept { return ready; }
 
