@@ -1,8 +1,8 @@
 #include "tests/support/XTestInput.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 
 XTestInput::XTestInput() : display (XOpenDisplay (nullptr))
 {
@@ -28,15 +28,55 @@ void XTestInput::click (juce::Point<int> screenPoint)
     XSync (display, False);
 }
 
-void XTestInput::pressReturn()
+void XTestInput::moveTo (juce::Point<int> screenPoint)
 {
     if (! ready)
         return;
 
-    const auto key = XKeysymToKeycode (display, XK_Return);
-    XTestFakeKeyEvent (display, key, True, CurrentTime);
-    XTestFakeKeyEvent (display, key, False, CurrentTime);
+    const auto p = juce::Desktop::getInstance().getDisplays().logicalToPhysical (screenPoint);
+    XTestFakeMotionEvent (display, -1, p.x, p.y, CurrentTime);
     XSync (display, False);
+}
+
+void XTestInput::pressReturn()
+{
+    pressKey ("Return");
+}
+
+void XTestInput::pressKey (const char* keyName, bool withControl)
+{
+    if (! ready)
+        return;
+
+    pressKeyCode (XKeysymToKeycode (display, XStringToKeysym (keyName)), withControl ? "Control_L" : nullptr);
+    XSync (display, False);
+}
+
+void XTestInput::type (const juce::String& text)
+{
+    if (! ready)
+        return;
+
+    for (const auto character : text)
+    {
+        // A printable ASCII character's keysym is its code; the keyboard's second column needs Shift.
+        const auto symbol = (KeySym) character;
+        const auto keyCode = XKeysymToKeycode (display, symbol);
+        const auto shifted = XkbKeycodeToKeysym (display, keyCode, 0, 0) != symbol;
+        pressKeyCode (keyCode, shifted ? "Shift_L" : nullptr);
+    }
+    XSync (display, False);
+}
+
+void XTestInput::pressKeyCode (unsigned int keyCode, const char* modifierName)
+{
+    const unsigned int modifier = modifierName != nullptr ? XKeysymToKeycode (display, XStringToKeysym (modifierName)) : 0;
+    if (modifier != 0)
+        XTestFakeKeyEvent (display, modifier, True, CurrentTime);
+    XTestFakeKeyEvent (display, keyCode, True, CurrentTime);
+    XTestFakeKeyEvent (display, keyCode, False, CurrentTime);
+    if (modifier != 0)
+        XTestFakeKeyEvent (display, modifier, False, CurrentTime);
 }
 
 void XTestInput::focus (void* nativeWindow)

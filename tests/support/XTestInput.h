@@ -22,13 +22,26 @@ public:
     // button is pressed and released there.
     void click (juce::Point<int> screenPoint);
 
+    // The pointer moves to a point of the screen, in the framework's logical pixels.
+    void moveTo (juce::Point<int> screenPoint);
+
     // Return pressed and released, into the window that has the server's keyboard focus.
     void pressReturn();
+
+    // A key by its X name ("Down", "Escape", "a") pressed and released, with Control held if asked,
+    // into the window that has the server's keyboard focus.
+    void pressKey (const char* keyName, bool withControl = false);
+
+    // Each character of a text typed as its key, with Shift where the keyboard needs it. Printable
+    // ASCII only.
+    void type (const juce::String& text);
 
     // The server's keyboard focus goes to a window (a peer's native handle).
     void focus (void* nativeWindow);
 
 private:
+    void pressKeyCode (unsigned int keyCode, const char* modifierName);
+
     _XDisplay* display = nullptr;
     bool ready = false;
 
