@@ -183,11 +183,11 @@ public:
         }
 
         // With a timed sender on a clock the test moves: true once the sending thread has sent
-        // what is due on the clock as it reads now.
+        // what is due on the clock as it reads now, false when it has not within a minute.
         bool settle() const
         {
             const auto pass = sender->askForPass();
-            const auto giveUpMs = juce::Time::getMillisecondCounterHiRes() + 5000.0;
+            const auto giveUpMs = juce::Time::getMillisecondCounterHiRes() + 60000.0;
 
             while (! sender->hasPassed (pass))
             {

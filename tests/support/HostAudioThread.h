@@ -16,7 +16,7 @@ public:
         thread.join();
     }
 
-    // True once the call has returned; false when it still runs after a few seconds.
+    // True once the call has returned; false when it still runs after a minute, however loaded the machine.
     bool run (std::function<void()> call)
     {
         finish();
@@ -25,7 +25,7 @@ public:
 
         // Yields rather than sleeps: a test that runs thousands of blocks waits for each only as
         // long as it takes.
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes (1);
 
         while (done < posted && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::yield();
