@@ -44,8 +44,8 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 // seed; each SEND, WRITE and transmitted slot reached the synthesizer once, in order; every note
 // sounded as long as it was held; and no message waited longer than the cable's order lets it.
 //
-// Seeds 1 to 2000 run in eight shards of 250, each a test of its own, so that they share the cores
-// and each ends well inside a test's time on a loaded machine. A failing seed names itself.
+// Seeds 1 to 2000 run in sixteen shards of 125, each a test of its own, so that they share the
+// cores and each ends well inside a test's time on a loaded machine. A failing seed names itself.
 // VORLAN_CROSSING_SEED=n runs seed n alone, in the first shard (the others skip);
 // VORLAN_CROSSING_SOAK=n runs n seeds, each shard its share from one the clock picks;
 // VORLAN_CROSSING_PATHS, a comma list of path names, crosses only those, to narrow a failure down.
@@ -1526,9 +1526,9 @@ private:
     std::optional<std::pair<int, int>> lastWritten; // the bank and slot of the window's latest WRITE
 };
 
-constexpr int shards = 8, seedsPerShard = 250;
+constexpr int shards = 16, seedsPerShard = 125;
 
-// One of the shards, which CTest names by what it prints (Seeds1To250).
+// One of the shards, which CTest names by what it prints (Seeds1To125).
 struct Shard
 {
     int index;
