@@ -44,9 +44,11 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 // seed; each SEND, WRITE and transmitted slot reached the synthesizer once, in order; every note
 // sounded as long as it was held; and no message waited longer than the cable's order lets it.
 //
-// A failing seed names itself. VORLAN_CROSSING_SEED=n runs seed n alone; VORLAN_CROSSING_SOAK=n
-// runs n seeds from one the clock picks; VORLAN_CROSSING_PATHS, a comma list of path names, crosses
-// only those, to narrow a failure down.
+// Seeds 1 to 2000 run in sixteen shards of 125, each a test of its own, so that they share the
+// cores and each ends well inside a test's time on a loaded machine. A failing seed names itself.
+// VORLAN_CROSSING_SEED=n runs seed n alone, in the first shard (the others skip);
+// VORLAN_CROSSING_SOAK=n runs n seeds, each shard its share from one the clock picks;
+// VORLAN_CROSSING_PATHS, a comma list of path names, crosses only those, to narrow a failure down.
 namespace
 {
 using Bytes = ProcessorFixture::Bytes;
@@ -1524,11 +1526,39 @@ private:
     std::optional<std::pair<int, int>> lastWritten; // the bank and slot of the window's latest WRITE
 };
 
-int seedsToRun()
+constexpr int shards = 16, seedsPerShard = 125;
+
+// One of the shards, which CTest names by what it prints (Seeds1To125).
+struct Shard
 {
-    if (const auto* soak = std::getenv ("VORLAN_CROSSING_SOAK"))
-        return juce::jmax (1, std::atoi (soak));
-    return 2000;
+    int index;
+};
+
+void PrintTo (const Shard& shard, std::ostream* out)
+{
+    const auto first = 1 + shard.index * seedsPerShard;
+    *out << "Seeds" << first << "To" << first + seedsPerShard - 1;
+}
+
+std::vector<Shard> allShards()
+{
+    std::vector<Shard> all;
+    for (int index = 0; index < shards; ++index)
+        all.push_back ({ index });
+    return all;
+}
+
+// The first seed of a shard and how many it runs: its run of seeds 1 to 2000, or its share of a
+// soak's, from a seed the clock picks.
+std::pair<unsigned, int> seedsOf (Shard shard)
+{
+    const auto* soak = std::getenv ("VORLAN_CROSSING_SOAK");
+    if (soak == nullptr)
+        return { 1u + (unsigned) (shard.index * seedsPerShard), seedsPerShard };
+
+    const auto total = juce::jmax (1, std::atoi (soak));
+    return { (unsigned) std::chrono::steady_clock::now().time_since_epoch().count(),
+             total / shards + (shard.index < total % shards ? 1 : 0) };
 }
 
 void runSeed (unsigned seed, const std::set<Path>& paths)
@@ -1539,20 +1569,25 @@ void runSeed (unsigned seed, const std::set<Path>& paths)
 }
 } // namespace
 
-TEST (CrossingPaths, TheSynthesizerEndsWithWhatEveryoneShows)
+struct CrossingPaths : ::testing::TestWithParam<Shard>
+{
+};
+
+TEST_P (CrossingPaths, TheSynthesizerEndsWithWhatEveryoneShows)
 {
     const auto paths = pathsOn();
+    const auto shard = GetParam();
 
     if (const auto* one = std::getenv ("VORLAN_CROSSING_SEED"))
     {
+        if (shard.index != 0)
+            GTEST_SKIP() << "VORLAN_CROSSING_SEED runs in the first shard";
+
         runSeed ((unsigned) std::strtoul (one, nullptr, 10), paths);
         return;
     }
 
-    const auto first = std::getenv ("VORLAN_CROSSING_SOAK") != nullptr
-                           ? (unsigned) std::chrono::steady_clock::now().time_since_epoch().count()
-                           : 1u;
-    const auto count = seedsToRun();
+    const auto [first, count] = seedsOf (shard);
     int failed = 0;
 
     for (int i = 0; i < count && failed < 5; ++i)
@@ -1566,5 +1601,7 @@ TEST (CrossingPaths, TheSynthesizerEndsWithWhatEveryoneShows)
             ++failed;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (Shards, CrossingPaths, ::testing::ValuesIn (allShards()));
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -84,7 +84,7 @@ struct SenderTest : ::testing::Test
     }
 
     // Moves the clock and waits (up to waitMs) until `count` messages have gone out.
-    std::vector<Bytes> at (double ms, size_t count, int waitMs = 5000)
+    std::vector<Bytes> at (double ms, size_t count, int waitMs = longestWaitMs)
     {
         now = ms;
         (void) pumpUntil ([&] { sender.poke(); return sentSoFar().size() >= count; }, "the messages to go out", waitMs);
@@ -464,7 +464,7 @@ TEST_F (SenderTest, HoldsTheLargestBurstAndCountsWhatFindsNoRoom)
 
     EXPECT_EQ (sender.send (banks, 2000.0, 1000.0), 0);
     EXPECT_TRUE (sender.send (longest.data(), (int) longest.size(), 4000.0));
-    const auto out = at (5000.0, 1025, 5000);
+    const auto out = at (5000.0, 1025);
     ASSERT_EQ (out.size(), 1025u);
     EXPECT_EQ (out[1022].size(), 228u);
     EXPECT_EQ (out[1022][1], (juce::uint8) (511 % 128));

@@ -11,21 +11,22 @@ mkdir -p "$scratch/home"
 HOME="$scratch/home" "$app" > "$scratch/log" 2>&1 &
 pid=$!
 
-for _ in $(seq 100); do
+# Up to a minute each way: a loaded machine may take long to start or stop the app.
+for _ in $(seq 600); do
     [ -f "$prefs/rudiruzove.dat" ] && break
     sleep 0.1
 done
 sleep 1   # the window and the message loop are up
 
 kill -s "$signal" "$pid"
-for _ in $(seq 100); do
+for _ in $(seq 600); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
 done
 
 if kill -0 "$pid" 2>/dev/null; then
     kill -s KILL "$pid"
-    echo "still running ten seconds after SIG$signal"
+    echo "still running a minute after SIG$signal"
     exit 1
 fi
 

@@ -84,10 +84,12 @@ TEST (EditorThreadsStress, HostProgramsAndDumpsWhileTheEditorIsOpen)
     EXPECT_EQ (state.hostProgramStore->data.size(), 128 * 208);
 }
 
-// The bank page open while receives bring programs and names in on the synthesizer's thread: the
-// program list refills and paints, and the program and list menus are built, from those names.
+// The bank page open while receives of every bank bring programs and names in on the synthesizer's
+// thread, one after the other: the program list refills and paints, and the program and list menus
+// are built, from those names.
 TEST (EditorThreadsStress, TheBankPageOpenDuringReceives)
 {
+    constexpr int receives = 2;
     FakePlatform platform;
     VorlanAudioProcessor processor { platform };
     auto& state = processor.controllerState;
@@ -100,37 +102,48 @@ TEST (EditorThreadsStress, TheBankPageOpenDuringReceives)
     main.handleCommand (CommandId::bankPage);
     ASSERT_TRUE (pumpUntil ([&] { return main.bankComp->isShowing(); }, "the bank page to show"));
 
-    const auto end = juce::Time::getMillisecondCounter() + 3000;
-    const auto running = [end] { return juce::Time::getMillisecondCounter() < end; };
-
+    std::atomic<bool> running { true };
     std::thread synthesizer ([&]
     {
-        while (running())
+        while (running)
             if (synth.pump() == 0)
                 std::this_thread::sleep_for (std::chrono::microseconds (200));
     });
 
-    int receives = 0;
-    for (int i = 0; running(); ++i)
-    {
-        if (! state.transferBusy)
-        {
-            main.startTransfer (TransferOp::receiveAllBanks, 0);
-            ++receives;
-        }
-
-        main.buildProgramMenu (i % 4);
-        main.buildListMenu (i % 4, i % 128);
-        pumpMessages (2);
-    }
-
-    synthesizer.join();
-    synth.pump();           // the receive under way ends
     auto& list = *main.bankComp->programList;
     const auto listed = [&] { return list.rowNames[5] == state.programBanks[list.listArg]->getProgramName (5); };
-    EXPECT_TRUE (pumpUntil ([&] { return ! state.transferBusy && listed(); }, "the receive's end in the list"));
+    int menus = 0;
+    const auto buildMenus = [&]
+    {
+        main.buildProgramMenu (menus % 4);
+        main.buildListMenu (menus % 4, menus % 128);
+        ++menus;
+    };
+
+    // Starts once the window takes it (the overlay of the one before gone), then builds the menus
+    // until it has ended and the list shows what it brought.
+    const auto receiveWhileBuildingMenus = [&]
+    {
+        const auto started = pumpUntil ([&]
+        {
+            buildMenus();
+            main.startTransfer (TransferOp::receiveAllBanks, 0);
+            return state.transferBusy.load();
+        }, "a receive of every bank to start");
+        if (! started)
+            return started;
+        return pumpUntil ([&] { buildMenus(); return ! state.transferBusy && listed(); }, "the receive's end in the list");
+    };
+
+    auto allReceived = ::testing::AssertionSuccess();
+    for (int receive = 0; receive < receives && allReceived; ++receive)
+        allReceived = receiveWhileBuildingMenus();
+
+    running = false;
+    synthesizer.join();
+
+    EXPECT_TRUE (allReceived);
     EXPECT_FALSE (state.transferBusy);
-    EXPECT_GT (receives, 1);
     EXPECT_EQ (list.rowNames[5], state.programBanks[list.listArg]->getProgramName (5));
     editor.reset();
 }

@@ -4,8 +4,25 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <thread>
+
+namespace
+{
+// Waits, before the sender goes, until it has handed over every message the threads gave it.
+template <size_t threads>
+::testing::AssertionResult allTakenWentOut (const std::array<std::atomic<int>, threads>& received, const std::atomic<int>& taken)
+{
+    return pumpUntil ([&]
+    {
+        int total = 0;
+        for (auto& r : received)
+            total += r;
+        return total == taken;
+    }, "every message taken to go out");
+}
+} // namespace
 
 // Several threads sending at once, as the audio, MIDI input and message threads do: every message
 // the sender took goes out exactly once, and each thread's messages keep their order.
@@ -48,16 +65,7 @@ TEST (TimedMidiSenderStress, ManySendersOneThread)
         for (auto& s : senders)
             s.join();
 
-        const auto end = juce::Time::getMillisecondCounter() + 5000;
-        while (juce::Time::getMillisecondCounter() < end)
-        {
-            int total = 0;
-            for (auto& r : received)
-                total += r;
-            if (total == taken)
-                break;
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
-        }
+        EXPECT_TRUE (allTakenWentOut (received, taken));
     }
 
     for (auto& r : received)
@@ -108,13 +116,7 @@ TEST (TimedMidiSenderStress, AudioRingBesideSharedRingFlatOut)
         for (auto& s : senders)
             s.join();
 
-        EXPECT_TRUE (pumpUntil ([&]
-        {
-            int total = 0;
-            for (auto& r : received)
-                total += r;
-            return total == taken;
-        }, "every message taken to go out", 10000));
+        EXPECT_TRUE (allTakenWentOut (received, taken));
     }
 
     for (auto& r : received)

@@ -10,12 +10,13 @@
 #include <atomic>
 #include <thread>
 
-// CANCEL and at once a new receive of the same bank, again and again for a few seconds, while the
-// synthesizer's thread answers: whatever reply of the cancelled receive is under way, each new
-// receive takes every dump and name of the bank, in order, ends only after the last, and the
-// edit buffer and the current program stay as they were.
+// CANCEL and at once a new receive of the same bank, round after round, while the synthesizer's
+// thread answers: whatever reply of the cancelled receive is under way, each new receive takes
+// every dump and name of the bank, in order, ends only after the last, and the edit buffer and
+// the current program stay as they were.
 TEST (TransferStress, ANewReceiveRightAfterACancelTakesTheWholeBank)
 {
+    constexpr int rounds = 50;
     FakePlatform platform;
     MidiCntrState state { platform };
     openFakePorts (state, platform, true);
@@ -51,30 +52,36 @@ TEST (TransferStress, ANewReceiveRightAfterACancelTakesTheWholeBank)
                 std::this_thread::yield();
     });
 
-    int receives = 0, cutShort = 0;
-    const auto end = juce::Time::getMillisecondCounter() + 3000;
-    while (juce::Time::getMillisecondCounter() < end)
+    int cutShort = 0;
+    const auto cancelAndReceiveAgain = [&]
     {
         startReceive();
-        if (! pumpUntil ([&] { return state.transferPosition.load() != 0; }, "the first slot of the receive to cancel"))
-            break;
+        const auto begun = pumpUntil ([&] { return state.transferPosition.load() != 0; }, "the first slot of the receive to cancel");
+        if (! begun)
+            return begun;
         state.stopTransfer();
         events.take();
 
         startReceive();
         const auto whole = wholeBank();
-        if (! pumpUntil ([&] { return ! state.transferBusy; }, "the new receive to end"))
-            break;
-        ++receives;
+        const auto ended = pumpUntil ([&] { return ! state.transferBusy; }, "the new receive to end");
+        if (! ended)
+            return ended;
         cutShort += events.take() != whole ? 1 : 0;
-    }
+        return ::testing::AssertionSuccess();
+    };
+
+    auto allRounds = ::testing::AssertionSuccess();
+    int round = 0;
+    while (round < rounds && (allRounds = cancelAndReceiveAgain()))
+        ++round;
 
     running = false;
     synthesizer.join();
 
+    EXPECT_TRUE (allRounds) << "in round " << round + 1;
     EXPECT_FALSE (state.transferBusy);
-    EXPECT_GT (receives, 1);
-    EXPECT_EQ (cutShort, 0) << "of " << receives << " receives";
+    EXPECT_EQ (cutShort, 0) << "of " << round << " receives";
     EXPECT_EQ (state.hostProgramStore->editBuffer, editBefore);
     EXPECT_EQ (state.currentBank.load(), 1);
     EXPECT_EQ (state.currentProgram.load(), 10);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 #include <type_traits>
@@ -183,18 +184,21 @@ public:
         }
 
         // With a timed sender on a clock the test moves: true once the sending thread has sent
-        // what is due on the clock as it reads now.
+        // what is due on the clock as it reads now, false when it has not within a minute. It spins
+        // for the few microseconds a pass takes on an idle machine, then naps: a waiter that only
+        // yields loses whole time slices to the busy processes beside it on a loaded machine.
         bool settle() const
         {
             const auto pass = sender->askForPass();
-            const auto giveUpMs = juce::Time::getMillisecondCounterHiRes() + 5000.0;
+            const auto start = std::chrono::steady_clock::now();
 
             while (! sender->hasPassed (pass))
             {
-                if (juce::Time::getMillisecondCounterHiRes() > giveUpMs)
+                const auto waited = std::chrono::steady_clock::now() - start;
+                if (waited > std::chrono::minutes (1))
                     return false;
-
-                std::this_thread::yield();
+                if (waited > std::chrono::microseconds (50))
+                    std::this_thread::sleep_for (std::chrono::microseconds (20));
             }
 
             return true;

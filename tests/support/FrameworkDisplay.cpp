@@ -82,7 +82,7 @@ bool frameworkdisplay::holdsWhatWasSent()
     if (display() == nullptr)
         return false;
     pollfd connection { XConnectionNumber (display()), POLLIN, 0 };
-    return poll (&connection, 1, 5000) > 0;
+    return poll (&connection, 1, longestWaitMs) > 0;
 }
 
 void frameworkdisplay::sync()

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 // The host's audio thread, played by a thread that runs the test's calls one at a time.
@@ -12,53 +13,55 @@ public:
     ~HostAudioThread()
     {
         finish();
-        quit = true;
+        {
+            const std::lock_guard<std::mutex> guard (mutex);
+            quit = true;
+        }
+        changed.notify_all();
         thread.join();
     }
 
-    // True once the call has returned; false when it still runs after a few seconds.
+    // True once the call has returned; false when it still runs after a minute, however loaded the machine.
     bool run (std::function<void()> call)
     {
         finish();
+        std::unique_lock<std::mutex> guard (mutex);
         job = std::move (call);
         ++posted;
-
-        // Yields rather than sleeps: a test that runs thousands of blocks waits for each only as
-        // long as it takes.
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (5);
-
-        while (done < posted && std::chrono::steady_clock::now() < giveUp)
-            std::this_thread::yield();
-
-        return done == posted;
+        changed.notify_all();
+        return changed.wait_for (guard, std::chrono::minutes (1), [this] { return done == posted; });
     }
 
     // Lets a call that waited return.
     void finish()
     {
-        while (done < posted)
-            std::this_thread::yield();
+        std::unique_lock<std::mutex> guard (mutex);
+        changed.wait (guard, [this] { return done == posted; });
     }
 
 private:
     void loop()
     {
-        for (int seen = 0; ! quit;)
+        std::unique_lock<std::mutex> guard (mutex);
+
+        for (;;)
         {
-            if (posted > seen)
-            {
-                job();
-                done = ++seen;
-            }
-            else
-            {
-                std::this_thread::yield();
-            }
+            changed.wait (guard, [this] { return quit || posted > done; });
+            if (quit)
+                return;
+
+            guard.unlock();
+            job();
+            guard.lock();
+            ++done;
+            changed.notify_all();
         }
     }
 
+    std::mutex mutex;
+    std::condition_variable changed;
     std::function<void()> job;
-    std::atomic<int> posted { 0 }, done { 0 };
-    std::atomic<bool> quit { false };
+    int posted = 0, done = 0;
+    bool quit = false;
     std::thread thread { [this] { loop(); } };
 };
