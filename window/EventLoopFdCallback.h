@@ -18,7 +18,7 @@ public:
     ~EventLoopFdCallback();
 
 private:
-    int fd;
+    [[maybe_unused]] int fd;   // unused where the loop has no descriptors
     std::shared_ptr<std::function<void()>> callback;   // the loop's copies hold it weakly
 
     JUCE_DECLARE_NON_COPYABLE (EventLoopFdCallback)

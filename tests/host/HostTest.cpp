@@ -715,7 +715,12 @@ namespace
 class XErrorsSeen
 {
 public:
-    explicit XErrorsSeen (::Display* exempted) { exempt = exempted; }
+    explicit XErrorsSeen (::Display* exempted)
+    {
+        exempt = exempted;
+        const std::lock_guard<std::mutex> lock (mutex);
+        errors.clear();
+    }
     ~XErrorsSeen()
     {
         if (listening)
